@@ -1,0 +1,375 @@
+// The recorder: one report at a time, streamed line by line into its file.
+// Snapshots and the closing line are written by the caller's thread; event
+// lines by SDL's event watch, on whichever thread queues the event.
+
+#define LAUNCHER_INPUT_REPORT_BUILDING
+#include "launcher_input_report.h"
+
+#include <SDL3/SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr Uint32 min_duration_ms = 100;
+constexpr Uint32 max_duration_ms = 30000;
+constexpr Uint32 max_event_lines = 4096;
+constexpr int max_held_joysticks = 64;
+
+// Module state. `report` is null while idle. While the watch is registered,
+// `report`, `event_count` and `dropped` change only under `report_mutex`.
+FILE *report;
+SDL_Mutex *report_mutex;                    // created by the first start, kept for the process
+Uint32 started;                             // low 32 bits of SDL_GetTicks() at start
+Uint32 duration;                            // the clamped window, in milliseconds
+Uint32 event_count;                         // event lines written
+Uint32 dropped;                             // in-window events refused past max_event_lines
+SDL_Joystick *raw_open[max_held_joysticks]; // opened by the start snapshot
+int raw_open_count;
+bool written_in_full; // the last finished report had no write failure
+
+// Milliseconds since start; unsigned arithmetic survives a wrap of the
+// 32-bit tick count.
+Uint32 elapsed()
+{
+    return static_cast<Uint32>(SDL_GetTicks()) - started;
+}
+
+// Writers. A write failure is sticky in the stream's error flag, which the
+// finish reads; the writers themselves go on regardless.
+
+void put(FILE *file, std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), file);
+}
+
+template <typename Number> void put_number(FILE *file, Number value)
+{
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    std::fwrite(digits, 1, static_cast<size_t>(end - digits), file);
+}
+
+void put_word(FILE *file, bool value)
+{
+    put(file, value ? "true" : "false");
+}
+
+// Writes `text` as a JSON string, reading at most `limit` bytes of it.
+// Quotation marks and backslashes are escaped, other bytes below 0x20 become
+// \u00XX, and every byte from 0x7F up is copied as it is. Runs of bytes that
+// need no escape go out in one write.
+void quoted(FILE *file, const char *text, size_t limit = SIZE_MAX)
+{
+    std::fputc('"', file);
+    if (text) {
+        const char *run = text;
+        const char *end = text;
+        for (; static_cast<size_t>(end - text) < limit && *end; ++end) {
+            const auto byte = static_cast<unsigned char>(*end);
+            if (byte >= 0x20 && byte != '"' && byte != '\\') {
+                continue;
+            }
+            std::fwrite(run, 1, static_cast<size_t>(end - run), file);
+            run = end + 1;
+            if (byte < 0x20) {
+                static constexpr char hex[] = "0123456789abcdef";
+                const char escape[] = {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xF]};
+                std::fwrite(escape, 1, sizeof escape, file);
+            } else {
+                const char escape[] = {'\\', static_cast<char>(byte)};
+                std::fwrite(escape, 1, sizeof escape, file);
+            }
+        }
+        std::fwrite(run, 1, static_cast<size_t>(end - run), file);
+    }
+    std::fputc('"', file);
+}
+
+// A number array: `[`, value_at(0) to value_at(count - 1) joined by `,`, `]`.
+template <typename ValueAt> void put_array(FILE *file, int count, ValueAt value_at)
+{
+    std::fputc('[', file);
+    for (int i = 0; i < count; ++i) {
+        if (i) {
+            std::fputc(',', file);
+        }
+        put_number(file, value_at(i));
+    }
+    std::fputc(']', file);
+}
+
+// One enumeration line, then a device line per joystick SDL lists. With
+// `keep_open`, up to max_held_joysticks of the opened handles are kept in
+// raw_open (SDL reports events only for open joysticks); every other
+// handle is closed right after its line.
+void devices(bool keep_open)
+{
+    int count = 0;
+    SDL_JoystickID *ids = SDL_GetJoysticks(&count);
+    put(report, "{\"kind\":\"enumeration\",\"raw_count\":");
+    put_number(report, count < 0 ? 0 : count);
+    put(report, "}\n");
+
+    for (int i = 0; ids && i < count; ++i) {
+        const SDL_JoystickID id = ids[i];
+        const char *name = SDL_GetJoystickNameForID(id);
+        char guid[40];
+        SDL_GUIDToString(SDL_GetJoystickGUIDForID(id), guid, sizeof guid);
+        const bool mapped = SDL_IsGamepad(id);
+        char *mapping = mapped ? SDL_GetGamepadMappingForID(id) : nullptr;
+        const Uint16 vendor = SDL_GetJoystickVendorForID(id);
+        const Uint16 product = SDL_GetJoystickProductForID(id);
+        SDL_Joystick *joystick = SDL_OpenJoystick(id);
+
+        put(report, "{\"kind\":\"device\",\"instance\":");
+        put_number(report, id);
+        put(report, ",\"name\":");
+        quoted(report, name);
+        put(report, ",\"guid\":");
+        quoted(report, guid);
+        put(report, ",\"vendor\":");
+        put_number(report, vendor);
+        put(report, ",\"product\":");
+        put_number(report, product);
+        put(report, ",\"mapped\":");
+        put_word(report, mapped);
+        put(report, ",\"mapping\":");
+        quoted(report, mapping);
+        SDL_free(mapping);
+
+        if (!joystick) {
+            put(report, ",\"axes\":0,\"buttons\":0,\"hats\":0,"
+                        "\"axis_values\":[],\"button_values\":[],\"hat_values\":[]}\n");
+            continue;
+        }
+        const int axes = SDL_GetNumJoystickAxes(joystick);
+        const int buttons = SDL_GetNumJoystickButtons(joystick);
+        const int hats = SDL_GetNumJoystickHats(joystick);
+        put(report, ",\"axes\":");
+        put_number(report, axes);
+        put(report, ",\"buttons\":");
+        put_number(report, buttons);
+        put(report, ",\"hats\":");
+        put_number(report, hats);
+        put(report, ",\"axis_values\":");
+        put_array(report, axes,
+                  [joystick](int axis) { return SDL_GetJoystickAxis(joystick, axis); });
+        put(report, ",\"button_values\":");
+        put_array(report, buttons, [joystick](int button) {
+            return SDL_GetJoystickButton(joystick, button) ? 1 : 0;
+        });
+        put(report, ",\"hat_values\":");
+        put_array(report, hats, [joystick](int hat) { return SDL_GetJoystickHat(joystick, hat); });
+        put(report, "}\n");
+
+        if (keep_open && raw_open_count < max_held_joysticks) {
+            raw_open[raw_open_count++] = joystick;
+        } else {
+            SDL_CloseJoystick(joystick);
+        }
+    }
+    SDL_free(ids);
+}
+
+// One assignments line: without a model no players, with one all players
+// and all their slots, whatever they hold. Texts are read only within their
+// buffers.
+void assignments(const launcher_input_model *model, const char *phase)
+{
+    put(report, "{\"kind\":\"assignments\",\"phase\":");
+    quoted(report, phase);
+    if (!model) {
+        put(report, ",\"model_available\":false,\"players\":[]}\n");
+        return;
+    }
+    put(report, ",\"model_available\":true,\"players\":[");
+    for (int p = 0; p < LAUNCHER_INPUT_PLAYERS; ++p) {
+        put(report, p ? ",{\"player\":" : "{\"player\":");
+        put_number(report, p + 1);
+        put(report, ",\"source\":");
+        put_number(report, model->source[p]);
+        put(report, ",\"instance\":");
+        put_number(report, model->instance[p]);
+        put(report, ",\"name\":");
+        quoted(report, model->name[p], sizeof model->name[p]);
+        put(report, ",\"guid\":");
+        quoted(report, model->guid[p], sizeof model->guid[p]);
+        put(report, ",\"bindings\":[");
+        for (int s = 0; s < LAUNCHER_INPUT_SLOTS; ++s) {
+            put(report, s ? ",{\"slot\":" : "{\"slot\":");
+            put_number(report, s);
+            put(report, ",\"keyboard\":");
+            quoted(report, model->keyboard[p][s], sizeof model->keyboard[p][s]);
+            put(report, ",\"gamepad\":");
+            quoted(report, model->gamepad[p][s], sizeof model->gamepad[p][s]);
+            put(report, ",\"key_value\":");
+            put_number(report, model->key_value[p][s]);
+            put(report, ",\"pad_value\":");
+            put_number(report, model->pad_value[p][s]);
+            put(report, "}");
+        }
+        put(report, "]}");
+    }
+    put(report, "]}\n");
+}
+
+// The event watch, on SDL's input path: one lock, one line formatted on the
+// stack, one write.
+bool SDLCALL watch(void *, SDL_Event *event)
+{
+    std::string_view control;
+    Uint32 instance;
+    Uint32 index;
+    int value;
+    switch (event->type) {
+    case SDL_EVENT_JOYSTICK_AXIS_MOTION:
+        control = "axis";
+        instance = event->jaxis.which;
+        index = event->jaxis.axis;
+        value = event->jaxis.value;
+        break;
+    case SDL_EVENT_JOYSTICK_HAT_MOTION:
+        control = "hat";
+        instance = event->jhat.which;
+        index = event->jhat.hat;
+        value = event->jhat.value;
+        break;
+    case SDL_EVENT_JOYSTICK_BUTTON_DOWN:
+    case SDL_EVENT_JOYSTICK_BUTTON_UP:
+        // The type says press or release; the event's `down` field is not
+        // consulted.
+        control = "button";
+        instance = event->jbutton.which;
+        index = event->jbutton.button;
+        value = event->type == SDL_EVENT_JOYSTICK_BUTTON_DOWN;
+        break;
+    default:
+        return true;
+    }
+
+    SDL_LockMutex(report_mutex);
+    {
+        const Uint32 now = elapsed();
+        if (report && now < duration) {
+            if (event_count < max_event_lines) {
+                char line[128];
+                char *const end = line + sizeof line;
+                auto append = [](char *at, std::string_view text) {
+                    return std::copy(text.begin(), text.end(), at);
+                };
+                char *at = append(line, "{\"kind\":\"event\",\"elapsed_ms\":");
+                at = std::to_chars(at, end, now).ptr;
+                at = append(at, ",\"control\":\"");
+                at = append(at, control);
+                at = append(at, "\",\"instance\":");
+                at = std::to_chars(at, end, instance).ptr;
+                at = append(at, ",\"index\":");
+                at = std::to_chars(at, end, index).ptr;
+                at = append(at, ",\"value\":");
+                at = std::to_chars(at, end, value).ptr;
+                at = append(at, "}\n");
+                std::fwrite(line, 1, static_cast<size_t>(at - line), report);
+                ++event_count;
+            } else {
+                ++dropped;
+            }
+        }
+    }
+    SDL_UnlockMutex(report_mutex);
+    return true;
+}
+
+void finish(const launcher_input_model *model)
+{
+    // Removing the watch waits for a watch call in progress on another
+    // thread, so it must happen before the lock that such a call may hold.
+    SDL_RemoveEventWatch(watch, nullptr);
+    SDL_LockMutex(report_mutex);
+    {
+        assignments(model, "end");
+        devices(false);
+        put(report, "{\"kind\":\"complete\",\"elapsed_ms\":");
+        put_number(report, elapsed());
+        put(report, ",\"events\":");
+        put_number(report, event_count);
+        put(report, ",\"dropped\":");
+        put_number(report, dropped);
+        put(report, "}\n");
+        const bool no_write_failed = !std::ferror(report);
+        written_in_full = std::fclose(report) == 0 && no_write_failed;
+        report = nullptr;
+        for (int i = 0; i < raw_open_count; ++i) {
+            SDL_CloseJoystick(raw_open[i]);
+        }
+        raw_open_count = 0;
+    }
+    SDL_UnlockMutex(report_mutex);
+}
+
+} // namespace
+
+int launcher_input_report_start(const char *path, const launcher_input_model *model,
+                                const char *config_path, const char *keybinds_path,
+                                uint32_t duration_ms)
+{
+    if (report || !path || !*path) {
+        return 0;
+    }
+    if (!report_mutex && !(report_mutex = SDL_CreateMutex())) {
+        return 0;
+    }
+    // Binary mode: the report's lines end in a line feed on every platform.
+    report = std::fopen(path, "wb");
+    if (!report) {
+        return 0;
+    }
+    started = static_cast<Uint32>(SDL_GetTicks());
+    dropped = 0;
+    event_count = 0;
+    duration = SDL_clamp(duration_ms, min_duration_ms, max_duration_ms);
+
+    put(report, "{\"kind\":\"header\",\"schema\":\"talvex-input-report/1\",\"sdl_major\":");
+    put_number(report, SDL_MAJOR_VERSION);
+    put(report, ",\"duration_ms\":");
+    put_number(report, duration);
+    put(report, ",\"config_path\":");
+    quoted(report, config_path);
+    put(report, ",\"keybinds_path\":");
+    quoted(report, keybinds_path);
+    put(report, "}\n");
+    devices(true);
+    assignments(model, "begin");
+    std::fflush(report);
+
+    SDL_AddEventWatch(watch, nullptr);
+    return 1;
+}
+
+int launcher_input_report_active(void)
+{
+    return report != nullptr;
+}
+
+void launcher_input_report_tick(const launcher_input_model *model)
+{
+    if (report && elapsed() >= duration) {
+        finish(model);
+    }
+}
+
+void launcher_input_report_stop(const launcher_input_model *model)
+{
+    if (report) {
+        finish(model);
+    }
+}
+
+int launcher_input_report_written(void)
+{
+    return written_in_full;
+}

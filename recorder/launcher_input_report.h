@@ -1,0 +1,120 @@
+/*
+ * launcher_input_report: records what SDL sees of the attached joysticks
+ * and gamepads into a JSON Lines report, for a bounded window.
+ *
+ * One recording at a time per process. The caller starts a recording,
+ * calls launcher_input_report_tick() from the loop that pumps SDL events,
+ * and may stop it early; the report is finished by the first tick after the
+ * window or by a stop.
+ *
+ * Threads: every function here is called from one thread, the one that
+ * pumps SDL events. SDL may deliver joystick events to the recorder on
+ * whichever thread queues them; the recorder serialises those writes itself.
+ *
+ * Usable from C and C++.
+ */
+#ifndef LAUNCHER_INPUT_REPORT_H
+#define LAUNCHER_INPUT_REPORT_H
+
+#include <stdint.h>
+
+#if defined(_WIN32) && defined(LAUNCHER_INPUT_REPORT_SHARED)
+#ifdef LAUNCHER_INPUT_REPORT_BUILDING
+#define LAUNCHER_INPUT_REPORT_API __declspec(dllexport)
+#else
+#define LAUNCHER_INPUT_REPORT_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define LAUNCHER_INPUT_REPORT_API __attribute__((visibility("default")))
+#else
+#define LAUNCHER_INPUT_REPORT_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Players a launcher assigns devices to, and binding slots per player. */
+#define LAUNCHER_INPUT_PLAYERS 8
+#define LAUNCHER_INPUT_SLOTS 24
+
+/*
+ * A launcher's player assignments and bindings, as far as the report shows
+ * them. Every text is zero-terminated inside its buffer; the recorder does
+ * not read past the buffer even when the terminator is missing.
+ */
+typedef struct launcher_input_model {
+    int32_t source[LAUNCHER_INPUT_PLAYERS]; /* the player's input source code */
+    char guid[LAUNCHER_INPUT_PLAYERS][40];  /* GUID text of the assigned device */
+    int32_t key_value[LAUNCHER_INPUT_PLAYERS][LAUNCHER_INPUT_SLOTS];
+    int32_t pad_value[LAUNCHER_INPUT_PLAYERS][LAUNCHER_INPUT_SLOTS];
+    uint32_t instance[LAUNCHER_INPUT_PLAYERS]; /* SDL_JoystickID of the assigned device */
+    char name[LAUNCHER_INPUT_PLAYERS][64];     /* name of the assigned device */
+    char keyboard[LAUNCHER_INPUT_PLAYERS][LAUNCHER_INPUT_SLOTS][32]; /* display text */
+    char gamepad[LAUNCHER_INPUT_PLAYERS][LAUNCHER_INPUT_SLOTS][32];  /* display text */
+} launcher_input_model;
+
+/*
+ * Start a recording into a new report file.
+ *
+ * SDL must be initialised with SDL_INIT_JOYSTICK and SDL_INIT_GAMEPAD.
+ * Creates or truncates the file at `path`, writes the header, the attached
+ * joysticks and the model's assignments, flushes them, and from then on
+ * records every joystick axis, hat and button event SDL queues. Joysticks
+ * attached now are opened and held open until the finish, so that SDL
+ * reports their events; joysticks attached later are not recorded.
+ *
+ * \param path          the report file; UTF-8 where the platform allows.
+ * \param model         the launcher's assignments, or NULL; read only during
+ *                      this call, no pointer to it is kept.
+ * \param config_path   the launcher's configuration path to record, or NULL.
+ * \param keybinds_path the launcher's key-bindings path to record, or NULL.
+ * \param duration_ms   the window, clamped to 100 to 30000 milliseconds.
+ * \returns 1 when the recording started; 0 when a recording is already
+ *          running (it carries on untouched), `path` is NULL or empty, or
+ *          the file cannot be created. On 0 nothing has changed.
+ */
+LAUNCHER_INPUT_REPORT_API int launcher_input_report_start(const char *path,
+                                                          const launcher_input_model *model,
+                                                          const char *config_path,
+                                                          const char *keybinds_path,
+                                                          uint32_t duration_ms);
+
+/* \returns 1 while a report is open (started and not yet finished), else 0. */
+LAUNCHER_INPUT_REPORT_API int launcher_input_report_active(void);
+
+/*
+ * Finish the report if its window has passed; otherwise do nothing.
+ *
+ * Call it on every pass of the loop that pumps SDL events. The finish writes
+ * the model's assignments, the attached joysticks and the closing line,
+ * closes the file and the joysticks held since the start.
+ *
+ * \param model the launcher's assignments now, or NULL; read only during
+ *              this call.
+ */
+LAUNCHER_INPUT_REPORT_API void launcher_input_report_tick(const launcher_input_model *model);
+
+/*
+ * Finish the report now, as a tick after the window would. Does nothing when
+ * no report is open.
+ *
+ * \param model the launcher's assignments now, or NULL; read only during
+ *              this call.
+ */
+LAUNCHER_INPUT_REPORT_API void launcher_input_report_stop(const launcher_input_model *model);
+
+/*
+ * \returns 1 when the most recently finished report was written in full:
+ *          every write, the flush and the close of the file succeeded.
+ *          0 when one failed (a full disk, an I/O error), and before any
+ *          report has finished. A recording that hits a write failure keeps
+ *          running to its finish; this is where the caller learns of it.
+ */
+LAUNCHER_INPUT_REPORT_API int launcher_input_report_written(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* LAUNCHER_INPUT_REPORT_H */

@@ -1,0 +1,279 @@
+// The recording lifecycle, the line formats and event capture, through real
+// SDL: virtual joysticks and events pushed into SDL's queue.
+
+#include "report_file.h"
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using Recording = RecorderTest;
+
+const std::string no_model_begin =
+    R"({"kind":"assignments","phase":"begin","model_available":false,"players":[]})";
+const std::string no_model_end =
+    R"({"kind":"assignments","phase":"end","model_available":false,"players":[]})";
+
+std::string header(unsigned duration_ms, const std::string &config = R"("")",
+                   const std::string &keybinds = R"("")")
+{
+    return R"({"kind":"header","schema":"talvex-input-report/1","sdl_major":3,"duration_ms":)" +
+           std::to_string(duration_ms) + R"(,"config_path":)" + config + R"(,"keybinds_path":)" +
+           keybinds + "}";
+}
+
+void push(Uint32 type, SDL_JoystickID which, Uint8 index, int value)
+{
+    SDL_Event event = joystick_event(type, which, index, value);
+    ASSERT_TRUE(SDL_PushEvent(&event)) << SDL_GetError();
+}
+
+TEST_F(Recording, NoJoystickReportIsExact)
+{
+    ASSERT_EQ(launcher_input_report_start(file("r.jsonl").c_str(), nullptr, nullptr, nullptr, 250),
+              1);
+    EXPECT_EQ(launcher_input_report_active(), 1);
+    launcher_input_report_stop(nullptr);
+    EXPECT_EQ(launcher_input_report_active(), 0);
+
+    const std::vector<std::string> lines = read_lines(file("r.jsonl"));
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], header(250));
+    EXPECT_EQ(lines[1], R"({"kind":"enumeration","raw_count":0})");
+    EXPECT_EQ(lines[2], no_model_begin);
+    EXPECT_EQ(lines[3], no_model_end);
+    EXPECT_EQ(lines[4], R"({"kind":"enumeration","raw_count":0})");
+    const json complete = json::parse(lines[5]);
+    EXPECT_EQ(lines[5], R"({"kind":"complete","elapsed_ms":)" +
+                            std::to_string(complete["elapsed_ms"].get<unsigned>()) +
+                            R"(,"events":0,"dropped":0})");
+    EXPECT_EQ(launcher_input_report_written(), 1);
+}
+
+TEST_F(Recording, WindowIsClampedInTheHeader)
+{
+    const struct {
+        Uint32 asked;
+        unsigned written;
+    } cases[] = {{0, 100},       {99, 100},      {100, 100},         {250, 250},
+                 {30000, 30000}, {30001, 30000}, {UINT32_MAX, 30000}};
+    for (const auto &c : cases) {
+        const auto path = file(std::to_string(c.asked));
+        ASSERT_EQ(launcher_input_report_start(path.c_str(), nullptr, nullptr, nullptr, c.asked), 1);
+        launcher_input_report_stop(nullptr);
+        EXPECT_EQ(read_lines(path).at(0), header(c.written)) << "asked " << c.asked;
+    }
+}
+
+// Paths recorded in the header go through the same quoting as every text.
+TEST_F(Recording, TextsAreQuoted)
+{
+    const struct {
+        const char *text;
+        std::string written;
+    } cases[] = {
+        {nullptr, R"("")"},
+        {"", R"("")"},
+        {"C:\\Games\\launcher.cfg", R"("C:\\Games\\launcher.cfg")"},
+        {"a\"b\\c", R"("a\"b\\c")"},
+        {"line\nfeed\ttab\r", R"("line\u000afeed\u0009tab\u000d")"},
+        {"\x01\x1f\x20\x7f", "\"\\u0001\\u001f \x7f\""},
+        {"Manette \xc3\xa9 \xe2\x98\x83", "\"Manette \xc3\xa9 \xe2\x98\x83\""},
+        {"\xff\xfe", "\"\xff\xfe\""}, // not UTF-8: copied as it is
+    };
+    for (const auto &c : cases) {
+        const auto path = file("quoted.jsonl");
+        ASSERT_EQ(launcher_input_report_start(path.c_str(), nullptr, c.text, "keys.cfg", 100), 1);
+        launcher_input_report_stop(nullptr);
+        const std::string first = read_lines(path).at(0);
+        EXPECT_EQ(first, header(100, c.written, R"("keys.cfg")"));
+        const json parsed = json::parse(first, nullptr, false);
+        if (c.text && c.written.find('\xff') == std::string::npos) {
+            ASSERT_FALSE(parsed.is_discarded()) << first;
+            EXPECT_EQ(parsed["config_path"], c.text);
+        }
+    }
+}
+
+TEST_F(Recording, RefusedStartsChangeNothing)
+{
+    const auto missing_dir = file("missing") / "r.jsonl";
+    EXPECT_EQ(launcher_input_report_start(nullptr, nullptr, nullptr, nullptr, 1000), 0);
+    EXPECT_EQ(launcher_input_report_start("", nullptr, nullptr, nullptr, 1000), 0);
+    EXPECT_EQ(launcher_input_report_start(missing_dir.c_str(), nullptr, nullptr, nullptr, 1000), 0);
+    EXPECT_EQ(launcher_input_report_start(dir.c_str(), nullptr, nullptr, nullptr, 1000), 0);
+    EXPECT_EQ(launcher_input_report_active(), 0);
+
+    ASSERT_EQ(launcher_input_report_start(file("first").c_str(), nullptr, nullptr, nullptr, 1000),
+              1);
+    EXPECT_EQ(launcher_input_report_start(file("second").c_str(), nullptr, nullptr, nullptr, 500),
+              0);
+    EXPECT_FALSE(std::filesystem::exists(file("second")));
+    push(SDL_EVENT_JOYSTICK_BUTTON_DOWN, 7, 0, 1);
+    launcher_input_report_stop(nullptr);
+
+    const std::vector<json> report = read_report(file("first"));
+    EXPECT_EQ(report.front()["duration_ms"], 1000);
+    EXPECT_EQ(report.back()["events"], 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+// The value of a button line comes from the event type; only joystick axis,
+// hat and button events are recorded.
+TEST_F(Recording, RecordsJoystickEventsOnly)
+{
+    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 30000), 1);
+    push(SDL_EVENT_JOYSTICK_AXIS_MOTION, 3, 1, -32768);
+    push(SDL_EVENT_JOYSTICK_AXIS_MOTION, 3, 1, 32767);
+    push(SDL_EVENT_JOYSTICK_HAT_MOTION, 3, 0, 0xFF);
+    SDL_Event down = joystick_event(SDL_EVENT_JOYSTICK_BUTTON_DOWN, 4000000000u, 255, 0);
+    down.jbutton.down = false;
+    SDL_Event up = joystick_event(SDL_EVENT_JOYSTICK_BUTTON_UP, 3, 2, 0);
+    up.jbutton.down = true;
+    ASSERT_TRUE(SDL_PushEvent(&down));
+    ASSERT_TRUE(SDL_PushEvent(&up));
+    for (Uint32 ignored : {SDL_EVENT_GAMEPAD_BUTTON_DOWN, SDL_EVENT_GAMEPAD_AXIS_MOTION,
+                           SDL_EVENT_JOYSTICK_BALL_MOTION, SDL_EVENT_JOYSTICK_ADDED,
+                           SDL_EVENT_JOYSTICK_REMOVED, SDL_EVENT_KEY_DOWN}) {
+        SDL_Event event{};
+        event.type = ignored;
+        SDL_PushEvent(&event);
+    }
+    launcher_input_report_stop(nullptr);
+
+    const std::vector<json> report = read_report(file("r"));
+    const std::vector<Event> expected = {{"axis", 3, 1, -32768},
+                                         {"axis", 3, 1, 32767},
+                                         {"hat", 3, 0, 255},
+                                         {"button", 4000000000u, 255, 1},
+                                         {"button", 3, 2, 0}};
+    EXPECT_EQ(events_of(report), expected);
+    EXPECT_EQ(report.back()["events"], 5);
+    const std::string line = read_lines(file("r")).at(3);
+    const json event = json::parse(line);
+    EXPECT_EQ(line, R"({"kind":"event","elapsed_ms":)" +
+                        std::to_string(event["elapsed_ms"].get<unsigned>()) +
+                        R"(,"control":"axis","instance":3,"index":1,"value":-32768})");
+    EXPECT_LT(event["elapsed_ms"].get<unsigned>(), 30000u);
+}
+
+TEST_F(Recording, EventsPastTheLimitAreDropped)
+{
+    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 30000), 1);
+    for (int i = 0; i < 4100; ++i) {
+        push(i % 2 ? SDL_EVENT_JOYSTICK_BUTTON_UP : SDL_EVENT_JOYSTICK_BUTTON_DOWN, 1, 0, 0);
+    }
+    launcher_input_report_stop(nullptr);
+
+    const std::vector<json> report = read_report(file("r"));
+    EXPECT_EQ(of_kind(report, "event").size(), 4096u);
+    EXPECT_EQ(report.back()["events"], 4096);
+    EXPECT_EQ(report.back()["dropped"], 4);
+}
+
+TEST_F(Recording, WindowEndsAtTheNextTick)
+{
+    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 100), 1);
+    push(SDL_EVENT_JOYSTICK_BUTTON_DOWN, 1, 0, 1);
+    launcher_input_report_tick(nullptr);
+    EXPECT_EQ(launcher_input_report_active(), 1) << "finished inside the window";
+
+    SDL_Delay(150);
+    // Past the window but before the tick: still open, and events are
+    // neither written nor counted as dropped.
+    EXPECT_EQ(launcher_input_report_active(), 1);
+    push(SDL_EVENT_JOYSTICK_BUTTON_UP, 1, 0, 0);
+    launcher_input_report_tick(nullptr);
+    EXPECT_EQ(launcher_input_report_active(), 0);
+
+    const std::vector<json> report = read_report(file("r"));
+    EXPECT_EQ(report.back()["events"], 1);
+    EXPECT_EQ(report.back()["dropped"], 0);
+    EXPECT_GE(report.back()["elapsed_ms"].get<unsigned>(), 100u);
+}
+
+TEST_F(Recording, IdleTickAndStopDoNothing)
+{
+    launcher_input_report_tick(nullptr);
+    launcher_input_report_stop(nullptr);
+    EXPECT_EQ(launcher_input_report_active(), 0);
+    EXPECT_EQ(launcher_input_report_written(), 0) << "no report has finished yet";
+}
+
+TEST_F(Recording, NextRecordingStartsFromZero)
+{
+    ASSERT_EQ(launcher_input_report_start(file("a").c_str(), nullptr, nullptr, nullptr, 30000), 1);
+    push(SDL_EVENT_JOYSTICK_BUTTON_DOWN, 1, 0, 1);
+    push(SDL_EVENT_JOYSTICK_BUTTON_UP, 1, 0, 0);
+    launcher_input_report_stop(nullptr);
+    const std::string first = read_file(file("a"));
+
+    ASSERT_EQ(launcher_input_report_start(file("b").c_str(), nullptr, nullptr, nullptr, 30000), 1);
+    push(SDL_EVENT_JOYSTICK_BUTTON_DOWN, 1, 0, 1);
+    launcher_input_report_stop(nullptr);
+
+    EXPECT_EQ(read_file(file("a")), first);
+    EXPECT_EQ(read_report(file("a")).back()["events"], 2);
+    const std::vector<json> second = read_report(file("b"));
+    EXPECT_EQ(second.back()["events"], 1);
+    EXPECT_EQ(events_of(second), (std::vector<Event>{{"button", 1, 0, 1}}));
+}
+
+TEST_F(Recording, WrittenTellsOfWriteFailures)
+{
+    ASSERT_EQ(launcher_input_report_start("/dev/full", nullptr, nullptr, nullptr, 30000), 1);
+    push(SDL_EVENT_JOYSTICK_BUTTON_DOWN, 1, 0, 1);
+    EXPECT_EQ(launcher_input_report_active(), 1) << "a write failure ends no recording";
+    launcher_input_report_stop(nullptr);
+    EXPECT_EQ(launcher_input_report_written(), 0);
+
+    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 30000), 1);
+    EXPECT_EQ(launcher_input_report_written(), 0) << "still the last finished report's";
+    launcher_input_report_stop(nullptr);
+    EXPECT_EQ(launcher_input_report_written(), 1);
+}
+
+// A thread keeps pushing events while this one starts and stops recordings:
+// no deadlock, no line after the complete line, and the counts agree.
+TEST_F(Recording, EventsRacingTheFinish)
+{
+    std::atomic<bool> running = true;
+    std::thread pusher([&running] {
+        for (bool down = true; running; down = !down) {
+            SDL_Event event = joystick_event(
+                down ? SDL_EVENT_JOYSTICK_BUTTON_DOWN : SDL_EVENT_JOYSTICK_BUTTON_UP, 9, 1, down);
+            SDL_PushEvent(&event);
+        }
+    });
+    for (int round = 0; round < 40; ++round) {
+        const auto path = file(std::to_string(round));
+        ASSERT_EQ(launcher_input_report_start(path.c_str(), nullptr, nullptr, nullptr, 30000), 1);
+        SDL_Delay(round % 3);
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        launcher_input_report_stop(nullptr);
+    }
+    running = false;
+    pusher.join();
+
+    for (int round = 0; round < 40; ++round) {
+        const std::vector<json> report = read_report(file(std::to_string(round)));
+        ASSERT_FALSE(report.empty());
+        std::vector<std::string> kinds;
+        for (const json &line : report) {
+            if (kinds.empty() || line["kind"] != "event" || kinds.back() != "event") {
+                kinds.push_back(line.value("phase", line["kind"].get<std::string>()));
+            }
+        }
+        const std::vector<std::string> with_events = {"header", "enumeration", "begin",   "event",
+                                                      "end",    "enumeration", "complete"};
+        std::vector<std::string> without_events = with_events;
+        without_events.erase(without_events.begin() + 3);
+        EXPECT_TRUE(kinds == with_events || kinds == without_events) << "round " << round;
+        EXPECT_EQ(report.back()["events"], of_kind(report, "event").size()) << "round " << round;
+    }
+}
+
+} // namespace

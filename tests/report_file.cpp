@@ -1,0 +1,131 @@
+#include "report_file.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+std::string read_file(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> read_lines(const std::filesystem::path &path)
+{
+    const std::string bytes = read_file(path);
+    EXPECT_FALSE(bytes.empty()) << path;
+    EXPECT_TRUE(bytes.empty() || bytes.back() == '\n') << "last line unterminated in " << path;
+    EXPECT_EQ(bytes.find('\r'), std::string::npos) << "carriage return in " << path;
+    std::vector<std::string> lines;
+    std::istringstream in(bytes);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<json> read_report(const std::filesystem::path &path)
+{
+    std::vector<json> report;
+    for (const std::string &line : read_lines(path)) {
+        json parsed = json::parse(line, nullptr, false);
+        EXPECT_FALSE(parsed.is_discarded()) << "not JSON: " << line;
+        EXPECT_TRUE(parsed.is_object() && parsed.begin().key() == "kind") << line;
+        report.push_back(std::move(parsed));
+    }
+    return report;
+}
+
+std::vector<json> of_kind(const std::vector<json> &report, const std::string &kind)
+{
+    std::vector<json> lines;
+    for (const json &line : report) {
+        if (line["kind"] == kind) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+std::ostream &operator<<(std::ostream &out, const Event &event)
+{
+    return out << event.control << " " << event.instance << "/" << event.index << "="
+               << event.value;
+}
+
+std::vector<Event> events_of(const std::vector<json> &report)
+{
+    std::vector<Event> events;
+    for (const json &line : of_kind(report, "event")) {
+        events.push_back({line["control"], line["instance"], line["index"], line["value"]});
+    }
+    return events;
+}
+
+void RecorderTest::SetUp()
+{
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_TRUE(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMEPAD)) << SDL_GetError();
+    std::string pattern = (std::filesystem::temp_directory_path() / "recorder-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+}
+
+void RecorderTest::TearDown()
+{
+    launcher_input_report_stop(nullptr);
+    for (SDL_JoystickID id : attached) {
+        SDL_DetachVirtualJoystick(id);
+    }
+    SDL_Quit();
+    std::filesystem::remove_all(dir);
+}
+
+SDL_JoystickID RecorderTest::attach(const Device &device)
+{
+    SDL_VirtualJoystickDesc desc;
+    SDL_INIT_INTERFACE(&desc);
+    desc.type = device.type;
+    desc.naxes = device.axes;
+    desc.nbuttons = device.buttons;
+    desc.nhats = device.hats;
+    desc.vendor_id = device.vendor;
+    desc.product_id = device.product;
+    desc.name = device.name;
+    const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+    EXPECT_NE(id, 0u) << SDL_GetError();
+    attached.push_back(id);
+    return id;
+}
+
+void RecorderTest::press(SDL_Joystick *joystick, int button, bool down)
+{
+    SDL_SetJoystickVirtualButton(joystick, button, down);
+    SDL_UpdateJoysticks();
+}
+
+SDL_Event joystick_event(Uint32 type, SDL_JoystickID which, Uint8 index, int value)
+{
+    SDL_Event event{};
+    event.type = type;
+    switch (type) {
+    case SDL_EVENT_JOYSTICK_AXIS_MOTION:
+        event.jaxis.which = which;
+        event.jaxis.axis = index;
+        event.jaxis.value = static_cast<Sint16>(value);
+        break;
+    case SDL_EVENT_JOYSTICK_HAT_MOTION:
+        event.jhat.which = which;
+        event.jhat.hat = index;
+        event.jhat.value = static_cast<Uint8>(value);
+        break;
+    default:
+        event.jbutton.which = which;
+        event.jbutton.button = index;
+        event.jbutton.down = value != 0;
+        break;
+    }
+    return event;
+}

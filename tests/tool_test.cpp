@@ -1,0 +1,171 @@
+// input_report run as a user runs it: a process with arguments, a working
+// directory, its output streams, its report file and its exit status.
+
+#include "report_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+struct Outcome {
+    int status = -1; // exit status, or -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Spawns the tool in `cwd` with `args`; its output goes to files there.
+// With `stdout_pipe`, standard output is a pipe returned through it and the
+// process is left running; `pid` receives its id.
+pid_t spawn(const std::filesystem::path &cwd, const std::vector<std::string> &args,
+            int *stdout_pipe = nullptr)
+{
+    std::vector<char *> argv{const_cast<char *>(INPUT_REPORT_PATH)};
+    for (const std::string &arg : args) {
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    int pipe_ends[2] = {-1, -1};
+    if (stdout_pipe) {
+        EXPECT_EQ(pipe(pipe_ends), 0);
+        posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (cwd / ".out").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (cwd / ".err").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    if (stdout_pipe) {
+        close(pipe_ends[1]);
+        *stdout_pipe = pipe_ends[0];
+    }
+    return pid;
+}
+
+Outcome run(const std::filesystem::path &cwd, const std::vector<std::string> &args)
+{
+    const pid_t pid = spawn(cwd, args);
+    int wait_status = 0;
+    EXPECT_EQ(waitpid(pid, &wait_status, 0), pid);
+    Outcome result;
+    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    result.out = read_file(cwd / ".out");
+    result.err = read_file(cwd / ".err");
+    std::filesystem::remove(cwd / ".out");
+    std::filesystem::remove(cwd / ".err");
+    return result;
+}
+
+std::string started(const std::string &path)
+{
+    return "Press and release controller buttons, move sticks and D-pad.\nReport: " + path + "\n";
+}
+
+using Tool = RecorderTest;
+
+TEST_F(Tool, RecordsShortWindows)
+{
+    const struct {
+        std::vector<std::string> args;
+        unsigned duration_ms;
+    } cases[] = {
+        {{"r.jsonl", "250"}, 250},     {{"r.jsonl", "+250"}, 250},
+        {{"r.jsonl", "  250"}, 250},   {{"r.jsonl", "250xyz"}, 250},
+        {{"r.jsonl", "abc"}, 100},     {{"r.jsonl", ""}, 100},
+        {{"r.jsonl", "0x10"}, 100},    {{"r.jsonl", "-4294967295"}, 100},
+        {{"r.jsonl", "250", "9"}, 250},
+    };
+    for (const auto &c : cases) {
+        const std::string label = "args: " + c.args.at(1);
+        const Outcome result = run(dir, c.args);
+        EXPECT_EQ(result.status, 0) << label;
+        EXPECT_EQ(result.out, started("r.jsonl")) << label;
+        EXPECT_EQ(result.err, "") << label;
+
+        const std::vector<json> report = read_report(file("r.jsonl"));
+        ASSERT_EQ(report.size(), 6u) << label;
+        EXPECT_EQ(report.front()["duration_ms"], c.duration_ms) << label;
+        EXPECT_EQ(report.front()["config_path"], "") << label;
+        EXPECT_EQ(report.front()["keybinds_path"], "") << label;
+        EXPECT_EQ(report[2]["model_available"], false) << label;
+        EXPECT_EQ(report[3]["model_available"], false) << label;
+        EXPECT_GE(report.back()["elapsed_ms"].get<unsigned>(), c.duration_ms) << label;
+    }
+}
+
+// Long windows are read from the header, which is in the file before the
+// instruction is printed; the process is then ended early.
+TEST_F(Tool, LongWindowsAndDefaults)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::string path;
+        unsigned duration_ms;
+    } cases[] = {
+        {{}, "controller-report.jsonl", 10000},
+        {{"named report.jsonl"}, "named report.jsonl", 10000},
+        {{"r.jsonl", "30001"}, "r.jsonl", 30000},
+        {{"r.jsonl", "-5"}, "r.jsonl", 30000},
+        {{"r.jsonl", "99999999999999999999"}, "r.jsonl", 30000},
+    };
+    for (const auto &c : cases) {
+        int out = -1;
+        const pid_t pid = spawn(dir, c.args, &out);
+        std::string printed;
+        char buffer[256];
+        for (ssize_t n; printed.size() < started(c.path).size() &&
+                        (n = read(out, buffer, sizeof buffer)) > 0;) {
+            printed.append(buffer, static_cast<size_t>(n));
+        }
+        // Read before the process is ended: the first three lines must be
+        // there as soon as the instruction is.
+        const std::vector<std::string> lines = read_lines(file(c.path));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        close(out);
+
+        EXPECT_EQ(printed, started(c.path)) << c.path;
+        ASSERT_EQ(lines.size(), 3u) << c.path;
+        EXPECT_EQ(json::parse(lines[0])["duration_ms"], c.duration_ms) << c.path;
+        EXPECT_EQ(json::parse(lines[1])["kind"], "enumeration") << c.path;
+        EXPECT_EQ(json::parse(lines[2])["phase"], "begin") << c.path;
+        std::filesystem::remove(file(c.path));
+    }
+}
+
+TEST_F(Tool, RefusedStartsExitWithOne)
+{
+    const struct {
+        std::string path;
+    } cases[] = {{""}, {"missing/r.jsonl"}, {"."}};
+    for (const auto &c : cases) {
+        const Outcome result = run(dir, {c.path, "100"});
+        EXPECT_EQ(result.status, 1) << c.path;
+        EXPECT_EQ(result.out, "") << c.path;
+        EXPECT_EQ(result.err, "Cannot create input report: " + c.path + "\n") << c.path;
+        EXPECT_TRUE(std::filesystem::is_empty(dir)) << c.path;
+    }
+}
+
+TEST_F(Tool, WriteFailureExitsWithOne)
+{
+    const Outcome result = run(dir, {"/dev/full", "100"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, started("/dev/full"));
+    EXPECT_EQ(result.err, "Cannot write input report: /dev/full\n");
+}
+
+} // namespace
