@@ -82,10 +82,10 @@ TEST_F(Tool, RecordsShortWindows)
         std::vector<std::string> args;
         unsigned duration_ms;
     } cases[] = {
-        {{"r.jsonl", "250"}, 250},     {{"r.jsonl", "+250"}, 250},
-        {{"r.jsonl", "  250"}, 250},   {{"r.jsonl", "250xyz"}, 250},
-        {{"r.jsonl", "abc"}, 100},     {{"r.jsonl", ""}, 100},
-        {{"r.jsonl", "0x10"}, 100},    {{"r.jsonl", "-4294967295"}, 100},
+        {{"r.jsonl", "250"}, 250},      {{"r.jsonl", "+250"}, 250},
+        {{"r.jsonl", "  250"}, 250},    {{"r.jsonl", "250xyz"}, 250},
+        {{"r.jsonl", "abc"}, 100},      {{"r.jsonl", ""}, 100},
+        {{"r.jsonl", "0x10"}, 100},     {{"r.jsonl", "-4294967295"}, 100},
         {{"r.jsonl", "250", "9"}, 250},
     };
     for (const auto &c : cases) {

@@ -1,0 +1,235 @@
+// The device snapshots at the start and the finish, with SDL's virtual
+// joysticks standing in for hardware.
+
+#include "report_file.h"
+
+namespace {
+
+using Devices = RecorderTest;
+
+struct Snapshots {
+    std::vector<json> start;
+    std::vector<json> end;
+};
+
+// The device lines of the start and end snapshots, checked against their
+// enumeration lines.
+Snapshots snapshots(const std::vector<json> &report)
+{
+    Snapshots found;
+    std::vector<json> *current = nullptr;
+    for (const json &line : report) {
+        if (line["kind"] == "enumeration") {
+            current = current ? &found.end : &found.start;
+            EXPECT_GE(line["raw_count"].get<int>(), 0);
+        } else if (line["kind"] == "device") {
+            EXPECT_NE(current, nullptr);
+            current->push_back(line);
+        }
+    }
+    const std::vector<json> counts = of_kind(report, "enumeration");
+    EXPECT_EQ(counts.size(), 2u);
+    if (counts.size() == 2) {
+        EXPECT_EQ(counts[0]["raw_count"], found.start.size());
+        EXPECT_EQ(counts[1]["raw_count"], found.end.size());
+    }
+    return found;
+}
+
+std::vector<std::string> keys(const json &line)
+{
+    std::vector<std::string> names;
+    for (const auto &member : line.items()) {
+        names.push_back(member.key());
+    }
+    return names;
+}
+
+std::string guid_of(SDL_JoystickID id)
+{
+    char text[40];
+    SDL_GUIDToString(SDL_GetJoystickGUIDForID(id), text, sizeof text);
+    return text;
+}
+
+TEST_F(Devices, IdentityAndMapping)
+{
+    const SDL_JoystickID pad = attach({.name = "Pad", .vendor = 0x045e, .product = 0x028e});
+    const SDL_JoystickID stick = attach({.name = "Stick",
+                                         .type = SDL_JOYSTICK_TYPE_ARCADE_STICK,
+                                         .axes = 0,
+                                         .buttons = 3,
+                                         .hats = 0,
+                                         .vendor = 0x2dc8,
+                                         .product = 0xffff});
+    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 1000), 1);
+    launcher_input_report_stop(nullptr);
+
+    char *mapping = SDL_GetGamepadMappingForID(pad);
+    ASSERT_NE(mapping, nullptr) << SDL_GetError();
+    const std::string pad_mapping = mapping;
+    SDL_free(mapping);
+    ASSERT_FALSE(SDL_IsGamepad(stick)) << "the stick must stay unmapped for this test";
+
+    const Snapshots found = snapshots(read_report(file("r")));
+    for (const std::vector<json> &lines : {found.start, found.end}) {
+        ASSERT_EQ(lines.size(), 2u);
+        const std::vector<std::string> members = {
+            "kind",    "instance", "name",    "guid", "vendor",      "product",       "mapped",
+            "mapping", "axes",     "buttons", "hats", "axis_values", "button_values", "hat_values"};
+        EXPECT_EQ(keys(lines[0]), members);
+        EXPECT_EQ(lines[0]["instance"], pad);
+        EXPECT_EQ(lines[0]["name"], "Pad");
+        EXPECT_EQ(lines[0]["guid"], guid_of(pad));
+        EXPECT_EQ(lines[0]["vendor"], 0x045e);
+        EXPECT_EQ(lines[0]["product"], 0x028e);
+        EXPECT_EQ(lines[0]["mapped"], true);
+        EXPECT_EQ(lines[0]["mapping"], pad_mapping);
+        EXPECT_EQ(lines[0]["axes"], 2);
+        EXPECT_EQ(lines[0]["buttons"], 4);
+        EXPECT_EQ(lines[0]["hats"], 1);
+
+        EXPECT_EQ(lines[1]["instance"], stick);
+        EXPECT_EQ(lines[1]["guid"], guid_of(stick));
+        EXPECT_EQ(lines[1]["vendor"], 0x2dc8);
+        EXPECT_EQ(lines[1]["product"], 0xffff);
+        EXPECT_EQ(lines[1]["mapped"], false);
+        EXPECT_EQ(lines[1]["mapping"], "");
+        EXPECT_EQ(lines[1]["axis_values"], json::array());
+        EXPECT_EQ(lines[1]["button_values"], json::array({0, 0, 0}));
+        EXPECT_EQ(lines[1]["hat_values"], json::array());
+    }
+}
+
+// Device names are chosen by whoever made the device.
+TEST_F(Devices, NamesAreQuoted)
+{
+    const struct {
+        const char *name;
+        std::string written;
+    } cases[] = {
+        {"Quote \" and \\ backslash", R"("Quote \" and \\ backslash")"},
+        {"Line\nfeed\tand tab", R"("Line\u000afeed\u0009and tab")"},
+        {"\x01 start, \x7f delete", "\"\\u0001 start, \x7f delete\""},
+        {"Manette \xc3\xa9tendue \xe2\x98\x83", "\"Manette \xc3\xa9tendue \xe2\x98\x83\""},
+    };
+    for (const auto &c : cases) {
+        attach({.name = c.name});
+    }
+    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 1000), 1);
+    launcher_input_report_stop(nullptr);
+
+    const std::vector<std::string> lines = read_lines(file("r"));
+    const Snapshots found = snapshots(read_report(file("r")));
+    ASSERT_EQ(found.start.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(found.start[i]["name"], cases[i].name);
+        EXPECT_NE(lines.at(1 + 1 + i).find(",\"name\":" + cases[i].written + ","),
+                  std::string::npos)
+            << lines.at(1 + 1 + i);
+    }
+}
+
+TEST_F(Devices, PresentValuesAtStartAndEnd)
+{
+    const SDL_JoystickID id = attach({.axes = 2, .buttons = 3, .hats = 2});
+    SDL_Joystick *joystick = SDL_OpenJoystick(id);
+    ASSERT_NE(joystick, nullptr);
+    SDL_SetJoystickVirtualAxis(joystick, 0, -32768);
+    SDL_SetJoystickVirtualAxis(joystick, 1, 1234);
+    SDL_SetJoystickVirtualButton(joystick, 1, true);
+    SDL_SetJoystickVirtualHat(joystick, 1, SDL_HAT_RIGHTUP);
+    SDL_UpdateJoysticks();
+    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 1000), 1);
+
+    SDL_SetJoystickVirtualAxis(joystick, 0, 32767);
+    SDL_SetJoystickVirtualButton(joystick, 1, false);
+    SDL_SetJoystickVirtualButton(joystick, 2, true);
+    SDL_SetJoystickVirtualHat(joystick, 0, SDL_HAT_LEFTDOWN);
+    SDL_UpdateJoysticks();
+    launcher_input_report_stop(nullptr);
+    SDL_CloseJoystick(joystick);
+
+    const Snapshots found = snapshots(read_report(file("r")));
+    ASSERT_EQ(found.start.size(), 1u);
+    ASSERT_EQ(found.end.size(), 1u);
+    EXPECT_EQ(found.start[0]["axis_values"], json::array({-32768, 1234}));
+    EXPECT_EQ(found.start[0]["button_values"], json::array({0, 1, 0}));
+    EXPECT_EQ(found.start[0]["hat_values"], json::array({0, SDL_HAT_RIGHTUP}));
+    EXPECT_EQ(found.end[0]["axis_values"], json::array({32767, 1234}));
+    EXPECT_EQ(found.end[0]["button_values"], json::array({0, 0, 1}));
+    EXPECT_EQ(found.end[0]["hat_values"], json::array({SDL_HAT_LEFTDOWN, SDL_HAT_RIGHTUP}));
+}
+
+// The caller never opens the joystick: the handle the start snapshot holds
+// is what makes SDL report its events.
+TEST_F(Devices, EventsOfJoysticksListedAtStart)
+{
+    const SDL_JoystickID id = attach();
+    ASSERT_EQ(SDL_GetJoystickFromID(id), nullptr);
+    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 30000), 1);
+    SDL_Joystick *held = SDL_GetJoystickFromID(id);
+    ASSERT_NE(held, nullptr);
+    press(held, 3, true);
+    press(held, 3, false);
+    SDL_SetJoystickVirtualHat(held, 0, SDL_HAT_DOWN);
+    SDL_UpdateJoysticks();
+    SDL_SetJoystickVirtualAxis(held, 1, -200);
+    SDL_UpdateJoysticks();
+    launcher_input_report_stop(nullptr);
+    EXPECT_EQ(SDL_GetJoystickFromID(id), nullptr) << "the finish closes what the start opened";
+
+    // SDL reports each axis's first value after the open as a motion too;
+    // for axis 1 that is 0.
+    std::vector<Event> events = events_of(read_report(file("r")));
+    std::erase(events, Event{"axis", id, 1, 0});
+    const std::vector<Event> expected = {{"button", id, 3, 1},
+                                         {"button", id, 3, 0},
+                                         {"hat", id, 0, SDL_HAT_DOWN},
+                                         {"axis", id, 1, -200}};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(Devices, HoldsAtMost64Joysticks)
+{
+    std::vector<SDL_JoystickID> ids;
+    for (int i = 0; i < 65; ++i) {
+        ids.push_back(
+            attach({.type = SDL_JOYSTICK_TYPE_UNKNOWN, .axes = 1, .buttons = 1, .hats = 0}));
+    }
+    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 1000), 1);
+    for (int i = 0; i < 65; ++i) {
+        EXPECT_EQ(SDL_GetJoystickFromID(ids[i]) != nullptr, i < 64) << "joystick " << i;
+    }
+    launcher_input_report_stop(nullptr);
+    for (int i = 0; i < 65; ++i) {
+        EXPECT_EQ(SDL_GetJoystickFromID(ids[i]), nullptr) << "joystick " << i;
+    }
+
+    const Snapshots found = snapshots(read_report(file("r")));
+    ASSERT_EQ(found.start.size(), 65u);
+    ASSERT_EQ(found.end.size(), 65u);
+    for (int i = 0; i < 65; ++i) {
+        EXPECT_EQ(found.start[i]["instance"], ids[i]);
+        EXPECT_EQ(found.start[i]["axes"], 1) << "joystick " << i;
+        EXPECT_EQ(found.end[i]["axes"], 1) << "joystick " << i;
+    }
+}
+
+TEST_F(Devices, AttachedDuringTheRecordingIsListedAtTheEnd)
+{
+    const SDL_JoystickID before = attach({.name = "Before"});
+    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 1000), 1);
+    const SDL_JoystickID during = attach({.name = "During"});
+    launcher_input_report_stop(nullptr);
+
+    const Snapshots found = snapshots(read_report(file("r")));
+    ASSERT_EQ(found.start.size(), 1u);
+    EXPECT_EQ(found.start[0]["instance"], before);
+    ASSERT_EQ(found.end.size(), 2u);
+    EXPECT_EQ(found.end[0]["instance"], before);
+    EXPECT_EQ(found.end[1]["instance"], during);
+    EXPECT_EQ(found.end[1]["name"], "During");
+}
+
+} // namespace
