@@ -1,73 +1,14 @@
 // input_report run as a user runs it: a process with arguments, a working
 // directory, its output streams, its report file and its exit status.
 
+#include "process.h"
 #include "report_file.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 namespace {
-
-struct Outcome {
-    int status = -1; // exit status, or -1 when it did not exit normally
-    std::string out;
-    std::string err;
-};
-
-// Spawns the tool in `cwd` with `args`; its output goes to files there.
-// With `stdout_pipe`, standard output is a pipe returned through it and the
-// process is left running; `pid` receives its id.
-pid_t spawn(const std::filesystem::path &cwd, const std::vector<std::string> &args,
-            int *stdout_pipe = nullptr)
-{
-    std::vector<char *> argv{const_cast<char *>(INPUT_REPORT_PATH)};
-    for (const std::string &arg : args) {
-        argv.push_back(const_cast<char *>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    int pipe_ends[2] = {-1, -1};
-    if (stdout_pipe) {
-        EXPECT_EQ(pipe(pipe_ends), 0);
-        posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (cwd / ".out").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    }
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (cwd / ".err").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    if (stdout_pipe) {
-        close(pipe_ends[1]);
-        *stdout_pipe = pipe_ends[0];
-    }
-    return pid;
-}
-
-Outcome run(const std::filesystem::path &cwd, const std::vector<std::string> &args)
-{
-    const pid_t pid = spawn(cwd, args);
-    int wait_status = 0;
-    EXPECT_EQ(waitpid(pid, &wait_status, 0), pid);
-    Outcome result;
-    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-    result.out = read_file(cwd / ".out");
-    result.err = read_file(cwd / ".err");
-    std::filesystem::remove(cwd / ".out");
-    std::filesystem::remove(cwd / ".err");
-    return result;
-}
 
 std::string started(const std::string &path)
 {
@@ -90,7 +31,7 @@ TEST_F(Tool, RecordsShortWindows)
     };
     for (const auto &c : cases) {
         const std::string label = "args: " + c.args.at(1);
-        const Outcome result = run(dir, c.args);
+        const Outcome result = run(INPUT_REPORT_PATH, dir, c.args);
         EXPECT_EQ(result.status, 0) << label;
         EXPECT_EQ(result.out, started("r.jsonl")) << label;
         EXPECT_EQ(result.err, "") << label;
@@ -123,7 +64,7 @@ TEST_F(Tool, LongWindowsAndDefaults)
     };
     for (const auto &c : cases) {
         int out = -1;
-        const pid_t pid = spawn(dir, c.args, &out);
+        const pid_t pid = spawn(INPUT_REPORT_PATH, dir, c.args, &out);
         std::string printed;
         char buffer[256];
         for (ssize_t n; printed.size() < started(c.path).size() &&
@@ -152,7 +93,7 @@ TEST_F(Tool, RefusedStartsExitWithOne)
         std::string path;
     } cases[] = {{""}, {"missing/r.jsonl"}, {"."}};
     for (const auto &c : cases) {
-        const Outcome result = run(dir, {c.path, "100"});
+        const Outcome result = run(INPUT_REPORT_PATH, dir, {c.path, "100"});
         EXPECT_EQ(result.status, 1) << c.path;
         EXPECT_EQ(result.out, "") << c.path;
         EXPECT_EQ(result.err, "Cannot create input report: " + c.path + "\n") << c.path;
@@ -162,7 +103,7 @@ TEST_F(Tool, RefusedStartsExitWithOne)
 
 TEST_F(Tool, WriteFailureExitsWithOne)
 {
-    const Outcome result = run(dir, {"/dev/full", "100"});
+    const Outcome result = run(INPUT_REPORT_PATH, dir, {"/dev/full", "100"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, started("/dev/full"));
     EXPECT_EQ(result.err, "Cannot write input report: /dev/full\n");
