@@ -15,3 +15,7 @@ run: build
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $$(nproc)
+
+.PHONY: bench
+bench: build
+	@$(BUILD)/bench/recorder_bench --benchmark_color=false

@@ -7,7 +7,6 @@
 
 #include <SDL3/SDL.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -42,16 +41,26 @@ Uint32 elapsed()
 // Writers. A write failure is sticky in the stream's error flag, which the
 // finish reads; the writers themselves go on regardless.
 
+// Every write to the report is made under report_mutex, or before the watch
+// is registered: the stream's own lock would only add to the event path.
+#if defined(__GLIBC__)
+#define write_bytes fwrite_unlocked
+#elif defined(_MSC_VER)
+#define write_bytes _fwrite_nolock
+#else
+#define write_bytes std::fwrite
+#endif
+
 void put(FILE *file, std::string_view text)
 {
-    std::fwrite(text.data(), 1, text.size(), file);
+    write_bytes(text.data(), 1, text.size(), file);
 }
 
 template <typename Number> void put_number(FILE *file, Number value)
 {
     char digits[24];
     auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    std::fwrite(digits, 1, static_cast<size_t>(end - digits), file);
+    write_bytes(digits, 1, static_cast<size_t>(end - digits), file);
 }
 
 void put_word(FILE *file, bool value)
@@ -65,7 +74,7 @@ void put_word(FILE *file, bool value)
 // need no escape go out in one write.
 void quoted(FILE *file, const char *text, size_t limit = SIZE_MAX)
 {
-    std::fputc('"', file);
+    put(file, "\"");
     if (text) {
         const char *run = text;
         const char *end = text;
@@ -74,33 +83,33 @@ void quoted(FILE *file, const char *text, size_t limit = SIZE_MAX)
             if (byte >= 0x20 && byte != '"' && byte != '\\') {
                 continue;
             }
-            std::fwrite(run, 1, static_cast<size_t>(end - run), file);
+            write_bytes(run, 1, static_cast<size_t>(end - run), file);
             run = end + 1;
             if (byte < 0x20) {
                 static constexpr char hex[] = "0123456789abcdef";
                 const char escape[] = {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xF]};
-                std::fwrite(escape, 1, sizeof escape, file);
+                write_bytes(escape, 1, sizeof escape, file);
             } else {
                 const char escape[] = {'\\', static_cast<char>(byte)};
-                std::fwrite(escape, 1, sizeof escape, file);
+                write_bytes(escape, 1, sizeof escape, file);
             }
         }
-        std::fwrite(run, 1, static_cast<size_t>(end - run), file);
+        write_bytes(run, 1, static_cast<size_t>(end - run), file);
     }
-    std::fputc('"', file);
+    put(file, "\"");
 }
 
 // A number array: `[`, value_at(0) to value_at(count - 1) joined by `,`, `]`.
 template <typename ValueAt> void put_array(FILE *file, int count, ValueAt value_at)
 {
-    std::fputc('[', file);
+    put(file, "[");
     for (int i = 0; i < count; ++i) {
         if (i) {
-            std::fputc(',', file);
+            put(file, ",");
         }
         put_number(file, value_at(i));
     }
-    std::fputc(']', file);
+    put(file, "]");
 }
 
 // One enumeration line, then a device line per joystick SDL lists. With
@@ -218,23 +227,49 @@ void assignments(const launcher_input_model *model, const char *phase)
     put(report, "]}\n");
 }
 
+constexpr size_t max_event_line = 160;
+
+// Formats an event line into `line`, of max_event_line bytes, and returns
+// its length. `control` ends in the "instance" key.
+size_t event_line(char *line, Uint32 elapsed_ms, std::string_view control, Uint32 instance,
+                  Uint32 index, int value)
+{
+    const auto append = [](char *at, std::string_view text) {
+        std::memcpy(at, text.data(), text.size());
+        return at + text.size();
+    };
+    // Each number is at most 11 characters; the bounds show the compiler
+    // that the line fits.
+    char *at = append(line, R"({"kind":"event","elapsed_ms":)");
+    at = std::to_chars(at, at + 11, elapsed_ms).ptr;
+    at = append(at, R"(,"control":")");
+    at = append(at, control);
+    at = std::to_chars(at, at + 11, instance).ptr;
+    at = append(at, R"(,"index":)");
+    at = std::to_chars(at, at + 11, index).ptr;
+    at = append(at, R"(,"value":)");
+    at = std::to_chars(at, at + 11, value).ptr;
+    at = append(at, "}\n");
+    return static_cast<size_t>(at - line);
+}
+
 // The event watch, on SDL's input path: one lock, one line formatted on the
 // stack, one write.
 bool SDLCALL watch(void *, SDL_Event *event)
 {
-    std::string_view control;
+    std::string_view control; // with the key that follows it
     Uint32 instance;
     Uint32 index;
     int value;
     switch (event->type) {
     case SDL_EVENT_JOYSTICK_AXIS_MOTION:
-        control = "axis";
+        control = R"(axis","instance":)";
         instance = event->jaxis.which;
         index = event->jaxis.axis;
         value = event->jaxis.value;
         break;
     case SDL_EVENT_JOYSTICK_HAT_MOTION:
-        control = "hat";
+        control = R"(hat","instance":)";
         instance = event->jhat.which;
         index = event->jhat.hat;
         value = event->jhat.value;
@@ -243,7 +278,7 @@ bool SDLCALL watch(void *, SDL_Event *event)
     case SDL_EVENT_JOYSTICK_BUTTON_UP:
         // The type says press or release; the event's `down` field is not
         // consulted.
-        control = "button";
+        control = R"(button","instance":)";
         instance = event->jbutton.which;
         index = event->jbutton.button;
         value = event->type == SDL_EVENT_JOYSTICK_BUTTON_DOWN;
@@ -257,23 +292,9 @@ bool SDLCALL watch(void *, SDL_Event *event)
         const Uint32 now = elapsed();
         if (report && now < duration) {
             if (event_count < max_event_lines) {
-                char line[128];
-                char *const end = line + sizeof line;
-                auto append = [](char *at, std::string_view text) {
-                    return std::copy(text.begin(), text.end(), at);
-                };
-                char *at = append(line, "{\"kind\":\"event\",\"elapsed_ms\":");
-                at = std::to_chars(at, end, now).ptr;
-                at = append(at, ",\"control\":\"");
-                at = append(at, control);
-                at = append(at, "\",\"instance\":");
-                at = std::to_chars(at, end, instance).ptr;
-                at = append(at, ",\"index\":");
-                at = std::to_chars(at, end, index).ptr;
-                at = append(at, ",\"value\":");
-                at = std::to_chars(at, end, value).ptr;
-                at = append(at, "}\n");
-                std::fwrite(line, 1, static_cast<size_t>(at - line), report);
+                char line[max_event_line];
+                write_bytes(line, 1, event_line(line, now, control, instance, index, value),
+                            report);
                 ++event_count;
             } else {
                 ++dropped;

@@ -1,0 +1,303 @@
+// What the recorder costs, each figure against a baseline measured in the
+// same run: the event path against the bare write of an event line, the
+// snapshots against SDL doing the same work itself, the console program
+// against a program that only sets SDL up. Prints one table of ratios.
+
+#include "launcher_input_report.h"
+
+#include <SDL3/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+// Events per batch: a recording takes at most 4096 event lines.
+constexpr int batch = 4096;
+
+const std::string report_path =
+    (std::filesystem::temp_directory_path() / "recorder-bench.jsonl").string();
+const std::string floor_path =
+    (std::filesystem::temp_directory_path() / "recorder-bench-floor.jsonl").string();
+
+SDL_Event button_event(bool down)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_EVENT_JOYSTICK_BUTTON_DOWN : SDL_EVENT_JOYSTICK_BUTTON_UP;
+    event.jbutton.which = 3;
+    event.jbutton.button = 0;
+    event.jbutton.down = down;
+    return event;
+}
+
+// The floor: one write of a finished event line to a report-like file.
+void event_line_floor(benchmark::State &state)
+{
+    const char line[] =
+        "{\"kind\":\"event\",\"elapsed_ms\":1234,\"control\":\"button\",\"instance\":3,"
+        "\"index\":0,\"value\":1}\n";
+    for (auto _ : state) {
+        state.PauseTiming();
+        FILE *file = std::fopen(floor_path.c_str(), "wb");
+        state.ResumeTiming();
+        for (int i = 0; i < batch; ++i) {
+            std::fwrite(line, 1, sizeof line - 1, file);
+        }
+        state.PauseTiming();
+        std::fclose(file);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * batch);
+}
+
+enum class Watching { nothing, empty_watch, recording };
+
+bool SDLCALL empty_watch(void *, SDL_Event *)
+{
+    return true;
+}
+
+// SDL_PushEvent of joystick button events, batch by batch, with the queue
+// emptied between batches.
+void push_event(benchmark::State &state, Watching watching)
+{
+    SDL_Event events[] = {button_event(true), button_event(false)};
+    if (watching == Watching::empty_watch) {
+        SDL_AddEventWatch(empty_watch, nullptr);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (watching == Watching::recording) {
+            launcher_input_report_start(report_path.c_str(), nullptr, nullptr, nullptr, 30000);
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < batch; ++i) {
+            SDL_PushEvent(&events[i & 1]);
+        }
+        state.PauseTiming();
+        launcher_input_report_stop(nullptr);
+        SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+        state.ResumeTiming();
+    }
+    SDL_RemoveEventWatch(empty_watch, nullptr);
+    state.SetItemsProcessed(state.iterations() * batch);
+}
+
+void push_without_watch(benchmark::State &state)
+{
+    push_event(state, Watching::nothing);
+}
+void push_with_empty_watch(benchmark::State &state)
+{
+    push_event(state, Watching::empty_watch);
+}
+void push_while_recording(benchmark::State &state)
+{
+    push_event(state, Watching::recording);
+}
+
+// 64 gamepads of 6 axes, 15 buttons and a hat, attached for the snapshots.
+struct Gamepads {
+    Gamepads()
+    {
+        for (int i = 0; i < 64; ++i) {
+            SDL_VirtualJoystickDesc desc;
+            SDL_INIT_INTERFACE(&desc);
+            desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+            desc.naxes = 6;
+            desc.nbuttons = 15;
+            desc.nhats = 1;
+            desc.vendor_id = 0x045e;
+            desc.product_id = static_cast<Uint16>(0x0200 + i);
+            desc.name = "Benchmark Gamepad";
+            ids[i] = SDL_AttachVirtualJoystick(&desc);
+        }
+    }
+    ~Gamepads()
+    {
+        for (SDL_JoystickID id : ids) {
+            SDL_DetachVirtualJoystick(id);
+        }
+    }
+    SDL_JoystickID ids[64];
+};
+
+void start_and_finish(benchmark::State &state)
+{
+    Gamepads gamepads;
+    for (auto _ : state) {
+        launcher_input_report_start(report_path.c_str(), nullptr, nullptr, nullptr, 30000);
+        launcher_input_report_stop(nullptr);
+    }
+}
+
+// SDL doing what the two snapshots ask of it, with nothing written.
+void sdl_queries_twice(benchmark::State &state)
+{
+    Gamepads gamepads;
+    for (auto _ : state) {
+        for (int pass = 0; pass < 2; ++pass) {
+            int count = 0;
+            SDL_JoystickID *ids = SDL_GetJoysticks(&count);
+            for (int i = 0; i < count; ++i) {
+                benchmark::DoNotOptimize(SDL_GetJoystickNameForID(ids[i]));
+                char guid[40];
+                SDL_GUIDToString(SDL_GetJoystickGUIDForID(ids[i]), guid, sizeof guid);
+                if (SDL_IsGamepad(ids[i])) {
+                    char *mapping = SDL_GetGamepadMappingForID(ids[i]);
+                    benchmark::DoNotOptimize(mapping);
+                    SDL_free(mapping);
+                }
+                benchmark::DoNotOptimize(SDL_GetJoystickVendorForID(ids[i]));
+                benchmark::DoNotOptimize(SDL_GetJoystickProductForID(ids[i]));
+                SDL_Joystick *joystick = SDL_OpenJoystick(ids[i]);
+                for (int axis = 0; axis < SDL_GetNumJoystickAxes(joystick); ++axis) {
+                    benchmark::DoNotOptimize(SDL_GetJoystickAxis(joystick, axis));
+                }
+                for (int button = 0; button < SDL_GetNumJoystickButtons(joystick); ++button) {
+                    benchmark::DoNotOptimize(SDL_GetJoystickButton(joystick, button));
+                }
+                for (int hat = 0; hat < SDL_GetNumJoystickHats(joystick); ++hat) {
+                    benchmark::DoNotOptimize(SDL_GetJoystickHat(joystick, hat));
+                }
+                SDL_CloseJoystick(joystick);
+            }
+            SDL_free(ids);
+        }
+    }
+}
+
+// Where the watch's time goes beyond its write: the two SDL calls it makes
+// on every event line.
+void sdl_get_ticks(benchmark::State &state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SDL_GetTicks());
+    }
+}
+
+void sdl_lock_and_unlock(benchmark::State &state)
+{
+    SDL_Mutex *mutex = SDL_CreateMutex();
+    for (auto _ : state) {
+        SDL_LockMutex(mutex);
+        SDL_UnlockMutex(mutex);
+    }
+    SDL_DestroyMutex(mutex);
+}
+
+// Medians of repeated runs steady the ratios on a shared machine.
+#define MEDIAN_OF_5(name) BENCHMARK(name)->Repetitions(5)->ReportAggregatesOnly(true)
+MEDIAN_OF_5(event_line_floor);
+MEDIAN_OF_5(push_without_watch);
+MEDIAN_OF_5(push_with_empty_watch);
+MEDIAN_OF_5(push_while_recording);
+MEDIAN_OF_5(sdl_get_ticks);
+MEDIAN_OF_5(sdl_lock_and_unlock);
+MEDIAN_OF_5(start_and_finish)->Unit(benchmark::kMicrosecond);
+MEDIAN_OF_5(sdl_queries_twice)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's median time per item (or per iteration).
+class MedianReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.aggregate_name == "median") {
+                const auto items = run.counters.find("items_per_second");
+                nanoseconds[run.run_name.function_name] =
+                    items != run.counters.end()
+                        ? 1e9 / items->second.value
+                        : run.GetAdjustedRealTime() *
+                              (run.time_unit == benchmark::kMicrosecond ? 1e3 : 1.0);
+            }
+        }
+    }
+    std::map<std::string, double> nanoseconds;
+};
+
+struct Usage {
+    double user_seconds;
+    double system_seconds;
+    long peak_kib;
+};
+
+// Runs a program to its end and reads what it used from the kernel.
+Usage usage_of(const std::vector<std::string> &command)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char *> argv;
+        for (const std::string &arg : command) {
+            argv.push_back(const_cast<char *>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        std::freopen("/dev/null", "w", stdout);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage used{};
+    wait4(pid, &status, 0, &used);
+    const auto seconds = [](const timeval &time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return {seconds(used.ru_utime), seconds(used.ru_stime), used.ru_maxrss};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (!SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMEPAD)) {
+        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    SDL_Quit();
+
+    const std::string recording = (std::filesystem::temp_directory_path() / "bench-run.jsonl");
+    const Usage init_only = usage_of({SDL_INIT_ONLY_PATH});
+    const Usage one_second = usage_of({INPUT_REPORT_PATH, recording, "1000"});
+    const Usage five_seconds = usage_of({INPUT_REPORT_PATH, recording, "5000"});
+    std::filesystem::remove(recording);
+    std::filesystem::remove(report_path);
+    std::filesystem::remove(floor_path);
+
+    auto &ns = reporter.nanoseconds;
+    const double floor = ns["event_line_floor"];
+    const double watch = ns["push_while_recording"] - ns["push_with_empty_watch"];
+    const double added = ns["push_while_recording"] - ns["push_without_watch"];
+    std::printf("\n%-44s %12s %12s %8s %6s\n", "measure", "value", "baseline", "ratio", "goal");
+    const auto row = [](const char *what, double value, double baseline, const char *unit,
+                        const char *goal) {
+        std::printf("%-44s %9.1f %-2s %9.1f %-2s %8.2f %6s\n", what, value, unit, baseline, unit,
+                    value / baseline, goal);
+    };
+    row("watch per event line / fwrite floor", watch, floor, "ns", "1.30");
+    row("push added by recording / fwrite floor", added, floor, "ns", "1.50");
+    row("  of which SDL_GetTicks / fwrite floor", ns["sdl_get_ticks"], floor, "ns", "");
+    row("  of which SDL mutex pair / fwrite floor", ns["sdl_lock_and_unlock"], floor, "ns", "");
+    row("start+finish, 64 pads / SDL queries x2", ns["start_and_finish"] / 1e3,
+        ns["sdl_queries_twice"] / 1e3, "us", "1.25");
+    row("peak memory, 1 s recording / SDL init only", static_cast<double>(one_second.peak_kib),
+        static_cast<double>(init_only.peak_kib), "KB", "1.10");
+    // The loop's share: what four more seconds of recording cost.
+    const double user = 100.0 * (five_seconds.user_seconds - one_second.user_seconds) / 4.0;
+    const double system = 100.0 * (five_seconds.system_seconds - one_second.system_seconds) / 4.0;
+    std::printf("%-44s %9.2f %%  (goal below 1 %%: user %.2f %%, system %.2f %%)\n",
+                "waiting loop CPU, one core", user + system, user, system);
+    return 0;
+}
