@@ -1,10 +1,10 @@
 # Two commands; each sets up what is missing (scripts/setup.sh) and builds.
 #   make run [ARGS="REPORT_PATH [WINDOW_MS]"]   record a report
-#   make test                                   run every test
+#   make test                                   run every test and check
 BUILD ?= build
 ARGS ?=
 
-.PHONY: run test build
+.PHONY: run test build bench
 
 build:
 	@scripts/setup.sh $(BUILD)
@@ -15,7 +15,7 @@ run: build
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $$(nproc)
+	@scripts/harden.sh $(BUILD) "$$(cat $(BUILD)/sdl3-prefix)"
 
-.PHONY: bench
 bench: build
 	@$(BUILD)/bench/recorder_bench --benchmark_color=false

@@ -255,7 +255,7 @@ size_t event_line(char *line, Uint32 elapsed_ms, std::string_view control, Uint3
 
 // The event watch, on SDL's input path: one lock, one line formatted on the
 // stack, one write.
-bool SDLCALL watch(void *, SDL_Event *event)
+bool SDLCALL watch(void * /*userdata*/, SDL_Event *event)
 {
     std::string_view control; // with the key that follows it
     Uint32 instance;

@@ -133,7 +133,8 @@ build_sdl() {
   echo "$prefix"
 }
 
-apt_install cmake make g++ pkg-config libgtest-dev nlohmann-json3-dev libbenchmark-dev
+apt_install cmake make g++ pkg-config libgtest-dev nlohmann-json3-dev libbenchmark-dev \
+  clang clang-tidy libclang-rt-dev
 
 sdl_prefix=
 if sdl_found_on_system; then
@@ -149,3 +150,5 @@ fi
 cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   ${sdl_prefix:+-DCMAKE_PREFIX_PATH="$sdl_prefix"} >/dev/null ||
   die "configuring the build failed"
+# For the builds made beside this one (sanitizers, fuzzing).
+printf '%s\n' "$sdl_prefix" >"$build_dir/sdl3-prefix"

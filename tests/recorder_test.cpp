@@ -3,7 +3,11 @@
 
 #include "report_file.h"
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <csignal>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -103,6 +107,8 @@ TEST_F(Recording, RefusedStartsChangeNothing)
     EXPECT_EQ(launcher_input_report_start("", nullptr, nullptr, nullptr, 1000), 0);
     EXPECT_EQ(launcher_input_report_start(missing_dir.c_str(), nullptr, nullptr, nullptr, 1000), 0);
     EXPECT_EQ(launcher_input_report_start(dir.c_str(), nullptr, nullptr, nullptr, 1000), 0);
+    const std::string too_long = (dir / std::string(5000, 'n')).string();
+    EXPECT_EQ(launcher_input_report_start(too_long.c_str(), nullptr, nullptr, nullptr, 1000), 0);
     EXPECT_EQ(launcher_input_report_active(), 0);
 
     ASSERT_EQ(launcher_input_report_start(file("first").c_str(), nullptr, nullptr, nullptr, 1000),
@@ -232,6 +238,74 @@ TEST_F(Recording, WrittenTellsOfWriteFailures)
     EXPECT_EQ(launcher_input_report_written(), 0) << "still the last finished report's";
     launcher_input_report_stop(nullptr);
     EXPECT_EQ(launcher_input_report_written(), 1);
+}
+
+// A disk that fills during the window: the recording runs to its finish,
+// says it was not written in full, and what reached the disk is intact.
+TEST_F(Recording, DiskFillsDuringTheWindow)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit before = [] {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        return limit;
+    }();
+    rlimit small = before;
+    small.rlim_cur = 2000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 30000), 1);
+    for (int i = 0; i < 100; ++i) {
+        push(i % 2 ? SDL_EVENT_JOYSTICK_BUTTON_UP : SDL_EVENT_JOYSTICK_BUTTON_DOWN, 1, 0, 0);
+    }
+    launcher_input_report_stop(nullptr);
+    setrlimit(RLIMIT_FSIZE, &before);
+
+    EXPECT_EQ(launcher_input_report_written(), 0);
+    const std::string bytes = read_file(file("r"));
+    ASSERT_EQ(bytes.size(), 2000u);
+    const std::string whole_lines = bytes.substr(0, bytes.rfind('\n') + 1);
+    std::istringstream lines(whole_lines);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        EXPECT_FALSE(json::parse(line, nullptr, false).is_discarded()) << line;
+    }
+    EXPECT_GT(count, 3);
+}
+
+// A joystick unplugged during the recording: its held handle stays valid
+// and the end snapshot no longer lists it.
+TEST_F(Recording, JoystickRemovedDuringTheWindow)
+{
+    const SDL_JoystickID id = attach();
+    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 30000), 1);
+    SDL_DetachVirtualJoystick(id);
+    SDL_UpdateJoysticks();
+    launcher_input_report_stop(nullptr);
+
+    const std::vector<json> report = read_report(file("r"));
+    const std::vector<json> counts = of_kind(report, "enumeration");
+    ASSERT_EQ(counts.size(), 2u);
+    EXPECT_EQ(counts[0]["raw_count"], 1);
+    EXPECT_EQ(counts[1]["raw_count"], 0);
+    EXPECT_EQ(report.back()["kind"], "complete");
+    EXPECT_EQ(launcher_input_report_written(), 1);
+}
+
+// A launcher that shuts SDL down before the finish: the next tick or stop
+// still finishes the report, with an empty end snapshot.
+TEST_F(Recording, SdlShutDownBeforeTheFinish)
+{
+    attach();
+    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 30000), 1);
+    SDL_Quit();
+    EXPECT_EQ(launcher_input_report_active(), 1);
+    launcher_input_report_stop(nullptr);
+    EXPECT_EQ(launcher_input_report_active(), 0);
+
+    const std::vector<json> report = read_report(file("r"));
+    EXPECT_EQ(of_kind(report, "enumeration").back()["raw_count"], 0);
+    EXPECT_EQ(report.back()["kind"], "complete");
+    attached.clear();
 }
 
 // A thread keeps pushing events while this one starts and stops recordings:

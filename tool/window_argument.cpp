@@ -20,5 +20,5 @@ std::uint32_t parse_window_ms(const char *text)
         }
     }
     const auto value = static_cast<std::uint32_t>(magnitude);
-    return negative ? 0u - value : value;
+    return negative ? 0U - value : value;
 }

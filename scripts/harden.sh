@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The checks past the plain test suite, run by `make test` after it:
+#   - every test again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   - the concurrency tests under ThreadSanitizer;
+#   - the fuzz target: its seed corpus replayed, then FUZZ_SECONDS of fuzzing;
+#   - clang-tidy on the recorder, the tool and the example.
+# Usage: scripts/harden.sh BUILD_DIR SDL_PREFIX_OR_EMPTY
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+sdl_prefix=${2:-}
+fuzz_seconds=${FUZZ_SECONDS:-60}
+jobs=$(nproc)
+
+say() { printf 'harden: %s\n' "$*" >&2; }
+
+configure() {
+  local dir=$1
+  shift
+  CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DINPUT_REPORT_BENCHMARKS=OFF ${sdl_prefix:+-DCMAKE_PREFIX_PATH="$sdl_prefix"} "$@" >/dev/null
+}
+
+say "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+configure "$build-asan" -DINPUT_REPORT_SANITIZE=address,undefined -DINPUT_REPORT_FUZZ=ON
+cmake --build "$build-asan" -j "$jobs"
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+ctest --test-dir "$build-asan" --output-on-failure -j "$jobs"
+
+say "concurrency tests under ThreadSanitizer"
+configure "$build-tsan" -DINPUT_REPORT_SANITIZE=thread
+cmake --build "$build-tsan" -j "$jobs" --target recorder_tests
+TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/sanitizers/tsan.supp" \
+  ctest --test-dir "$build-tsan" --output-on-failure -R 'Racing'
+
+say "fuzzing the report writers: seed corpus, then ${fuzz_seconds} s"
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+# SDL keeps a gamepad mapping for every new virtual device it has seen until
+# it quits, which per-input leak checks would take for leaks; leaks are
+# still checked when the fuzzer exits.
+fuzz_options=(-detect_leaks=0 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$build-asan/")
+"$build-asan/fuzz/recorder_fuzz" "${fuzz_options[@]}" "$root"/fuzz/corpus/recorder/*
+"$build-asan/fuzz/recorder_fuzz" "${fuzz_options[@]}" -max_total_time="$fuzz_seconds" \
+  -print_final_stats=1 "$corpus" "$root/fuzz/corpus/recorder" 2>&1 | tail -n 3
+
+say "clang-tidy"
+clang-tidy -p "$build" --quiet "$root/recorder/launcher_input_report.cpp" \
+  "$root/tool/main.cpp" "$root/tool/window_argument.cpp" "$root/examples/launcher_loop.c" \
+  2>/dev/null
+say "all clean"

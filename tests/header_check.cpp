@@ -1,0 +1,9 @@
+// The public header compiles as C++ with every warning an error.
+#include "launcher_input_report.h"
+
+int header_check_cpp();
+int header_check_cpp()
+{
+    static launcher_input_model model;
+    return static_cast<int>(sizeof model.gamepad[0][0]) + launcher_input_report_active();
+}
