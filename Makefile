@@ -1,6 +1,7 @@
 # Two commands; each sets up what is missing (scripts/setup.sh) and builds.
 #   make run [ARGS="REPORT_PATH [WINDOW_MS]"]   record a report
-#   make test                                   run every test and check
+#   make test                                   run every test and check,
+#                                               the Windows build under Wine too
 BUILD ?= build
 ARGS ?=
 
@@ -14,6 +15,8 @@ run: build
 	@$(BUILD)/tool/input_report $(ARGS)
 
 test: build
+	@scripts/setup-windows.sh $(BUILD)-windows $(BUILD)
+	@cmake --build $(BUILD) -j $$(nproc)
 	@ctest --test-dir $(BUILD) --output-on-failure -j $$(nproc)
 	@scripts/harden.sh $(BUILD) "$$(cat $(BUILD)/sdl3-prefix)"
 

@@ -10,128 +10,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$root/build}
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/input_report
-sdl_source_suite=trixie
-
-say() { printf 'setup: %s\n' "$*" >&2; }
-die() { say "error: $*"; exit 1; }
-
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-
-apt_updated=
-apt_install() {
-  local missing=() pkg
-  for pkg in "$@"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
-      missing+=("$pkg")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  say "installing ${missing[*]}"
-  if [ -z "$apt_updated" ]; then
-    as_root apt-get update -qq || die "apt-get update failed"
-    apt_updated=1
-  fi
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null || die "could not install ${missing[*]}"
-}
-
-# The first Debian archive URI the system's apt uses for its main suite.
-system_mirror() {
-  local f
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    awk '
-      function flush() { if (uri != "" && main && !off) { print uri; found = 1; exit } uri = ""; main = 0; off = 0 }
-      /^[[:space:]]*$/ { flush(); next }
-      /^URIs:/ { uri = $2 }
-      /^Suites:/ { for (i = 2; i <= NF; i++) if ($i !~ /-/) main = 1 }
-      /^Enabled:[[:space:]]*no/ { off = 1 }
-      END { if (!found) flush() }' "$f"
-  done
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    awk '$1 == "deb" { sub(/^deb[[:space:]]+(\[[^]]*\][[:space:]]+)?/, ""); split($0, w, /[[:space:]]+/);
-                       if (w[2] !~ /-/ && w[1] ~ /debian/) { print w[1]; exit } }' "$f"
-  done
-}
-
-sdl_found_on_system() {
-  pkg-config --exists 'sdl3 >= 3.2' 2>/dev/null && return 0
-  local d
-  for d in /usr/lib/*/cmake/SDL3 /usr/lib/cmake/SDL3 /usr/local/lib/cmake/SDL3 /usr/local/lib/*/cmake/SDL3; do
-    [ -f "$d/SDL3Config.cmake" ] && return 0
-  done
-  return 1
-}
-
-cached_sdl() {
-  local d
-  for d in $(ls -d "$cache"/sdl3-linux-* 2>/dev/null | sort -V -r); do
-    [ -f "$d/.complete" ] && { echo "$d"; return 0; }
-  done
-  return 1
-}
-
-# Downloads and unpacks the libsdl3 source package into $1 with a private
-# apt state, so the system's apt configuration is left as it is. apt checks
-# the archive's signature and each file's hash.
-fetch_sdl_source() {
-  local work=$1 mirror
-  mirror=$(system_mirror | head -n 1)
-  [ -n "$mirror" ] || die "no Debian mirror found in the system's apt sources"
-  mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
-  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $sdl_source_suite main" \
-    >"$work/apt/sources.list"
-  local opts=(-o "Dir::Etc::sourcelist=$work/apt/sources.list" -o Dir::Etc::sourceparts=/dev/null
-              -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
-              -o Debug::NoLocking=1)
-  # apt's download sandbox user cannot reach a private cache under a home
-  # directory; the archive's signature and the hashes are checked all the same.
-  [ "$(id -u)" -eq 0 ] && opts+=(-o APT::Sandbox::User=root)
-  say "reading the $sdl_source_suite source index from the system's mirror"
-  apt-get "${opts[@]}" -qq update || die "apt-get update of the $sdl_source_suite sources failed"
-  say "downloading the libsdl3 source package"
-  (cd "$work/src" && apt-get "${opts[@]}" -qq source --download-only libsdl3) ||
-    die "could not download the libsdl3 source package"
-  local dsc
-  dsc=$(ls "$work"/src/libsdl3_*.dsc 2>/dev/null | head -n 1)
-  [ -n "$dsc" ] || die "the libsdl3 source package has no .dsc"
-  (cd "$work/src" && dpkg-source -x --no-check "$(basename "$dsc")" sdl >/dev/null) ||
-    die "could not unpack $(basename "$dsc")"
-  basename "$dsc" .dsc | sed 's/^libsdl3_//; s/+.*//; s/-[^-]*$//'
-}
-
-# Builds SDL 3 with the console options into the cache, through a temporary
-# prefix that is moved into place only when complete.
-build_sdl() {
-  local work version prefix
-  apt_install dpkg-dev libudev-dev
-  mkdir -p "$cache"
-  work=$(mktemp -d "$cache/.sdl3-build.XXXXXX")
-  trap 'rm -rf "$work"' EXIT
-  version=$(fetch_sdl_source "$work")
-  prefix=$cache/sdl3-linux-$version
-  say "building SDL $version (takes a few minutes)"
-  cmake -S "$work/src/sdl" -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
-    -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_UNIX_CONSOLE_BUILD=ON \
-    -DSDL_VIDEO=OFF -DSDL_AUDIO=OFF -DSDL_RENDER=OFF -DSDL_GPU=OFF -DSDL_CAMERA=OFF \
-    -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF >"$work/configure.log" 2>&1 ||
-    { tail -n 30 "$work/configure.log" >&2; die "SDL configuration failed"; }
-  cmake --build "$work/build" -j "$(nproc)" >"$work/build.log" 2>&1 ||
-    { tail -n 30 "$work/build.log" >&2; die "SDL build failed"; }
-  DESTDIR="$work/stage" cmake --install "$work/build" >/dev/null ||
-    die "SDL install failed"
-  touch "$work/stage$prefix/.complete"
-  rm -rf "$prefix"
-  mv "$work/stage$prefix" "$prefix"
-  rm -rf "$work"
-  trap - EXIT
-  say "SDL $version installed in $prefix"
-  echo "$prefix"
-}
+. "$root/scripts/sdl3.sh"
 
 apt_install cmake make g++ pkg-config libgtest-dev nlohmann-json3-dev libbenchmark-dev \
   clang clang-tidy libclang-rt-dev
@@ -139,12 +18,13 @@ apt_install cmake make g++ pkg-config libgtest-dev nlohmann-json3-dev libbenchma
 sdl_prefix=
 if sdl_found_on_system; then
   say "using the installed SDL 3"
-elif sdl_prefix=$(cached_sdl); then
+elif sdl_prefix=$(cached_sdl linux); then
   say "using SDL 3 from $sdl_prefix"
 elif apt-cache show libsdl3-dev >/dev/null 2>&1; then
   apt_install libsdl3-dev
 else
-  sdl_prefix=$(build_sdl)
+  apt_install libudev-dev # device hot-plug through udev on desktops
+  sdl_prefix=$(build_sdl linux)
 fi
 
 cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
