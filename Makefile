@@ -14,8 +14,8 @@ build:
 run: build
 	@$(BUILD)/tool/input_report $(ARGS)
 
-test: build
-	@scripts/setup-windows.sh $(BUILD)-windows $(BUILD)
+test:
+	@scripts/setup.sh --tests $(BUILD)
 	@cmake --build $(BUILD) -j $$(nproc)
 	@ctest --test-dir $(BUILD) --output-on-failure -j $$(nproc)
 	@scripts/harden.sh $(BUILD) "$$(cat $(BUILD)/sdl3-prefix)"

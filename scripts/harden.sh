@@ -2,8 +2,9 @@
 # The checks past the plain test suite, run by `make test` after it:
 #   - every test again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   - the concurrency tests under ThreadSanitizer;
-#   - the fuzz target: its seed corpus replayed, then FUZZ_SECONDS of fuzzing;
-#   - clang-tidy on the recorder, the tool and the example.
+#   - each fuzz target: its seed corpus replayed, then FUZZ_SECONDS of fuzzing;
+#   - clang-tidy on the recorder, the tool, the example, the reader and the
+#     viewer.
 # Usage: scripts/harden.sh BUILD_DIR SDL_PREFIX_OR_EMPTY
 set -euo pipefail
 
@@ -35,19 +36,27 @@ cmake --build "$build-tsan" -j "$jobs" --target recorder_tests
 TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/sanitizers/tsan.supp" \
   ctest --test-dir "$build-tsan" --output-on-failure -R 'Racing'
 
-say "fuzzing the report writers: seed corpus, then ${fuzz_seconds} s"
-corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# target, then libFuzzer's options for it
+fuzz() {
+  local target=$1
+  shift
+  say "fuzzing $target: seed corpus, then ${fuzz_seconds} s"
+  mkdir -p "$scratch/$target"
+  "$build-asan/fuzz/$target" "$@" -artifact_prefix="$build-asan/" "$root/fuzz/corpus/${target%_fuzz}"/*
+  "$build-asan/fuzz/$target" "$@" -artifact_prefix="$build-asan/" -max_total_time="$fuzz_seconds" \
+    "$scratch/$target" "$root/fuzz/corpus/${target%_fuzz}" 2>&1 | tail -n 1
+}
 # SDL keeps a gamepad mapping for every new virtual device it has seen until
 # it quits, which per-input leak checks would take for leaks; leaks are
 # still checked when the fuzzer exits.
-fuzz_options=(-detect_leaks=0 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$build-asan/")
-"$build-asan/fuzz/recorder_fuzz" "${fuzz_options[@]}" "$root"/fuzz/corpus/recorder/*
-"$build-asan/fuzz/recorder_fuzz" "${fuzz_options[@]}" -max_total_time="$fuzz_seconds" \
-  -print_final_stats=1 "$corpus" "$root/fuzz/corpus/recorder" 2>&1 | tail -n 3
+fuzz recorder_fuzz -detect_leaks=0 -timeout=10 -rss_limit_mb=2048
+# A report line may be up to 1 MiB; larger inputs than that add nothing.
+fuzz reader_fuzz -timeout=10 -rss_limit_mb=1024 -max_len=1100000
 
 say "clang-tidy"
 clang-tidy -p "$build" --quiet "$root/recorder/launcher_input_report.cpp" \
   "$root/tool/main.cpp" "$root/tool/window_argument.cpp" "$root/examples/launcher_loop.c" \
-  2>/dev/null
+  "$root"/reader/*.cpp "$root"/viewer/*.cpp 2>/dev/null
 say "all clean"

@@ -5,10 +5,18 @@
 # from Debian's own libsdl3 source package of the next release and kept in
 # a per-user cache, where later set-ups and other clones find it.
 #
-# Usage: scripts/setup.sh [BUILD_DIR]   (default: build)
+# With --tests, also what only the tests need: a browser for the viewer's
+# pages, and the Windows program with Wine to run it (setup-windows.sh).
+#
+# Usage: scripts/setup.sh [--tests] [BUILD_DIR]   (default: build)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+for_tests=
+if [ "${1:-}" = --tests ]; then
+  for_tests=1
+  shift
+fi
 build_dir=${1:-$root/build}
 . "$root/scripts/sdl3.sh"
 
@@ -32,3 +40,8 @@ cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   die "configuring the build failed"
 # For the builds made beside this one (sanitizers, fuzzing).
 printf '%s\n' "$sdl_prefix" >"$build_dir/sdl3-prefix"
+
+if [ -n "$for_tests" ]; then
+  apt_install chromium
+  "$root/scripts/setup-windows.sh" "$build_dir-windows" "$build_dir"
+fi

@@ -1,0 +1,26 @@
+// Any bytes as a report: the reader comes to a verdict, and the viewer
+// summarises and draws whatever it read, without crashing, hanging or
+// holding more memory than the input warrants.
+
+#include "analysis.h"
+#include "report_reader.h"
+#include "summary.h"
+
+#include <cstdlib>
+#include <sstream>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    std::istringstream in(std::string(reinterpret_cast<const char *>(data), size));
+    const input_report::Reading reading = input_report::read_report(in);
+    if (reading.verdict != input_report::Verdict::valid && reading.problem.empty()) {
+        std::abort(); // every refusal says why
+    }
+    if (reading.verdict != input_report::Verdict::invalid) {
+        const input_report::Analysis analysis = input_report::analyse(reading.report);
+        std::ostringstream out;
+        input_report::write_summary(out, reading, analysis);
+        input_report::write_html(out, reading, analysis);
+    }
+    return 0;
+}

@@ -1,0 +1,101 @@
+// Reads an input report back: every line checked against the format the
+// recorder writes, in the order it writes them. One reader for every
+// program of the project that reads reports.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace input_report {
+
+struct Device {
+    std::uint32_t instance = 0;
+    std::string name;
+    std::string guid;
+    std::uint32_t vendor = 0;
+    std::uint32_t product = 0;
+    bool mapped = false;
+    std::string mapping;
+    int axes = 0;
+    int buttons = 0;
+    int hats = 0;
+    std::vector<int> axis_values;
+    std::vector<int> button_values;
+    std::vector<int> hat_values;
+};
+
+struct Binding {
+    int slot = 0;
+    std::string keyboard;
+    std::string gamepad;
+    std::int32_t key_value = 0;
+    std::int32_t pad_value = 0;
+};
+
+struct Player {
+    int player = 0;
+    std::int32_t source = 0;
+    std::uint32_t instance = 0;
+    std::string name;
+    std::string guid;
+    std::vector<Binding> bindings;
+};
+
+struct Assignments {
+    bool model_available = false;
+    std::vector<Player> players; // none without a model, else 8
+};
+
+enum class Control { axis, hat, button };
+
+struct Event {
+    std::uint32_t elapsed_ms = 0;
+    Control control = Control::button;
+    std::uint32_t instance = 0;
+    std::uint32_t index = 0;
+    std::int32_t value = 0;
+};
+
+// What a report holds, as far as it was read. Texts that were not UTF-8 in
+// the file hold U+FFFD for each byte that was not.
+struct Report {
+    std::uint32_t duration_ms = 0;
+    std::string config_path;
+    std::string keybinds_path;
+    std::vector<Device> start_devices;
+    std::optional<Assignments> begin;
+    std::vector<Event> events;
+    std::optional<Assignments> end;
+    std::vector<Device> end_devices;
+    bool end_snapshot = false; // the end enumeration line was read
+    bool complete = false;     // the complete line was read
+    std::uint32_t elapsed_ms = 0;
+    std::uint32_t dropped = 0;
+};
+
+enum class Verdict {
+    valid,      // finished and well formed
+    unfinished, // well formed as far as it goes, but it stops early
+    invalid,    // something in it is not as the recorder writes it
+};
+
+struct Reading {
+    Verdict verdict = Verdict::invalid;
+    std::size_t line = 0; // where the problem is; 0 for the file as a whole
+    std::string problem;  // empty when valid
+    Report report;        // everything read before the problem
+};
+
+// Lines longer than this are refused rather than read into memory.
+constexpr std::size_t max_line_bytes = 1 << 20;
+
+Reading read_report(std::istream &in);
+Reading read_report_file(const std::filesystem::path &path);
+
+const char *control_name(Control control);
+
+} // namespace input_report
