@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <sstream>
 #include <cstdlib>
 
 namespace {
@@ -30,6 +31,22 @@ std::string without_carriage_returns(std::string text)
     return text;
 }
 
+// Standard error without Wine's own lines. Now and then, when SDL is shut
+// down within milliseconds of its start, Wine reports a page fault in one of
+// its threads after the program has written its message; the exit status
+// stays the program's.
+std::string program_errors(const std::string &err)
+{
+    std::istringstream lines(err);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("wine: ", 0) != 0) {
+            kept += line + "\n";
+        }
+    }
+    return kept;
+}
+
 std::string started(const std::string &path)
 {
     return "Press and release controller buttons, move sticks and D-pad.\nReport: " + path + "\n";
@@ -40,7 +57,7 @@ Outcome run_exe(const std::filesystem::path &cwd, std::vector<std::string> args)
     args.insert(args.begin(), INPUT_REPORT_EXE);
     Outcome result = run(WINE_PATH, cwd, args);
     result.out = without_carriage_returns(result.out);
-    result.err = without_carriage_returns(result.err);
+    result.err = program_errors(without_carriage_returns(result.err));
     return result;
 }
 
