@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <sstream>
 #include <cstdlib>
+#include <sstream>
 
 namespace {
 

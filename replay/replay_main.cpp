@@ -1,0 +1,57 @@
+// input_report_replay: replays a report while recording a new one, the
+// round trip through SDL's virtual joysticks.
+//
+//   input_report_replay REPORT OUT
+
+#include "input_report_replay.h"
+#include "launcher_input_report.h"
+
+#include <SDL3/SDL.h>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: input_report_replay REPORT OUT\n");
+        return 2;
+    }
+    const char *in_path = argv[1];
+    const char *out_path = argv[2];
+
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (!SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMEPAD)) {
+        std::fprintf(stderr, "SDL input initialization failed: %s\n", SDL_GetError());
+        return 1;
+    }
+    int status = 0;
+    if (!input_report_replay_open(in_path)) {
+        std::fprintf(stderr, "Cannot replay %s: %s\n", in_path, input_report_replay_problem());
+        status = 1;
+    } else {
+        if (*input_report_replay_problem()) {
+            std::fprintf(stderr, "%s: %s\n", in_path, input_report_replay_problem());
+        }
+        // The new report covers the recorded window.
+        if (!launcher_input_report_start(out_path, nullptr, nullptr, nullptr,
+                                         input_report_replay_window_ms())) {
+            std::fprintf(stderr, "Cannot create input report: %s\n", out_path);
+            status = 1;
+        }
+        while (launcher_input_report_active()) {
+            input_report_replay_tick();
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+            }
+            launcher_input_report_tick(nullptr);
+            SDL_Delay(1); // finer than the recorder's loop: replayed times stay close
+        }
+        if (status == 0 && !launcher_input_report_written()) {
+            std::fprintf(stderr, "Cannot write input report: %s\n", out_path);
+            status = 1;
+        }
+        input_report_replay_close();
+    }
+    SDL_Quit();
+    return status;
+}
