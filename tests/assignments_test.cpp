@@ -29,15 +29,6 @@ std::unique_ptr<launcher_input_model> numbered_model()
     return model;
 }
 
-std::vector<std::string> keys(const json &object)
-{
-    std::vector<std::string> names;
-    for (const auto &member : object.items()) {
-        names.push_back(member.key());
-    }
-    return names;
-}
-
 TEST_F(Assignments, EveryPlayerAndSlotInOrder)
 {
     const auto model = numbered_model();

@@ -36,15 +36,6 @@ Snapshots snapshots(const std::vector<json> &report)
     return found;
 }
 
-std::vector<std::string> keys(const json &line)
-{
-    std::vector<std::string> names;
-    for (const auto &member : line.items()) {
-        names.push_back(member.key());
-    }
-    return names;
-}
-
 std::string guid_of(SDL_JoystickID id)
 {
     char text[40];

@@ -2,9 +2,12 @@
 #include "report_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,8 +61,21 @@ Outcome run(const char *program, const std::filesystem::path &cwd,
     return result;
 }
 
-pid_t spawn(const char *program, const std::filesystem::path &cwd,
-            const std::vector<std::string> &args, int *stdout_pipe)
+std::string output_while_running(const char *program, const std::filesystem::path &cwd,
+                                 const std::vector<std::string> &args, int lines,
+                                 const std::function<void()> &meanwhile)
 {
-    return start(program, cwd, args, stdout_pipe);
+    int out = -1;
+    const pid_t pid = start(program, cwd, args, &out);
+    std::string printed;
+    char buffer[256];
+    for (ssize_t n; std::count(printed.begin(), printed.end(), '\n') < lines &&
+                    (n = read(out, buffer, sizeof buffer)) > 0;) {
+        printed.append(buffer, static_cast<std::size_t>(n));
+    }
+    meanwhile();
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(out);
+    return printed;
 }

@@ -2,9 +2,8 @@
 // arguments and a working directory, its output streams and exit status.
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,9 @@ struct Outcome {
 Outcome run(const char *program, const std::filesystem::path &cwd,
             const std::vector<std::string> &args);
 
-// Starts `program` in `cwd` with `args`, standard output on a pipe whose
-// reading end goes to `stdout_pipe`, standard error to a file in `cwd`.
-pid_t spawn(const char *program, const std::filesystem::path &cwd,
-            const std::vector<std::string> &args, int *stdout_pipe);
+// Starts `program` in `cwd` with `args`, reads its standard output until
+// `lines` line feeds have come, calls `meanwhile` while it still runs, then
+// ends it. Returns what it printed. For programs that would run on for long.
+std::string output_while_running(const char *program, const std::filesystem::path &cwd,
+                                 const std::vector<std::string> &args, int lines,
+                                 const std::function<void()> &meanwhile);

@@ -38,6 +38,15 @@ std::vector<json> read_report(const std::filesystem::path &path)
     return report;
 }
 
+std::vector<std::string> keys(const json &object)
+{
+    std::vector<std::string> names;
+    for (const auto &member : object.items()) {
+        names.push_back(member.key());
+    }
+    return names;
+}
+
 std::vector<json> of_kind(const std::vector<json> &report, const std::string &kind)
 {
     std::vector<json> lines;

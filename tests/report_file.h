@@ -24,6 +24,9 @@ std::vector<std::string> read_lines(const std::filesystem::path &path);
 // Every line parsed as JSON; fails the test on a line that does not parse.
 std::vector<json> read_report(const std::filesystem::path &path);
 
+// The member names of an object, in file order.
+std::vector<std::string> keys(const json &object);
+
 // The lines of one kind, in order.
 std::vector<json> of_kind(const std::vector<json> &report, const std::string &kind);
 

@@ -4,10 +4,6 @@
 #include "process.h"
 #include "report_file.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
 std::string started(const std::string &path)
@@ -63,20 +59,11 @@ TEST_F(Tool, LongWindowsAndDefaults)
         {{"r.jsonl", "99999999999999999999"}, "r.jsonl", 30000},
     };
     for (const auto &c : cases) {
-        int out = -1;
-        const pid_t pid = spawn(INPUT_REPORT_PATH, dir, c.args, &out);
-        std::string printed;
-        char buffer[256];
-        for (ssize_t n; printed.size() < started(c.path).size() &&
-                        (n = read(out, buffer, sizeof buffer)) > 0;) {
-            printed.append(buffer, static_cast<size_t>(n));
-        }
         // Read before the process is ended: the first three lines must be
         // there as soon as the instruction is.
-        const std::vector<std::string> lines = read_lines(file(c.path));
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        close(out);
+        std::vector<std::string> lines;
+        const std::string printed = output_while_running(INPUT_REPORT_PATH, dir, c.args, 2,
+                                                         [&] { lines = read_lines(file(c.path)); });
 
         EXPECT_EQ(printed, started(c.path)) << c.path;
         ASSERT_EQ(lines.size(), 3u) << c.path;

@@ -4,10 +4,6 @@
 #include "process.h"
 #include "report_file.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
@@ -67,18 +63,9 @@ std::vector<std::string> first_lines(const std::filesystem::path &cwd,
                                      std::vector<std::string> args, const std::string &path)
 {
     args.insert(args.begin(), INPUT_REPORT_EXE);
-    int out = -1;
-    const pid_t pid = spawn(WINE_PATH, cwd, args, &out);
-    std::string printed;
-    char buffer[256];
-    for (ssize_t n; without_carriage_returns(printed).size() < started(path).size() &&
-                    (n = read(out, buffer, sizeof buffer)) > 0;) {
-        printed.append(buffer, static_cast<size_t>(n));
-    }
-    std::vector<std::string> lines = read_lines(cwd / path);
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    close(out);
+    std::vector<std::string> lines;
+    const std::string printed =
+        output_while_running(WINE_PATH, cwd, args, 2, [&] { lines = read_lines(cwd / path); });
     EXPECT_EQ(without_carriage_returns(printed), started(path));
     std::filesystem::remove(cwd / path);
     return lines;
