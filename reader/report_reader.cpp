@@ -340,6 +340,12 @@ const char *expected_kind(Expect expect)
     return "nothing";
 }
 
+std::string with_article(const std::string &kind)
+{
+    const bool vowel = kind[0] == 'a' || kind[0] == 'e';
+    return (vowel ? "an " : "a ") + kind + " line";
+}
+
 class Reader {
   public:
     // Takes one line, without its line feed.
@@ -404,11 +410,11 @@ class Reader {
             expect = Expect::nothing;
         } else if (expect == Expect::start_device || expect == Expect::end_device) {
             throw Problem{std::to_string(devices_left) +
-                          " more device lines belong to the enumeration line, found a " + kind +
-                          " line"};
+                          " more device lines belong to the enumeration line, found " +
+                          with_article(kind)};
         } else {
-            throw Problem{std::string("expected ") + expected_kind(expect) + ", found a " + kind +
-                          " line"};
+            throw Problem{std::string("expected ") + expected_kind(expect) + ", found " +
+                          with_article(kind)};
         }
     }
 
