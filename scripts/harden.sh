@@ -3,8 +3,8 @@
 #   - every test again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   - the concurrency tests under ThreadSanitizer;
 #   - each fuzz target: its seed corpus replayed, then FUZZ_SECONDS of fuzzing;
-#   - clang-tidy on the recorder, the tool, the example, the reader and the
-#     viewer.
+#   - clang-tidy on the recorder, the tool, the example, the reader, the
+#     viewer and the replay.
 # Usage: scripts/harden.sh BUILD_DIR SDL_PREFIX_OR_EMPTY
 set -euo pipefail
 
