@@ -20,14 +20,15 @@ constexpr Uint32 max_event_lines = 4096;
 constexpr int max_held_joysticks = 64;
 
 // Module state. `report` is null while idle. While the watch is registered,
-// `report`, `event_count` and `dropped` change only under `report_mutex`.
+// `report` changes only under `report_mutex`; the counters always do, which
+// clang's -Wthread-safety checks.
 FILE *report;
-SDL_Mutex *report_mutex;                    // created by the first start, kept for the process
-Uint32 started;                             // low 32 bits of SDL_GetTicks() at start
-Uint32 duration;                            // the clamped window, in milliseconds
-Uint32 event_count;                         // event lines written
-Uint32 dropped;                             // in-window events refused past max_event_lines
-SDL_Joystick *raw_open[max_held_joysticks]; // opened by the start snapshot
+SDL_Mutex *report_mutex;                         // created by the first start, kept for the process
+Uint32 started;                                  // low 32 bits of SDL_GetTicks() at start
+Uint32 duration;                                 // the clamped window, in milliseconds
+Uint32 event_count SDL_GUARDED_BY(report_mutex); // event lines written
+Uint32 dropped SDL_GUARDED_BY(report_mutex);     // in-window events refused past the limit
+SDL_Joystick *raw_open[max_held_joysticks];      // opened by the start snapshot
 int raw_open_count;
 bool written_in_full; // the last finished report had no write failure
 
@@ -350,8 +351,12 @@ int launcher_input_report_start(const char *path, const launcher_input_model *mo
         return 0;
     }
     started = static_cast<Uint32>(SDL_GetTicks());
-    dropped = 0;
-    event_count = 0;
+    SDL_LockMutex(report_mutex);
+    {
+        dropped = 0;
+        event_count = 0;
+    }
+    SDL_UnlockMutex(report_mutex);
     duration = SDL_clamp(duration_ms, min_duration_ms, max_duration_ms);
 
     put(report, "{\"kind\":\"header\",\"schema\":\"talvex-input-report/1\",\"sdl_major\":");
