@@ -78,7 +78,13 @@ std::string as_utf8(const std::string &bytes)
 // Reads an object's members in the order the format lists them.
 class Members {
   public:
-    explicit Members(const json &object) : at(object.begin()), end(object.end()) {}
+    // `what` names the object in the problem when it is not one.
+    Members(const json &object, const char *what) : at(object.begin()), end(object.end())
+    {
+        if (!object.is_object()) {
+            throw Problem{std::string(what) + " is not an object"};
+        }
+    }
 
     std::uint32_t unsigned_number(const char *key)
     {
@@ -227,10 +233,7 @@ Assignments assignments(Members &members, const char *phase)
                       std::to_string(expected)};
     }
     for (const json &object : players) {
-        if (!object.is_object()) {
-            throw Problem{"a player is not an object"};
-        }
-        Members fields(object);
+        Members fields(object, "a player");
         Player player;
         player.player = fields.signed_number("player");
         player.source = fields.signed_number("source");
@@ -247,10 +250,7 @@ Assignments assignments(Members &members, const char *phase)
                           std::to_string(bindings.size()) + " bindings, not 24"};
         }
         for (const json &slot : bindings) {
-            if (!slot.is_object()) {
-                throw Problem{"a binding is not an object"};
-            }
-            Members binding_fields(slot);
+            Members binding_fields(slot, "a binding");
             Binding binding;
             binding.slot = binding_fields.signed_number("slot");
             binding.keyboard = binding_fields.text("keyboard");
@@ -355,7 +355,7 @@ class Reader {
         if (parsed.is_discarded() || !parsed.is_object()) {
             throw Problem{"not a JSON object"};
         }
-        Members members(parsed);
+        Members members(parsed, "the line");
         const std::string kind = members.text("kind");
         const bool known = kind == "header" || kind == "enumeration" || kind == "device" ||
                            kind == "assignments" || kind == "event" || kind == "complete";
@@ -426,19 +426,6 @@ class Reader {
 };
 
 } // namespace
-
-const char *control_name(Control control)
-{
-    switch (control) {
-    case Control::axis:
-        return "axis";
-    case Control::hat:
-        return "hat";
-    case Control::button:
-        break;
-    }
-    return "button";
-}
 
 Reading read_report(std::istream &in)
 {

@@ -96,6 +96,4 @@ constexpr std::size_t max_line_bytes = 1 << 20;
 Reading read_report(std::istream &in);
 Reading read_report_file(const std::filesystem::path &path);
 
-const char *control_name(Control control);
-
 } // namespace input_report

@@ -27,12 +27,6 @@ std::string header(unsigned duration_ms, const std::string &config = R"("")",
            keybinds + "}";
 }
 
-void push(Uint32 type, SDL_JoystickID which, Uint8 index, int value)
-{
-    SDL_Event event = joystick_event(type, which, index, value);
-    ASSERT_TRUE(SDL_PushEvent(&event)) << SDL_GetError();
-}
-
 TEST_F(Recording, NoJoystickReportIsExact)
 {
     ASSERT_EQ(launcher_input_report_start(file("r.jsonl").c_str(), nullptr, nullptr, nullptr, 250),

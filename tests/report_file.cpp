@@ -138,3 +138,9 @@ SDL_Event joystick_event(Uint32 type, SDL_JoystickID which, Uint8 index, int val
     }
     return event;
 }
+
+void push(Uint32 type, SDL_JoystickID which, Uint8 index, int value)
+{
+    SDL_Event event = joystick_event(type, which, index, value);
+    EXPECT_TRUE(SDL_PushEvent(&event)) << SDL_GetError();
+}

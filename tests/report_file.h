@@ -72,3 +72,6 @@ class RecorderTest : public ::testing::Test {
 
 // A joystick event as the input layer would queue it.
 SDL_Event joystick_event(Uint32 type, SDL_JoystickID which, Uint8 index, int value);
+
+// Pushes such an event into SDL's queue, past every event watch.
+void push(Uint32 type, SDL_JoystickID which, Uint8 index, int value);

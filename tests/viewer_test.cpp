@@ -13,12 +13,6 @@ namespace {
 
 using Viewer = RecorderTest;
 
-void push(Uint32 type, SDL_JoystickID which, Uint8 index, int value)
-{
-    SDL_Event event = joystick_event(type, which, index, value);
-    SDL_PushEvent(&event);
-}
-
 // Lines of `text` that contain `part`, in order: checks order and presence.
 bool in_order(const std::string &text, const std::vector<std::string> &parts)
 {
