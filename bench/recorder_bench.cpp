@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -139,14 +140,26 @@ void start_and_finish(benchmark::State &state)
     }
 }
 
-// SDL doing what the two snapshots ask of it, with nothing written.
-void sdl_queries_twice(benchmark::State &state)
+// The physical floor of a start and a finish: SDL doing what the two
+// snapshots ask of it (every joystick opened, one update, the identity
+// queries and every value read), and a file of the report's size created
+// and written in the same directory.
+void sdl_queries_twice_and_file(benchmark::State &state)
 {
     Gamepads gamepads;
+    launcher_input_report_start(report_path.c_str(), nullptr, nullptr, nullptr, 30000);
+    launcher_input_report_stop(nullptr);
+    const std::string report_bytes(std::filesystem::file_size(report_path), 'x');
     for (auto _ : state) {
+        FILE *file = std::fopen(floor_path.c_str(), "wb");
         for (int pass = 0; pass < 2; ++pass) {
             int count = 0;
             SDL_JoystickID *ids = SDL_GetJoysticks(&count);
+            std::vector<SDL_Joystick *> joysticks;
+            for (int i = 0; i < count; ++i) {
+                joysticks.push_back(SDL_OpenJoystick(ids[i]));
+            }
+            SDL_UpdateJoysticks();
             for (int i = 0; i < count; ++i) {
                 benchmark::DoNotOptimize(SDL_GetJoystickNameForID(ids[i]));
                 char guid[40];
@@ -158,7 +171,7 @@ void sdl_queries_twice(benchmark::State &state)
                 }
                 benchmark::DoNotOptimize(SDL_GetJoystickVendorForID(ids[i]));
                 benchmark::DoNotOptimize(SDL_GetJoystickProductForID(ids[i]));
-                SDL_Joystick *joystick = SDL_OpenJoystick(ids[i]);
+                SDL_Joystick *joystick = joysticks[static_cast<size_t>(i)];
                 for (int axis = 0; axis < SDL_GetNumJoystickAxes(joystick); ++axis) {
                     benchmark::DoNotOptimize(SDL_GetJoystickAxis(joystick, axis));
                 }
@@ -172,6 +185,8 @@ void sdl_queries_twice(benchmark::State &state)
             }
             SDL_free(ids);
         }
+        std::fwrite(report_bytes.data(), 1, report_bytes.size(), file);
+        std::fclose(file);
     }
 }
 
@@ -203,7 +218,7 @@ MEDIAN_OF_5(push_while_recording);
 MEDIAN_OF_5(sdl_get_ticks);
 MEDIAN_OF_5(sdl_lock_and_unlock);
 MEDIAN_OF_5(start_and_finish)->Unit(benchmark::kMicrosecond);
-MEDIAN_OF_5(sdl_queries_twice)->Unit(benchmark::kMicrosecond);
+MEDIAN_OF_5(sdl_queries_twice_and_file)->Unit(benchmark::kMicrosecond);
 
 // Keeps each benchmark's median time per item (or per iteration).
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -245,9 +260,12 @@ Usage usage_of(const std::vector<std::string> &command)
         execv(argv[0], argv.data());
         _exit(127);
     }
-    int status = 0;
     rusage used{};
-    wait4(pid, &status, 0, &used);
+    int status = 0;
+    if (pid < 0 || wait4(pid, &status, 0, &used) != pid) {
+        std::fprintf(stderr, "cannot run %s\n", command.front().c_str());
+        std::exit(1);
+    }
     const auto seconds = [](const timeval &time) {
         return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
     };
@@ -290,8 +308,8 @@ int main(int argc, char **argv)
     row("push added by recording / fwrite floor", added, floor, "ns", "1.50");
     row("  of which SDL_GetTicks / fwrite floor", ns["sdl_get_ticks"], floor, "ns", "");
     row("  of which SDL mutex pair / fwrite floor", ns["sdl_lock_and_unlock"], floor, "ns", "");
-    row("start+finish, 64 pads / SDL queries x2", ns["start_and_finish"] / 1e3,
-        ns["sdl_queries_twice"] / 1e3, "us", "1.25");
+    row("start+finish, 64 pads / SDL work and file", ns["start_and_finish"] / 1e3,
+        ns["sdl_queries_twice_and_file"] / 1e3, "us", "1.25");
     row("peak memory, 1 s recording / SDL init only", static_cast<double>(one_second.peak_kib),
         static_cast<double>(init_only.peak_kib), "KB", "1.10");
     // The loop's share: what four more seconds of recording cost.

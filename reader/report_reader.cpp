@@ -1,4 +1,6 @@
 #include "report_reader.h"
+#include "report_format.h"
+#include "utf8_path.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,8 +12,8 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-constexpr const char *schema = "talvex-input-report/1";
-constexpr std::size_t max_events = 4096;
+constexpr const char *schema = INPUT_REPORT_SCHEMA;
+constexpr std::size_t max_events = INPUT_REPORT_MAX_EVENTS;
 
 // A line that is not as the recorder writes it.
 struct Problem {
@@ -384,7 +386,7 @@ class Reader {
             expect = Expect::event_or_end;
         } else if (kind == "event" && expect == Expect::event_or_end) {
             if (report.events.size() == max_events) {
-                throw Problem{"more than 4096 event lines"};
+                throw Problem{"more than " + std::to_string(max_events) + " event lines"};
             }
             report.events.push_back(event(members, report.duration_ms));
         } else if (kind == "assignments" && expect == Expect::event_or_end) {
@@ -484,12 +486,16 @@ Reading read_report(std::istream &in)
     return finish(Verdict::valid, 0, "");
 }
 
-Reading read_report_file(const std::filesystem::path &path)
+Reading read_report_file(const char *path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::filesystem::path> named = path_from_utf8(path);
+    std::ifstream in;
+    if (named) {
+        in.open(*named, std::ios::binary);
+    }
+    if (!in.is_open()) {
         Reading reading;
-        reading.problem = "cannot open " + path.string();
+        reading.problem = std::string("cannot open ") + path;
         return reading;
     }
     return read_report(in);

@@ -94,6 +94,7 @@ struct Reading {
 constexpr std::size_t max_line_bytes = 1 << 20;
 
 Reading read_report(std::istream &in);
-Reading read_report_file(const std::filesystem::path &path);
+// The report at `path`, a UTF-8 path on every platform.
+Reading read_report_file(const char *path);
 
 } // namespace input_report

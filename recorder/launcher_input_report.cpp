@@ -4,6 +4,8 @@
 
 #define LAUNCHER_INPUT_REPORT_BUILDING
 #include "launcher_input_report.h"
+#include "report_format.h"
+#include "utf8_path.h"
 
 #include <SDL3/SDL.h>
 
@@ -14,9 +16,6 @@
 
 namespace {
 
-constexpr Uint32 min_duration_ms = 100;
-constexpr Uint32 max_duration_ms = 30000;
-constexpr Uint32 max_event_lines = 4096;
 constexpr int max_held_joysticks = 64;
 
 // Module state. `report` is null while idle. While the watch is registered,
@@ -117,6 +116,15 @@ template <typename ValueAt> void put_array(FILE *file, int count, ValueAt value_
 // `keep_open`, up to max_held_joysticks of the opened handles are kept in
 // raw_open (SDL reports events only for open joysticks); every other
 // handle is closed right after its line.
+//
+// The values are read only after SDL has read the devices: a fresh open
+// reads state for some drivers only (the HIDAPI ones get theirs from the
+// reports read in SDL's update), and a joystick the caller already holds
+// shows its latest changes only after the next update. So every joystick is
+// opened first and SDL updates them all once, which also makes the snapshot
+// one moment for all of them. The events that update queues are the
+// caller's: the watch is not registered at the start, and is removed before
+// the finish.
 void devices(bool keep_open)
 {
     int count = 0;
@@ -124,8 +132,23 @@ void devices(bool keep_open)
     put(report, "{\"kind\":\"enumeration\",\"raw_count\":");
     put_number(report, count < 0 ? 0 : count);
     put(report, "}\n");
+    if (!ids) {
+        count = 0;
+    }
 
-    for (int i = 0; ids && i < count; ++i) {
+    // Without room for the handles (out of memory), each joystick is opened
+    // at its line and read as SDL has it then.
+    auto **opened = count > 0 ? static_cast<SDL_Joystick **>(
+                                    SDL_calloc(static_cast<size_t>(count), sizeof(SDL_Joystick *)))
+                              : nullptr;
+    if (opened) {
+        for (int i = 0; i < count; ++i) {
+            opened[i] = SDL_OpenJoystick(ids[i]);
+        }
+        SDL_UpdateJoysticks();
+    }
+
+    for (int i = 0; i < count; ++i) {
         const SDL_JoystickID id = ids[i];
         const char *name = SDL_GetJoystickNameForID(id);
         char guid[40];
@@ -134,7 +157,7 @@ void devices(bool keep_open)
         char *mapping = mapped ? SDL_GetGamepadMappingForID(id) : nullptr;
         const Uint16 vendor = SDL_GetJoystickVendorForID(id);
         const Uint16 product = SDL_GetJoystickProductForID(id);
-        SDL_Joystick *joystick = SDL_OpenJoystick(id);
+        SDL_Joystick *joystick = opened ? opened[i] : SDL_OpenJoystick(id);
 
         put(report, "{\"kind\":\"device\",\"instance\":");
         put_number(report, id);
@@ -183,6 +206,7 @@ void devices(bool keep_open)
             SDL_CloseJoystick(joystick);
         }
     }
+    SDL_free(opened);
     SDL_free(ids);
 }
 
@@ -292,7 +316,7 @@ bool SDLCALL watch(void * /*userdata*/, SDL_Event *event)
     {
         const Uint32 now = elapsed();
         if (report && now < duration) {
-            if (event_count < max_event_lines) {
+            if (event_count < INPUT_REPORT_MAX_EVENTS) {
                 char line[max_event_line];
                 write_bytes(line, 1, event_line(line, now, control, instance, index, value),
                             report);
@@ -346,7 +370,7 @@ int launcher_input_report_start(const char *path, const launcher_input_model *mo
         return 0;
     }
     // Binary mode: the report's lines end in a line feed on every platform.
-    report = std::fopen(path, "wb");
+    report = fopen_utf8(path, "wb");
     if (!report) {
         return 0;
     }
@@ -357,9 +381,9 @@ int launcher_input_report_start(const char *path, const launcher_input_model *mo
         event_count = 0;
     }
     SDL_UnlockMutex(report_mutex);
-    duration = SDL_clamp(duration_ms, min_duration_ms, max_duration_ms);
+    duration = SDL_clamp(duration_ms, INPUT_REPORT_MIN_WINDOW_MS, INPUT_REPORT_MAX_WINDOW_MS);
 
-    put(report, "{\"kind\":\"header\",\"schema\":\"talvex-input-report/1\",\"sdl_major\":");
+    put(report, "{\"kind\":\"header\",\"schema\":\"" INPUT_REPORT_SCHEMA "\",\"sdl_major\":");
     put_number(report, SDL_MAJOR_VERSION);
     put(report, ",\"duration_ms\":");
     put_number(report, duration);

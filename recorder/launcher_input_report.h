@@ -62,17 +62,23 @@ typedef struct launcher_input_model {
  * joysticks and the model's assignments, flushes them, and from then on
  * records every joystick axis, hat and button event SDL queues. Joysticks
  * attached now are opened and held open until the finish, so that SDL
- * reports their events; joysticks attached later are not recorded.
+ * reports their events; joysticks attached later are not recorded. Before
+ * their values are written, SDL reads the devices once
+ * (SDL_UpdateJoysticks()); the events that queues are the caller's, not
+ * the report's. The finish does the same for its snapshot.
  *
- * \param path          the report file; UTF-8 where the platform allows.
+ * \param path          the report file, UTF-8 on every platform (Windows
+ *                      opens it as UTF-16; a path that is not valid UTF-8
+ *                      is refused).
  * \param model         the launcher's assignments, or NULL; read only during
  *                      this call, no pointer to it is kept.
  * \param config_path   the launcher's configuration path to record, or NULL.
  * \param keybinds_path the launcher's key-bindings path to record, or NULL.
  * \param duration_ms   the window, clamped to 100 to 30000 milliseconds.
  * \returns 1 when the recording started; 0 when a recording is already
- *          running (it carries on untouched), `path` is NULL or empty, or
- *          the file cannot be created. On 0 nothing has changed.
+ *          running (it carries on untouched), `path` is NULL, empty or not
+ *          UTF-8 on Windows, or the file cannot be created. On 0 nothing
+ *          has changed.
  */
 LAUNCHER_INPUT_REPORT_API int launcher_input_report_start(const char *path,
                                                           const launcher_input_model *model,

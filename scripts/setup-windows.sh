@@ -27,9 +27,10 @@ cmake -S "$root" -B "$build_dir" --toolchain "$root/cmake/mingw-w64-x86_64.cmake
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$sdl_prefix" -DBUILD_SHARED_LIBS=OFF \
   -DINPUT_REPORT_TESTS=OFF -DINPUT_REPORT_BENCHMARKS=OFF >/dev/null ||
   die "configuring the Windows build failed"
-cmake --build "$build_dir" -j "$(nproc)" --target input_report >/dev/null ||
+cmake --build "$build_dir" -j "$(nproc)" --target input_report utf8_paths >/dev/null ||
   die "the Windows build failed"
 cp "$sdl_prefix/bin/SDL3.dll" "$build_dir/tool/"
+cp "$sdl_prefix/bin/SDL3.dll" "$build_dir/tests/windows/"
 
 # One prefix for every run, made before tests start Wine side by side.
 export WINEPREFIX=$cache/wine WINEDEBUG=-all
@@ -41,5 +42,6 @@ fi
 say "Windows program: $build_dir/tool/input_report.exe"
 if [ -n "$linux_build_dir" ]; then
   cmake "$linux_build_dir" -DINPUT_REPORT_WINDOWS_EXE="$build_dir/tool/input_report.exe" \
+    -DINPUT_REPORT_WINDOWS_UTF8_PATHS="$build_dir/tests/windows/utf8_paths.exe" \
     -DINPUT_REPORT_WINE_PREFIX="$WINEPREFIX" >/dev/null
 fi

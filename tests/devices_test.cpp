@@ -121,6 +121,9 @@ TEST_F(Devices, NamesAreQuoted)
     }
 }
 
+// Values set on the test's own handle reach SDL only at its next update,
+// as a held joystick's changes do: the snapshots must see them all the same,
+// and the start must not record them as events.
 TEST_F(Devices, PresentValuesAtStartAndEnd)
 {
     const SDL_JoystickID id = attach({.axes = 2, .buttons = 3, .hats = 2});
@@ -130,18 +133,17 @@ TEST_F(Devices, PresentValuesAtStartAndEnd)
     SDL_SetJoystickVirtualAxis(joystick, 1, 1234);
     SDL_SetJoystickVirtualButton(joystick, 1, true);
     SDL_SetJoystickVirtualHat(joystick, 1, SDL_HAT_RIGHTUP);
-    SDL_UpdateJoysticks();
     ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 1000), 1);
 
     SDL_SetJoystickVirtualAxis(joystick, 0, 32767);
     SDL_SetJoystickVirtualButton(joystick, 1, false);
     SDL_SetJoystickVirtualButton(joystick, 2, true);
     SDL_SetJoystickVirtualHat(joystick, 0, SDL_HAT_LEFTDOWN);
-    SDL_UpdateJoysticks();
     launcher_input_report_stop(nullptr);
     SDL_CloseJoystick(joystick);
 
-    const Snapshots found = snapshots(read_report(file("r")));
+    const std::vector<json> report = read_report(file("r"));
+    const Snapshots found = snapshots(report);
     ASSERT_EQ(found.start.size(), 1u);
     ASSERT_EQ(found.end.size(), 1u);
     EXPECT_EQ(found.start[0]["axis_values"], json::array({-32768, 1234}));
@@ -150,6 +152,63 @@ TEST_F(Devices, PresentValuesAtStartAndEnd)
     EXPECT_EQ(found.end[0]["axis_values"], json::array({32767, 1234}));
     EXPECT_EQ(found.end[0]["button_values"], json::array({0, 0, 1}));
     EXPECT_EQ(found.end[0]["hat_values"], json::array({SDL_HAT_LEFTDOWN, SDL_HAT_RIGHTUP}));
+    EXPECT_EQ(events_of(report), std::vector<Event>{});
+}
+
+// A pad as SDL's HIDAPI drivers see one: its state comes in the input
+// reports SDL reads in its update loop, so the update SDL_OpenJoystick runs
+// for a fresh open finds none yet. This one's report holds a trigger at
+// rest, an off-centre stick, a held button and a hat.
+struct ReportingPad {
+    SDL_JoystickID id = 0;
+    int updates = 0;
+
+    static void SDLCALL update(void *userdata)
+    {
+        auto *pad = static_cast<ReportingPad *>(userdata);
+        SDL_Joystick *joystick = SDL_GetJoystickFromID(pad->id);
+        if (++pad->updates == 1 || !joystick) {
+            return; // the open's own update: no report has been read
+        }
+        SDL_SetJoystickVirtualAxis(joystick, 0, -32768);
+        SDL_SetJoystickVirtualAxis(joystick, 1, 2100);
+        SDL_SetJoystickVirtualButton(joystick, 2, true);
+        SDL_SetJoystickVirtualHat(joystick, 0, SDL_HAT_UP);
+    }
+};
+
+TEST_F(Devices, StateReadInSdlsUpdateLoop)
+{
+    const struct {
+        bool attached_before_start;
+    } cases[] = {{true}, {false}};
+    for (const auto &c : cases) {
+        const std::string label = c.attached_before_start ? "at the start" : "attached later";
+        ReportingPad pad;
+        const auto attach_pad = [&] {
+            pad.id = attach({.axes = 2,
+                             .buttons = 3,
+                             .hats = 1,
+                             .update = ReportingPad::update,
+                             .userdata = &pad});
+        };
+        if (c.attached_before_start) {
+            attach_pad();
+        }
+        ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 1000),
+                  1);
+        if (!c.attached_before_start) {
+            attach_pad();
+        }
+        launcher_input_report_stop(nullptr);
+        SDL_DetachVirtualJoystick(pad.id);
+
+        const Snapshots found = snapshots(read_report(file("r")));
+        const json &line = c.attached_before_start ? found.start.at(0) : found.end.at(0);
+        EXPECT_EQ(line["axis_values"], json::array({-32768, 2100})) << label;
+        EXPECT_EQ(line["button_values"], json::array({0, 0, 1})) << label;
+        EXPECT_EQ(line["hat_values"], json::array({SDL_HAT_UP})) << label;
+    }
 }
 
 // The caller never opens the joystick: the handle the start snapshot holds
@@ -170,8 +229,8 @@ TEST_F(Devices, EventsOfJoysticksListedAtStart)
     launcher_input_report_stop(nullptr);
     EXPECT_EQ(SDL_GetJoystickFromID(id), nullptr) << "the finish closes what the start opened";
 
-    // SDL reports each axis's first value after the open as a motion too;
-    // for axis 1 that is 0.
+    // SDL sends an axis's first value as a motion too, right before its
+    // first real motion; for axis 1 that is 0.
     std::vector<Event> events = events_of(read_report(file("r")));
     std::erase(events, Event{"axis", id, 1, 0});
     const std::vector<Event> expected = {{"button", id, 3, 1},

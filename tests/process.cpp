@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -20,12 +22,15 @@ pid_t start(const char *program, const std::filesystem::path &cwd,
     }
     argv.push_back(nullptr);
 
+    int pipe_ends[2] = {-1, -1};
+    if (stdout_pipe && pipe(pipe_ends) != 0) {
+        ADD_FAILURE() << "no pipe for " << program << ": " << std::strerror(errno);
+        return -1;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    int pipe_ends[2] = {-1, -1};
     if (stdout_pipe) {
-        EXPECT_EQ(pipe(pipe_ends), 0);
         posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
     } else {
@@ -35,11 +40,21 @@ pid_t start(const char *program, const std::filesystem::path &cwd,
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (cwd / ".err").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ), 0) << program;
+    const int error = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (stdout_pipe) {
         close(pipe_ends[1]);
         *stdout_pipe = pipe_ends[0];
+    }
+    // A failed spawn leaves no process: the callers must not wait for or
+    // signal pid -1, which means every process there is.
+    if (error != 0 || pid <= 0) {
+        ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(error);
+        if (stdout_pipe) {
+            close(pipe_ends[0]);
+            *stdout_pipe = -1;
+        }
+        return -1;
     }
     return pid;
 }
@@ -50,6 +65,9 @@ Outcome run(const char *program, const std::filesystem::path &cwd,
             const std::vector<std::string> &args)
 {
     const pid_t pid = start(program, cwd, args, nullptr);
+    if (pid < 0) {
+        return {};
+    }
     int wait_status = 0;
     EXPECT_EQ(waitpid(pid, &wait_status, 0), pid);
     Outcome result;
@@ -67,6 +85,9 @@ std::string output_while_running(const char *program, const std::filesystem::pat
 {
     int out = -1;
     const pid_t pid = start(program, cwd, args, &out);
+    if (pid < 0) {
+        return {};
+    }
     std::string printed;
     char buffer[256];
     for (ssize_t n; std::count(printed.begin(), printed.end(), '\n') < lines &&

@@ -103,6 +103,8 @@ SDL_JoystickID RecorderTest::attach(const Device &device)
     desc.vendor_id = device.vendor;
     desc.product_id = device.product;
     desc.name = device.name;
+    desc.Update = device.update;
+    desc.userdata = device.userdata;
     const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
     EXPECT_NE(id, 0u) << SDL_GetError();
     attached.push_back(id);

@@ -59,6 +59,9 @@ class RecorderTest : public ::testing::Test {
         Uint16 hats = 1;
         Uint16 vendor = 0x1234;
         Uint16 product = 0x5678;
+        // Called on each of SDL's updates of the open joystick.
+        void(SDLCALL *update)(void *userdata) = nullptr;
+        void *userdata = nullptr;
     };
     SDL_JoystickID attach(const Device &device);
     SDL_JoystickID attach() { return attach(Device{}); }

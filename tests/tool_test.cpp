@@ -4,6 +4,8 @@
 #include "process.h"
 #include "report_file.h"
 
+#include <gtest/gtest-spi.h>
+
 namespace {
 
 std::string started(const std::string &path)
@@ -88,12 +90,47 @@ TEST_F(Tool, RefusedStartsExitWithOne)
     }
 }
 
+TEST_F(Tool, HelpRecordsNothing)
+{
+    for (const char *asked : {"--help", "-h", "/?"}) {
+        const Outcome result = run(INPUT_REPORT_PATH, dir, {asked, "100"});
+        EXPECT_EQ(result.status, 0) << asked;
+        EXPECT_EQ(result.out.rfind("Usage: input_report [REPORT_PATH [WINDOW_MS]]\n", 0), 0u)
+            << asked << " printed:\n"
+            << result.out;
+        EXPECT_NE(result.out.find("Exit status"), std::string::npos) << asked;
+        EXPECT_EQ(result.err, "") << asked;
+        EXPECT_TRUE(std::filesystem::is_empty(dir)) << asked;
+    }
+    // Anything else is a report path, however it looks.
+    const Outcome result = run(INPUT_REPORT_PATH, dir, {"--helpful", "100"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, started("--helpful"));
+}
+
 TEST_F(Tool, WriteFailureExitsWithOne)
 {
     const Outcome result = run(INPUT_REPORT_PATH, dir, {"/dev/full", "100"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, started("/dev/full"));
     EXPECT_EQ(result.err, "Cannot write input report: /dev/full\n");
+}
+
+// A program that cannot be started fails the test and is neither waited
+// for nor signalled: pid -1 would mean every process there is.
+TEST_F(Tool, FailedStartEndsNothing)
+{
+    const std::filesystem::path missing = dir;
+    Outcome result;
+    EXPECT_NONFATAL_FAILURE(result = run("/nonexistent/program", missing, {}), "cannot start");
+    EXPECT_EQ(result.status, -1);
+    bool called = false;
+    std::string printed = "unchanged";
+    EXPECT_NONFATAL_FAILURE(printed = output_while_running("/nonexistent/program", missing, {}, 1,
+                                                           [&] { called = true; }),
+                            "cannot start");
+    EXPECT_FALSE(called);
+    EXPECT_EQ(printed, "");
 }
 
 } // namespace

@@ -137,4 +137,15 @@ TEST_F(WindowsTool, Utf8Path)
     EXPECT_EQ(read_report(file(name)).back()["kind"], "complete");
 }
 
+// A launcher without the manifest passes UTF-8 paths to the libraries; the
+// program checks what it can only see from inside (see its source).
+TEST_F(WindowsTool, Utf8PathsWithoutTheManifest)
+{
+    const Outcome result = run(WINE_PATH, dir, {UTF8_PATHS_EXE});
+    EXPECT_EQ(result.status, 0) << program_errors(without_carriage_returns(result.err));
+    const auto report = file("report \xc3\xa9 \xe2\x98\x83.jsonl");
+    EXPECT_TRUE(std::filesystem::exists(report)) << report;
+    EXPECT_EQ(read_report(report).back()["kind"], "complete");
+}
+
 } // namespace

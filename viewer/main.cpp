@@ -5,6 +5,7 @@
 
 #include "analysis.h"
 #include "summary.h"
+#include "utf8_path.h"
 
 #include <cstring>
 #include <fstream>
@@ -39,8 +40,11 @@ int main(int argc, char **argv)
         return unusable;
     }
 
-    std::ifstream in(report_path, std::ios::binary);
-    if (!in) {
+    std::ifstream in;
+    if (const auto named = path_from_utf8(report_path)) {
+        in.open(*named, std::ios::binary);
+    }
+    if (!in.is_open()) {
         std::cerr << "Cannot read report: " << report_path << "\n";
         return unusable;
     }
@@ -52,7 +56,10 @@ int main(int argc, char **argv)
     const input_report::Analysis analysis = input_report::analyse(reading.report);
     input_report::write_summary(std::cout, reading, analysis);
     if (html_path) {
-        std::ofstream page(html_path, std::ios::binary);
+        std::ofstream page;
+        if (const auto named = path_from_utf8(html_path)) {
+            page.open(*named, std::ios::binary);
+        }
         input_report::write_html(page, reading, analysis);
         page.close();
         if (!page) {

@@ -1,0 +1,19 @@
+/*
+ * The report format's constants, in one place for the recorder that writes
+ * reports and the programs that read them. Plain C, so that nothing on the
+ * recorder's event path pays for it.
+ */
+#ifndef INPUT_REPORT_FORMAT_H
+#define INPUT_REPORT_FORMAT_H
+
+/* The "schema" of the header line. */
+#define INPUT_REPORT_SCHEMA "talvex-input-report/1"
+
+/* The recording window is kept within these, in milliseconds. */
+#define INPUT_REPORT_MIN_WINDOW_MS 100u
+#define INPUT_REPORT_MAX_WINDOW_MS 30000u
+
+/* Event lines per report; later events are only counted as dropped. */
+#define INPUT_REPORT_MAX_EVENTS 4096u
+
+#endif /* INPUT_REPORT_FORMAT_H */
