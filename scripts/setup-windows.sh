@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Windows x86-64 program on Linux and sets up Wine to run it:
-# mingw-w64 and Wine from apt, SDL 3 cross-built from Debian's libsdl3
-# source package into the per-user cache (as the Linux set-up does), then
-# input_report.exe with SDL3.dll beside it, and a Wine prefix in the cache.
+# Builds the Windows x86-64 programs and test suites on Linux and sets up
+# Wine to run them: mingw-w64 and Wine from apt, SDL 3 cross-built from
+# Debian's libsdl3 source package and GoogleTest from the sources Debian's
+# googletest package installs, both into the per-user cache (as the Linux
+# set-up does for SDL), then the programs and suites with SDL3.dll beside
+# them, and a Wine prefix in the cache. CTest runs the suites under Wine
+# (scripts/wine-run.sh).
 #
 # With LINUX_BUILD_DIR, that build is configured to run the program under
 # Wine in its tests.
@@ -15,7 +18,31 @@ build_dir=$(realpath -m "${1:-$root/build-windows}")
 linux_build_dir=${2:-}
 . "$root/scripts/sdl3.sh"
 
-apt_install cmake make g++-mingw-w64-x86-64 wine wine64
+apt_install cmake make g++-mingw-w64-x86-64 wine wine64 googletest
+
+# GoogleTest for the Windows suites, cached like SDL: built in a temporary
+# directory and moved into place when complete. Prints the prefix.
+windows_gtest() {
+  local version prefix work
+  version=$(dpkg-query -W -f='${Version}' googletest | sed 's/-[^-]*$//')
+  prefix=$cache/gtest-windows-$version
+  if [ ! -f "$prefix/.complete" ]; then
+    say "building GoogleTest $version for windows"
+    mkdir -p "$cache"
+    work=$(mktemp -d "$cache/.gtest-build.XXXXXX")
+    cmake -S /usr/src/googletest -B "$work/build" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF \
+      >"$work/build.log" 2>&1 &&
+      cmake --build "$work/build" -j "$(nproc)" >>"$work/build.log" 2>&1 &&
+      DESTDIR="$work/stage" cmake --install "$work/build" >>"$work/build.log" 2>&1 ||
+      { tail -n 30 "$work/build.log" >&2; rm -rf "$work"; die "the GoogleTest build failed"; }
+    touch "$work/stage$prefix/.complete"
+    rm -rf "$prefix"
+    mv "$work/stage$prefix" "$prefix"
+    rm -rf "$work"
+  fi
+  echo "$prefix"
+}
 
 if sdl_prefix=$(cached_sdl windows); then
   say "using Windows SDL 3 from $sdl_prefix"
@@ -23,14 +50,15 @@ else
   sdl_prefix=$(build_sdl windows)
 fi
 
+gtest_prefix=$(windows_gtest)
+
 cmake -S "$root" -B "$build_dir" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$sdl_prefix" -DBUILD_SHARED_LIBS=OFF \
-  -DINPUT_REPORT_TESTS=OFF -DINPUT_REPORT_BENCHMARKS=OFF >/dev/null ||
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$sdl_prefix;$gtest_prefix" \
+  -DBUILD_SHARED_LIBS=OFF -DINPUT_REPORT_BENCHMARKS=OFF \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" >/dev/null ||
   die "configuring the Windows build failed"
-cmake --build "$build_dir" -j "$(nproc)" --target input_report utf8_paths >/dev/null ||
-  die "the Windows build failed"
-cp "$sdl_prefix/bin/SDL3.dll" "$build_dir/tool/"
-cp "$sdl_prefix/bin/SDL3.dll" "$build_dir/tests/windows/"
+cmake --build "$build_dir" -j "$(nproc)" >"$build_dir/build.log" 2>&1 ||
+  { tail -n 30 "$build_dir/build.log" >&2; die "the Windows build failed"; }
 
 # One prefix for every run, made before tests start Wine side by side.
 export WINEPREFIX=$cache/wine WINEDEBUG=-all

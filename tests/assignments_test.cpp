@@ -32,8 +32,9 @@ std::unique_ptr<launcher_input_model> numbered_model()
 TEST_F(Assignments, EveryPlayerAndSlotInOrder)
 {
     const auto model = numbered_model();
-    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), model.get(), nullptr, nullptr, 1000),
-              1);
+    ASSERT_EQ(
+        launcher_input_report_start(report_path("r").c_str(), model.get(), nullptr, nullptr, 1000),
+        1);
     launcher_input_report_stop(model.get());
 
     const std::vector<std::string> lines = read_lines(file("r"));
@@ -87,8 +88,9 @@ TEST_F(Assignments, TextsAreQuotedWithinTheirBuffers)
     // No terminator at all: the text ends with its buffer.
     std::memset(model->gamepad[0][0], 'g', sizeof model->gamepad[0][0]);
     std::memset(model->guid[7], 'f', sizeof model->guid[7]);
-    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), model.get(), nullptr, nullptr, 1000),
-              1);
+    ASSERT_EQ(
+        launcher_input_report_start(report_path("r").c_str(), model.get(), nullptr, nullptr, 1000),
+        1);
     launcher_input_report_stop(model.get());
 
     const std::string begin = read_lines(file("r")).at(2);
@@ -104,7 +106,7 @@ TEST_F(Assignments, TextsAreQuotedWithinTheirBuffers)
 TEST_F(Assignments, EndShowsTheModelAtTheFinish)
 {
     auto model = numbered_model();
-    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), model.get(), "launcher.cfg",
+    ASSERT_EQ(launcher_input_report_start(report_path("r").c_str(), model.get(), "launcher.cfg",
                                           "keys.cfg", 30000),
               1);
     std::strcpy(model->gamepad[2][5], "Right Trigger");
@@ -129,8 +131,9 @@ TEST_F(Assignments, EndShowsTheModelAtTheFinish)
 TEST_F(Assignments, ModelPassedToEachCall)
 {
     const auto model = numbered_model();
-    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), model.get(), nullptr, nullptr, 1000),
-              1);
+    ASSERT_EQ(
+        launcher_input_report_start(report_path("r").c_str(), model.get(), nullptr, nullptr, 1000),
+        1);
     launcher_input_report_stop(nullptr);
     const std::vector<std::string> lines = read_lines(file("r"));
     EXPECT_EQ(lines.at(lines.size() - 3),

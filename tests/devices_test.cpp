@@ -53,7 +53,8 @@ TEST_F(Devices, IdentityAndMapping)
                                          .hats = 0,
                                          .vendor = 0x2dc8,
                                          .product = 0xffff});
-    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 1000), 1);
+    ASSERT_EQ(
+        launcher_input_report_start(report_path("r").c_str(), nullptr, nullptr, nullptr, 1000), 1);
     launcher_input_report_stop(nullptr);
 
     char *mapping = SDL_GetGamepadMappingForID(pad);
@@ -107,7 +108,8 @@ TEST_F(Devices, NamesAreQuoted)
     for (const auto &c : cases) {
         attach({.name = c.name});
     }
-    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 1000), 1);
+    ASSERT_EQ(
+        launcher_input_report_start(report_path("r").c_str(), nullptr, nullptr, nullptr, 1000), 1);
     launcher_input_report_stop(nullptr);
 
     const std::vector<std::string> lines = read_lines(file("r"));
@@ -133,7 +135,8 @@ TEST_F(Devices, PresentValuesAtStartAndEnd)
     SDL_SetJoystickVirtualAxis(joystick, 1, 1234);
     SDL_SetJoystickVirtualButton(joystick, 1, true);
     SDL_SetJoystickVirtualHat(joystick, 1, SDL_HAT_RIGHTUP);
-    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 1000), 1);
+    ASSERT_EQ(
+        launcher_input_report_start(report_path("r").c_str(), nullptr, nullptr, nullptr, 1000), 1);
 
     SDL_SetJoystickVirtualAxis(joystick, 0, 32767);
     SDL_SetJoystickVirtualButton(joystick, 1, false);
@@ -195,8 +198,9 @@ TEST_F(Devices, StateReadInSdlsUpdateLoop)
         if (c.attached_before_start) {
             attach_pad();
         }
-        ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 1000),
-                  1);
+        ASSERT_EQ(
+            launcher_input_report_start(report_path("r").c_str(), nullptr, nullptr, nullptr, 1000),
+            1);
         if (!c.attached_before_start) {
             attach_pad();
         }
@@ -217,7 +221,8 @@ TEST_F(Devices, EventsOfJoysticksListedAtStart)
 {
     const SDL_JoystickID id = attach();
     ASSERT_EQ(SDL_GetJoystickFromID(id), nullptr);
-    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 30000), 1);
+    ASSERT_EQ(
+        launcher_input_report_start(report_path("r").c_str(), nullptr, nullptr, nullptr, 30000), 1);
     SDL_Joystick *held = SDL_GetJoystickFromID(id);
     ASSERT_NE(held, nullptr);
     press(held, 3, true);
@@ -247,7 +252,8 @@ TEST_F(Devices, HoldsAtMost64Joysticks)
         ids.push_back(
             attach({.type = SDL_JOYSTICK_TYPE_UNKNOWN, .axes = 1, .buttons = 1, .hats = 0}));
     }
-    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 1000), 1);
+    ASSERT_EQ(
+        launcher_input_report_start(report_path("r").c_str(), nullptr, nullptr, nullptr, 1000), 1);
     for (int i = 0; i < 65; ++i) {
         EXPECT_EQ(SDL_GetJoystickFromID(ids[i]) != nullptr, i < 64) << "joystick " << i;
     }
@@ -269,7 +275,8 @@ TEST_F(Devices, HoldsAtMost64Joysticks)
 TEST_F(Devices, AttachedDuringTheRecordingIsListedAtTheEnd)
 {
     const SDL_JoystickID before = attach({.name = "Before"});
-    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 1000), 1);
+    ASSERT_EQ(
+        launcher_input_report_start(report_path("r").c_str(), nullptr, nullptr, nullptr, 1000), 1);
     const SDL_JoystickID during = attach({.name = "During"});
     launcher_input_report_stop(nullptr);
 

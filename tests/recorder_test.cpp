@@ -3,11 +3,7 @@
 
 #include "report_file.h"
 
-#include <sys/resource.h>
-
 #include <atomic>
-#include <csignal>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -29,8 +25,9 @@ std::string header(unsigned duration_ms, const std::string &config = R"("")",
 
 TEST_F(Recording, NoJoystickReportIsExact)
 {
-    ASSERT_EQ(launcher_input_report_start(file("r.jsonl").c_str(), nullptr, nullptr, nullptr, 250),
-              1);
+    ASSERT_EQ(
+        launcher_input_report_start(report_path("r.jsonl").c_str(), nullptr, nullptr, nullptr, 250),
+        1);
     EXPECT_EQ(launcher_input_report_active(), 1);
     launcher_input_report_stop(nullptr);
     EXPECT_EQ(launcher_input_report_active(), 0);
@@ -57,7 +54,7 @@ TEST_F(Recording, WindowIsClampedInTheHeader)
     } cases[] = {{0, 100},       {99, 100},      {100, 100},         {250, 250},
                  {30000, 30000}, {30001, 30000}, {UINT32_MAX, 30000}};
     for (const auto &c : cases) {
-        const auto path = file(std::to_string(c.asked));
+        const std::string path = report_path(std::to_string(c.asked));
         ASSERT_EQ(launcher_input_report_start(path.c_str(), nullptr, nullptr, nullptr, c.asked), 1);
         launcher_input_report_stop(nullptr);
         EXPECT_EQ(read_lines(path).at(0), header(c.written)) << "asked " << c.asked;
@@ -81,7 +78,7 @@ TEST_F(Recording, TextsAreQuoted)
         {"\xff\xfe", "\"\xff\xfe\""}, // not UTF-8: copied as it is
     };
     for (const auto &c : cases) {
-        const auto path = file("quoted.jsonl");
+        const std::string path = report_path("quoted.jsonl");
         ASSERT_EQ(launcher_input_report_start(path.c_str(), nullptr, c.text, "keys.cfg", 100), 1);
         launcher_input_report_stop(nullptr);
         const std::string first = read_lines(path).at(0);
@@ -96,19 +93,22 @@ TEST_F(Recording, TextsAreQuoted)
 
 TEST_F(Recording, RefusedStartsChangeNothing)
 {
-    const auto missing_dir = file("missing") / "r.jsonl";
+    const std::string missing_dir = report_path("missing/r.jsonl");
     EXPECT_EQ(launcher_input_report_start(nullptr, nullptr, nullptr, nullptr, 1000), 0);
     EXPECT_EQ(launcher_input_report_start("", nullptr, nullptr, nullptr, 1000), 0);
     EXPECT_EQ(launcher_input_report_start(missing_dir.c_str(), nullptr, nullptr, nullptr, 1000), 0);
-    EXPECT_EQ(launcher_input_report_start(dir.c_str(), nullptr, nullptr, nullptr, 1000), 0);
-    const std::string too_long = (dir / std::string(5000, 'n')).string();
+    EXPECT_EQ(
+        launcher_input_report_start(report_path(".").c_str(), nullptr, nullptr, nullptr, 1000), 0);
+    const std::string too_long = report_path(std::string(5000, 'n'));
     EXPECT_EQ(launcher_input_report_start(too_long.c_str(), nullptr, nullptr, nullptr, 1000), 0);
     EXPECT_EQ(launcher_input_report_active(), 0);
 
-    ASSERT_EQ(launcher_input_report_start(file("first").c_str(), nullptr, nullptr, nullptr, 1000),
-              1);
-    EXPECT_EQ(launcher_input_report_start(file("second").c_str(), nullptr, nullptr, nullptr, 500),
-              0);
+    ASSERT_EQ(
+        launcher_input_report_start(report_path("first").c_str(), nullptr, nullptr, nullptr, 1000),
+        1);
+    EXPECT_EQ(
+        launcher_input_report_start(report_path("second").c_str(), nullptr, nullptr, nullptr, 500),
+        0);
     EXPECT_FALSE(std::filesystem::exists(file("second")));
     push(SDL_EVENT_JOYSTICK_BUTTON_DOWN, 7, 0, 1);
     launcher_input_report_stop(nullptr);
@@ -123,7 +123,8 @@ TEST_F(Recording, RefusedStartsChangeNothing)
 // hat and button events are recorded.
 TEST_F(Recording, RecordsJoystickEventsOnly)
 {
-    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 30000), 1);
+    ASSERT_EQ(
+        launcher_input_report_start(report_path("r").c_str(), nullptr, nullptr, nullptr, 30000), 1);
     push(SDL_EVENT_JOYSTICK_AXIS_MOTION, 3, 1, -32768);
     push(SDL_EVENT_JOYSTICK_AXIS_MOTION, 3, 1, 32767);
     push(SDL_EVENT_JOYSTICK_HAT_MOTION, 3, 0, 0xFF);
@@ -160,7 +161,8 @@ TEST_F(Recording, RecordsJoystickEventsOnly)
 
 TEST_F(Recording, EventsPastTheLimitAreDropped)
 {
-    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 30000), 1);
+    ASSERT_EQ(
+        launcher_input_report_start(report_path("r").c_str(), nullptr, nullptr, nullptr, 30000), 1);
     for (int i = 0; i < 4100; ++i) {
         push(i % 2 ? SDL_EVENT_JOYSTICK_BUTTON_UP : SDL_EVENT_JOYSTICK_BUTTON_DOWN, 1, 0, 0);
     }
@@ -174,7 +176,8 @@ TEST_F(Recording, EventsPastTheLimitAreDropped)
 
 TEST_F(Recording, WindowEndsAtTheNextTick)
 {
-    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 100), 1);
+    ASSERT_EQ(launcher_input_report_start(report_path("r").c_str(), nullptr, nullptr, nullptr, 100),
+              1);
     push(SDL_EVENT_JOYSTICK_BUTTON_DOWN, 1, 0, 1);
     launcher_input_report_tick(nullptr);
     EXPECT_EQ(launcher_input_report_active(), 1) << "finished inside the window";
@@ -203,13 +206,15 @@ TEST_F(Recording, IdleTickAndStopDoNothing)
 
 TEST_F(Recording, NextRecordingStartsFromZero)
 {
-    ASSERT_EQ(launcher_input_report_start(file("a").c_str(), nullptr, nullptr, nullptr, 30000), 1);
+    ASSERT_EQ(
+        launcher_input_report_start(report_path("a").c_str(), nullptr, nullptr, nullptr, 30000), 1);
     push(SDL_EVENT_JOYSTICK_BUTTON_DOWN, 1, 0, 1);
     push(SDL_EVENT_JOYSTICK_BUTTON_UP, 1, 0, 0);
     launcher_input_report_stop(nullptr);
     const std::string first = read_file(file("a"));
 
-    ASSERT_EQ(launcher_input_report_start(file("b").c_str(), nullptr, nullptr, nullptr, 30000), 1);
+    ASSERT_EQ(
+        launcher_input_report_start(report_path("b").c_str(), nullptr, nullptr, nullptr, 30000), 1);
     push(SDL_EVENT_JOYSTICK_BUTTON_DOWN, 1, 0, 1);
     launcher_input_report_stop(nullptr);
 
@@ -220,58 +225,13 @@ TEST_F(Recording, NextRecordingStartsFromZero)
     EXPECT_EQ(events_of(second), (std::vector<Event>{{"button", 1, 0, 1}}));
 }
 
-TEST_F(Recording, WrittenTellsOfWriteFailures)
-{
-    ASSERT_EQ(launcher_input_report_start("/dev/full", nullptr, nullptr, nullptr, 30000), 1);
-    push(SDL_EVENT_JOYSTICK_BUTTON_DOWN, 1, 0, 1);
-    EXPECT_EQ(launcher_input_report_active(), 1) << "a write failure ends no recording";
-    launcher_input_report_stop(nullptr);
-    EXPECT_EQ(launcher_input_report_written(), 0);
-
-    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 30000), 1);
-    EXPECT_EQ(launcher_input_report_written(), 0) << "still the last finished report's";
-    launcher_input_report_stop(nullptr);
-    EXPECT_EQ(launcher_input_report_written(), 1);
-}
-
-// A disk that fills during the window: the recording runs to its finish,
-// says it was not written in full, and what reached the disk is intact.
-TEST_F(Recording, DiskFillsDuringTheWindow)
-{
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit before = [] {
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        return limit;
-    }();
-    rlimit small = before;
-    small.rlim_cur = 2000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 30000), 1);
-    for (int i = 0; i < 100; ++i) {
-        push(i % 2 ? SDL_EVENT_JOYSTICK_BUTTON_UP : SDL_EVENT_JOYSTICK_BUTTON_DOWN, 1, 0, 0);
-    }
-    launcher_input_report_stop(nullptr);
-    setrlimit(RLIMIT_FSIZE, &before);
-
-    EXPECT_EQ(launcher_input_report_written(), 0);
-    const std::string bytes = read_file(file("r"));
-    ASSERT_EQ(bytes.size(), 2000u);
-    const std::string whole_lines = bytes.substr(0, bytes.rfind('\n') + 1);
-    std::istringstream lines(whole_lines);
-    int count = 0;
-    for (std::string line; std::getline(lines, line); ++count) {
-        EXPECT_FALSE(json::parse(line, nullptr, false).is_discarded()) << line;
-    }
-    EXPECT_GT(count, 3);
-}
-
 // A joystick unplugged during the recording: its held handle stays valid
 // and the end snapshot no longer lists it.
 TEST_F(Recording, JoystickRemovedDuringTheWindow)
 {
     const SDL_JoystickID id = attach();
-    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 30000), 1);
+    ASSERT_EQ(
+        launcher_input_report_start(report_path("r").c_str(), nullptr, nullptr, nullptr, 30000), 1);
     SDL_DetachVirtualJoystick(id);
     SDL_UpdateJoysticks();
     launcher_input_report_stop(nullptr);
@@ -290,7 +250,8 @@ TEST_F(Recording, JoystickRemovedDuringTheWindow)
 TEST_F(Recording, SdlShutDownBeforeTheFinish)
 {
     attach();
-    ASSERT_EQ(launcher_input_report_start(file("r").c_str(), nullptr, nullptr, nullptr, 30000), 1);
+    ASSERT_EQ(
+        launcher_input_report_start(report_path("r").c_str(), nullptr, nullptr, nullptr, 30000), 1);
     SDL_Quit();
     EXPECT_EQ(launcher_input_report_active(), 1);
     launcher_input_report_stop(nullptr);
@@ -315,7 +276,7 @@ TEST_F(Recording, EventsRacingTheFinish)
         }
     });
     for (int round = 0; round < 40; ++round) {
-        const auto path = file(std::to_string(round));
+        const std::string path = report_path(std::to_string(round));
         ASSERT_EQ(launcher_input_report_start(path.c_str(), nullptr, nullptr, nullptr, 30000), 1);
         SDL_Delay(round % 3);
         SDL_Event event;

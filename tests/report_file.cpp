@@ -1,7 +1,7 @@
 #include "report_file.h"
 
-#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 std::string read_file(const std::filesystem::path &path)
@@ -77,9 +77,18 @@ void RecorderTest::SetUp()
 {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     ASSERT_TRUE(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMEPAD)) << SDL_GetError();
-    std::string pattern = (std::filesystem::temp_directory_path() / "recorder-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    // A directory of the test's own; create_directory says when the name
+    // is taken already.
+    std::random_device random;
+    do {
+        dir = std::filesystem::temp_directory_path() / ("recorder-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(dir));
+}
+
+std::string RecorderTest::report_path(const std::string &name) const
+{
+    const std::u8string utf8 = (dir / std::u8string(name.begin(), name.end())).u8string();
+    return {utf8.begin(), utf8.end()};
 }
 
 void RecorderTest::TearDown()

@@ -50,6 +50,8 @@ class RecorderTest : public ::testing::Test {
     void TearDown() override;
 
     std::filesystem::path file(const std::string &name) const { return dir / name; }
+    // The same file's path as the recorder takes it: UTF-8 on every platform.
+    std::string report_path(const std::string &name) const;
 
     struct Device {
         const char *name = "Test Pad";
