@@ -2,10 +2,11 @@
 #   make run [ARGS="REPORT_PATH [WINDOW_MS]"]   record a report
 #   make test                                   run every test and check,
 #                                               the Windows build under Wine too
+#   make package                                the players' Windows download
 BUILD ?= build
 ARGS ?=
 
-.PHONY: run test build bench
+.PHONY: run test build bench package
 
 build:
 	@scripts/setup.sh $(BUILD)
@@ -23,3 +24,7 @@ test:
 
 bench: build
 	@$(BUILD)/bench/recorder_bench --benchmark_color=false
+
+package:
+	@scripts/setup-windows.sh $(BUILD)-windows
+	@ls $(BUILD)-windows/input_report-*-windows-x64.zip

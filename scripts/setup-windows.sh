@@ -59,6 +59,9 @@ cmake -S "$root" -B "$build_dir" --toolchain "$root/cmake/mingw-w64-x86_64.cmake
   die "configuring the Windows build failed"
 cmake --build "$build_dir" -j "$(nproc)" >"$build_dir/build.log" 2>&1 ||
   { tail -n 30 "$build_dir/build.log" >&2; die "the Windows build failed"; }
+(cd "$build_dir" && cpack >"$build_dir/package.log" 2>&1) ||
+  { tail -n 30 "$build_dir/package.log" >&2; die "packaging the Windows programs failed"; }
+package=$(ls "$build_dir"/input_report-*-windows-x64.zip)
 
 # One prefix for every run, made before tests start Wine side by side.
 export WINEPREFIX=$cache/wine WINEDEBUG=-all
@@ -67,9 +70,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wine wineboot --init >/dev/null 2>&1 || die "wineboot failed"
   wineserver -w
 fi
-say "Windows program: $build_dir/tool/input_report.exe"
+say "Windows program: $build_dir/tool/input_report.exe; for players: $package"
 if [ -n "$linux_build_dir" ]; then
   cmake "$linux_build_dir" -DINPUT_REPORT_WINDOWS_EXE="$build_dir/tool/input_report.exe" \
     -DINPUT_REPORT_WINDOWS_UTF8_PATHS="$build_dir/tests/windows/utf8_paths.exe" \
+    -DINPUT_REPORT_WINDOWS_PACKAGE="$package" \
     -DINPUT_REPORT_WINE_PREFIX="$WINEPREFIX" >/dev/null
 fi

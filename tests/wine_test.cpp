@@ -148,4 +148,49 @@ TEST_F(WindowsTool, Utf8PathsWithoutTheManifest)
     EXPECT_EQ(read_report(report).back()["kind"], "complete");
 }
 
+// For the same reports the Windows viewer writes what the Linux viewer
+// writes, byte for byte: a support engineer on Windows sees what the tests
+// check.
+TEST_F(WindowsTool, ViewerWritesWhatTheLinuxViewerWrites)
+{
+    for (const char *name : {"moving-pad.jsonl", "launcher.jsonl", "cut-off.jsonl"}) {
+        std::filesystem::copy_file(std::filesystem::path(READER_CORPUS) / name, file(name));
+        const Outcome linux = run(INPUT_REPORT_VIEW_PATH, dir, {name, "--html", "linux.html"});
+        const Outcome windows = run(WINE_PATH, dir, {VIEW_EXE, name, "--html", "windows.html"});
+        EXPECT_EQ(windows.status, linux.status) << name;
+        EXPECT_EQ(windows.out, linux.out) << name;
+        EXPECT_EQ(read_file(file("windows.html")), read_file(file("linux.html"))) << name;
+        EXPECT_FALSE(read_file(file("linux.html")).empty()) << name;
+    }
+}
+
+// The players' download, unpacked where a player might put it: a folder
+// whose path has spaces and characters outside the ANSI code page. A report
+// is recorded, viewed and replayed with the programs in it.
+TEST_F(WindowsTool, PackageRecordsViewsAndReplays)
+{
+    const auto downloads = file("T\xc3\xa9l\xc3\xa9"
+                                "chargements \xe2\x98\x83");
+    std::filesystem::create_directory(downloads);
+    ASSERT_EQ(run(CMAKE_PATH, downloads, {"-E", "tar", "xf", WINDOWS_PACKAGE}).status, 0);
+    const std::filesystem::path folder = *std::filesystem::directory_iterator(downloads);
+    EXPECT_EQ(folder.filename().string().rfind("input_report-", 0), 0u) << folder;
+    for (const char *name : {"input_report.exe", "input_report_view.exe", "input_report_replay.exe",
+                             "SDL3.dll", "README.txt", "LICENSE-SDL3.txt"}) {
+        EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+    }
+    const auto program = [&folder](const char *name) { return (folder / name).string(); };
+
+    const Outcome recorded =
+        run(WINE_PATH, folder, {program("input_report.exe"), "r.jsonl", "100"});
+    EXPECT_EQ(recorded.status, 0) << program_errors(recorded.err);
+    const Outcome viewed = run(WINE_PATH, folder, {program("input_report_view.exe"), "r.jsonl"});
+    EXPECT_EQ(viewed.status, 0) << program_errors(viewed.err);
+    EXPECT_EQ(viewed.out.rfind("Report: valid and finished.\n", 0), 0u) << viewed.out;
+    const Outcome replayed =
+        run(WINE_PATH, folder, {program("input_report_replay.exe"), "r.jsonl", "again.jsonl"});
+    EXPECT_EQ(replayed.status, 0) << program_errors(replayed.err);
+    EXPECT_EQ(read_report(folder / "again.jsonl").back()["kind"], "complete");
+}
+
 } // namespace

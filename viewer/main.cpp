@@ -7,6 +7,11 @@
 #include "summary.h"
 #include "utf8_path.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -23,6 +28,11 @@ constexpr int unusable = 3; // bad arguments, or a file that cannot be read or w
 
 int main(int argc, char **argv)
 {
+#ifdef _WIN32
+    // The summary's lines end in a line feed on every platform, as the
+    // report's do: what a support engineer reads is what the tests check.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     const char *report_path = nullptr;
     const char *html_path = nullptr;
     for (int i = 1; i < argc; ++i) {
