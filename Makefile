@@ -22,7 +22,9 @@ test:
 	@ctest --test-dir $(BUILD)-windows --output-on-failure -j $$(nproc)
 	@scripts/harden.sh $(BUILD) "$$(cat $(BUILD)/sdl3-prefix)"
 
-bench: build
+bench:
+	@scripts/setup.sh --bench $(BUILD)
+	@cmake --build $(BUILD) -j $$(nproc)
 	@$(BUILD)/bench/recorder_bench --benchmark_color=false
 
 package:

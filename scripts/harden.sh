@@ -45,8 +45,15 @@ fuzz() {
   say "fuzzing $target: seed corpus, then ${fuzz_seconds} s"
   mkdir -p "$scratch/$target"
   "$build-asan/fuzz/$target" "$@" -artifact_prefix="$build-asan/" "$root/fuzz/corpus/${target%_fuzz}"/*
-  "$build-asan/fuzz/$target" "$@" -artifact_prefix="$build-asan/" -max_total_time="$fuzz_seconds" \
-    "$scratch/$target" "$root/fuzz/corpus/${target%_fuzz}" 2>&1 | tail -n 1
+  # The whole output when the fuzzer fails (its crash report), else its last line.
+  if ! "$build-asan/fuzz/$target" "$@" -artifact_prefix="$build-asan/" \
+      -max_total_time="$fuzz_seconds" "$scratch/$target" "$root/fuzz/corpus/${target%_fuzz}" \
+      >"$scratch/$target.log" 2>&1; then
+    cat "$scratch/$target.log" >&2
+    say "fuzzing $target failed"
+    exit 1
+  fi
+  tail -n 1 "$scratch/$target.log"
 }
 # SDL keeps a gamepad mapping for every new virtual device it has seen until
 # it quits, which per-input leak checks would take for leaks; leaks are
@@ -56,7 +63,7 @@ fuzz recorder_fuzz -detect_leaks=0 -timeout=10 -rss_limit_mb=2048
 fuzz reader_fuzz -timeout=10 -rss_limit_mb=1024 -max_len=1100000
 
 say "clang-tidy"
-clang-tidy -p "$build" --quiet "$root/recorder/launcher_input_report.cpp" \
-  "$root/tool/main.cpp" "$root/tool/window_argument.cpp" "$root/examples/launcher_loop.c" \
+clang-tidy -p "$build" --quiet "$root/recorder/launcher_input_report.cpp" "$root"/tool/*.cpp \
+  "$root/examples/launcher_loop.c" \
   "$root"/reader/*.cpp "$root"/viewer/*.cpp "$root"/replay/*.cpp 2>/dev/null
 say "all clean"

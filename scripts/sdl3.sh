@@ -22,7 +22,7 @@ apt_install() {
   [ ${#missing[@]} -eq 0 ] && return 0
   say "installing ${missing[*]}"
   if [ -z "$apt_updated" ]; then
-    as_root apt-get update -qq || die "apt-get update failed"
+    as_root apt-get update -qq >&2 || die "apt-get update failed"
     apt_updated=1
   fi
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
@@ -37,7 +37,7 @@ system_mirror() {
     awk '
       function flush() { if (uri != "" && main && !off) { print uri; found = 1; exit } uri = ""; main = 0; off = 0 }
       /^[[:space:]]*$/ { flush(); next }
-      /^URIs:/ { uri = $2 }
+      /^URIs:/ { uri = ($2 ~ /debian/) ? $2 : "" }
       /^Suites:/ { for (i = 2; i <= NF; i++) if ($i !~ /-/) main = 1 }
       /^Enabled:[[:space:]]*no/ { off = 1 }
       END { if (!found) flush() }' "$f"
@@ -61,9 +61,9 @@ sdl_found_on_system() {
 # The newest complete SDL 3 in the cache for TARGET (linux or windows).
 cached_sdl() {
   local d
-  for d in $(ls -d "$cache/sdl3-$1"-* 2>/dev/null | sort -V -r); do
+  while IFS= read -r d; do
     [ -f "$d/.complete" ] && { echo "$d"; return 0; }
-  done
+  done < <(for d in "$cache/sdl3-$1"-*; do [ -d "$d" ] && printf '%s\n' "$d"; done | sort -V -r)
   return 1
 }
 
@@ -84,9 +84,9 @@ fetch_sdl_source() {
   # directory; the archive's signature and the hashes are checked all the same.
   [ "$(id -u)" -eq 0 ] && opts+=(-o APT::Sandbox::User=root)
   say "reading the $sdl_source_suite source index from the system's mirror"
-  apt-get "${opts[@]}" -qq update || die "apt-get update of the $sdl_source_suite sources failed"
+  apt-get "${opts[@]}" -qq update >&2 || die "apt-get update of the $sdl_source_suite sources failed"
   say "downloading the libsdl3 source package"
-  (cd "$work/src" && apt-get "${opts[@]}" -qq source --download-only libsdl3) ||
+  (cd "$work/src" && apt-get "${opts[@]}" -qq source --download-only libsdl3 >&2) ||
     die "could not download the libsdl3 source package"
   local dsc
   dsc=$(ls "$work"/src/libsdl3_*.dsc 2>/dev/null | head -n 1)

@@ -5,23 +5,32 @@
 # from Debian's own libsdl3 source package of the next release and kept in
 # a per-user cache, where later set-ups and other clones find it.
 #
-# With --tests, also what only the tests need: a browser for the viewer's
-# pages, and the Windows program with Wine to run it (setup-windows.sh).
+# `make run` needs the build tools, nlohmann-json and SDL 3. With --tests,
+# also what only the tests and checks need: GoogleTest, Google Benchmark
+# (the benchmarks are built, not run), clang and its tools, a browser for
+# the viewer's pages, and the Windows build with Wine to run it
+# (setup-windows.sh). With --bench, Google Benchmark.
 #
-# Usage: scripts/setup.sh [--tests] [BUILD_DIR]   (default: build)
+# Usage: scripts/setup.sh [--tests | --bench] [BUILD_DIR]   (default: build)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-for_tests=
-if [ "${1:-}" = --tests ]; then
-  for_tests=1
-  shift
-fi
+mode=run
+case "${1:-}" in
+  --tests) mode=tests; shift ;;
+  --bench) mode=bench; shift ;;
+esac
 build_dir=${1:-$root/build}
 . "$root/scripts/sdl3.sh"
 
-apt_install cmake make g++ pkg-config libgtest-dev nlohmann-json3-dev libbenchmark-dev \
-  clang clang-tidy libclang-rt-dev
+apt_install cmake make g++ pkg-config nlohmann-json3-dev
+case $mode in
+  tests) apt_install libgtest-dev libbenchmark-dev clang clang-tidy libclang-rt-dev ;;
+  bench) apt_install libbenchmark-dev ;;
+esac
+tests=OFF benchmarks=OFF
+[ "$mode" = tests ] && tests=ON
+[ "$mode" != run ] && benchmarks=ON
 
 sdl_prefix=
 if sdl_found_on_system; then
@@ -36,12 +45,13 @@ else
 fi
 
 cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DINPUT_REPORT_TESTS=$tests -DINPUT_REPORT_BENCHMARKS=$benchmarks \
   ${sdl_prefix:+-DCMAKE_PREFIX_PATH="$sdl_prefix"} >/dev/null ||
   die "configuring the build failed"
 # For the builds made beside this one (sanitizers, fuzzing).
 printf '%s\n' "$sdl_prefix" >"$build_dir/sdl3-prefix"
 
-if [ -n "$for_tests" ]; then
+if [ "$mode" = tests ]; then
   apt_install chromium
   "$root/scripts/setup-windows.sh" "$build_dir-windows" "$build_dir"
 fi
