@@ -74,6 +74,5 @@ say "Windows program: $build_dir/tool/input_report.exe; for players: $package"
 if [ -n "$linux_build_dir" ]; then
   cmake "$linux_build_dir" -DINPUT_REPORT_WINDOWS_EXE="$build_dir/tool/input_report.exe" \
     -DINPUT_REPORT_WINDOWS_UTF8_PATHS="$build_dir/tests/windows/utf8_paths.exe" \
-    -DINPUT_REPORT_WINDOWS_PACKAGE="$package" \
-    -DINPUT_REPORT_WINE_PREFIX="$WINEPREFIX" >/dev/null
+    -DINPUT_REPORT_WINDOWS_PACKAGE="$package" >/dev/null
 fi

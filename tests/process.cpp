@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sstream>
 
 namespace {
 
@@ -99,4 +100,21 @@ std::string output_while_running(const char *program, const std::filesystem::pat
     waitpid(pid, nullptr, 0);
     close(out);
     return printed;
+}
+
+Outcome run_under_wine(const std::string &exe, const std::filesystem::path &cwd,
+                       std::vector<std::string> args)
+{
+    args.insert(args.begin(), exe);
+    Outcome result = run(WINE_RUN, cwd, args);
+    std::erase(result.out, '\r');
+    std::erase(result.err, '\r');
+    std::istringstream lines(result.err);
+    result.err.clear();
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("wine: ", 0) != 0) {
+            result.err += line + "\n";
+        }
+    }
+    return result;
 }

@@ -1,4 +1,5 @@
 #include "report_file.h"
+#include "xinput_pin.h"
 
 #include <fstream>
 #include <random>
@@ -77,6 +78,7 @@ void RecorderTest::SetUp()
 {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     ASSERT_TRUE(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMEPAD)) << SDL_GetError();
+    keep_xinput_loaded();
     // A directory of the test's own; create_directory says when the name
     // is taken already.
     std::random_device random;

@@ -1,5 +1,7 @@
 // input_report run as a user runs it: a process with arguments, a working
-// directory, its output streams, its report file and its exit status.
+// directory, its output streams, its report file and its exit status. One
+// suite, two programs: built with TOOL_UNDER_WINE, it runs the Windows
+// program under Wine.
 
 #include "process.h"
 #include "report_file.h"
@@ -12,6 +14,33 @@ std::string started(const std::string &path)
 {
     return "Press and release controller buttons, move sticks and D-pad.\nReport: " + path + "\n";
 }
+
+#ifdef TOOL_UNDER_WINE
+Outcome run_tool(const std::filesystem::path &cwd, const std::vector<std::string> &args)
+{
+    return run_under_wine(TOOL_UNDER_WINE, cwd, args);
+}
+
+std::string output_of_tool(const std::filesystem::path &cwd, std::vector<std::string> args,
+                           int lines, const std::function<void()> &meanwhile)
+{
+    args.insert(args.begin(), TOOL_UNDER_WINE);
+    std::string printed = output_while_running(WINE_RUN, cwd, args, lines, meanwhile);
+    std::erase(printed, '\r');
+    return printed;
+}
+#else
+Outcome run_tool(const std::filesystem::path &cwd, const std::vector<std::string> &args)
+{
+    return run(INPUT_REPORT_PATH, cwd, args);
+}
+
+std::string output_of_tool(const std::filesystem::path &cwd, const std::vector<std::string> &args,
+                           int lines, const std::function<void()> &meanwhile)
+{
+    return output_while_running(INPUT_REPORT_PATH, cwd, args, lines, meanwhile);
+}
+#endif
 
 using Tool = RecorderTest;
 
@@ -29,7 +58,7 @@ TEST_F(Tool, RecordsShortWindows)
     };
     for (const auto &c : cases) {
         const std::string label = "args: " + c.args.at(1);
-        const Outcome result = run(INPUT_REPORT_PATH, dir, c.args);
+        const Outcome result = run_tool(dir, c.args);
         EXPECT_EQ(result.status, 0) << label;
         EXPECT_EQ(result.out, started("r.jsonl")) << label;
         EXPECT_EQ(result.err, "") << label;
@@ -58,14 +87,17 @@ TEST_F(Tool, LongWindowsAndDefaults)
         {{"named report.jsonl"}, "named report.jsonl", 10000},
         {{"r.jsonl", "30001"}, "r.jsonl", 30000},
         {{"r.jsonl", "-5"}, "r.jsonl", 30000},
+        // Windows' unsigned long has 32 bits, Linux's 64: the window reads
+        // the same.
+        {{"r.jsonl", "4294967296"}, "r.jsonl", 30000},
         {{"r.jsonl", "99999999999999999999"}, "r.jsonl", 30000},
     };
     for (const auto &c : cases) {
         // Read before the process is ended: the first three lines must be
         // there as soon as the instruction is.
         std::vector<std::string> lines;
-        const std::string printed = output_while_running(INPUT_REPORT_PATH, dir, c.args, 2,
-                                                         [&] { lines = read_lines(file(c.path)); });
+        const std::string printed =
+            output_of_tool(dir, c.args, 2, [&] { lines = read_lines(file(c.path)); });
 
         EXPECT_EQ(printed, started(c.path)) << c.path;
         ASSERT_EQ(lines.size(), 3u) << c.path;
@@ -82,7 +114,7 @@ TEST_F(Tool, RefusedStartsExitWithOne)
         std::string path;
     } cases[] = {{""}, {"missing/r.jsonl"}, {"."}};
     for (const auto &c : cases) {
-        const Outcome result = run(INPUT_REPORT_PATH, dir, {c.path, "100"});
+        const Outcome result = run_tool(dir, {c.path, "100"});
         EXPECT_EQ(result.status, 1) << c.path;
         EXPECT_EQ(result.out, "") << c.path;
         EXPECT_EQ(result.err, "Cannot create input report: " + c.path + "\n") << c.path;
@@ -93,7 +125,7 @@ TEST_F(Tool, RefusedStartsExitWithOne)
 TEST_F(Tool, HelpRecordsNothing)
 {
     for (const char *asked : {"--help", "-h", "/?"}) {
-        const Outcome result = run(INPUT_REPORT_PATH, dir, {asked, "100"});
+        const Outcome result = run_tool(dir, {asked, "100"});
         EXPECT_EQ(result.status, 0) << asked;
         EXPECT_EQ(result.out.rfind("Usage: input_report [REPORT_PATH [WINDOW_MS]]\n", 0), 0u)
             << asked << " printed:\n"
@@ -103,11 +135,23 @@ TEST_F(Tool, HelpRecordsNothing)
         EXPECT_TRUE(std::filesystem::is_empty(dir)) << asked;
     }
     // Anything else is a report path, however it looks.
-    const Outcome result = run(INPUT_REPORT_PATH, dir, {"--helpful", "100"});
+    const Outcome result = run_tool(dir, {"--helpful", "100"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, started("--helpful"));
 }
 
+// Paths outside the ANSI code page of a Windows system reach the file
+// system intact.
+TEST_F(Tool, Utf8Path)
+{
+    const std::string name = "Manette \xc3\xa9 \xe2\x98\x83.jsonl";
+    const Outcome result = run_tool(dir, {name, "100"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, started(name));
+    EXPECT_EQ(read_report(file(name)).back()["kind"], "complete");
+}
+
+#ifndef TOOL_UNDER_WINE
 TEST_F(Tool, WriteFailureExitsWithOne)
 {
     const Outcome result = run(INPUT_REPORT_PATH, dir, {"/dev/full", "100"});
@@ -132,5 +176,7 @@ TEST_F(Tool, FailedStartEndsNothing)
     EXPECT_FALSE(called);
     EXPECT_EQ(printed, "");
 }
+
+#endif
 
 } // namespace

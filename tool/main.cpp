@@ -6,6 +6,7 @@
 #include "player_console.h"
 #include "report_format.h"
 #include "window_argument.h"
+#include "xinput_pin.h"
 
 #include <SDL3/SDL.h>
 
@@ -86,6 +87,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "SDL input initialization failed: %s\n", SDL_GetError());
         status = 1;
     } else {
+        keep_xinput_loaded();
         if (!launcher_input_report_start(path, nullptr, nullptr, nullptr, window_ms)) {
             std::fprintf(stderr, "Cannot create input report: %s\n", path);
             status = 1;

@@ -6,6 +6,7 @@
 #include "input_report_replay.h"
 #include "launcher_input_report.h"
 #include "report_reader.h"
+#include "xinput_pin.h"
 
 #include <SDL3/SDL.h>
 #include <windows.h>
@@ -34,6 +35,7 @@ int main()
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;
     }
+    keep_xinput_loaded();
     check(launcher_input_report_start(path, nullptr, nullptr, nullptr, 100) == 1,
           "the recorder starts a report at a UTF-8 path");
     launcher_input_report_stop(nullptr);
