@@ -10,13 +10,7 @@
 #include <optional>
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "windows_api.h"
 
 // `path` as zero-terminated UTF-16, to release with std::free; null when it
 // is not valid UTF-8 or memory ran out.
