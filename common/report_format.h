@@ -10,10 +10,10 @@
 #define INPUT_REPORT_SCHEMA "talvex-input-report/1"
 
 /* The recording window is kept within these, in milliseconds. */
-#define INPUT_REPORT_MIN_WINDOW_MS 100u
-#define INPUT_REPORT_MAX_WINDOW_MS 30000u
+#define INPUT_REPORT_MIN_WINDOW_MS 100U
+#define INPUT_REPORT_MAX_WINDOW_MS 30000U
 
 /* Event lines per report; later events are only counted as dropped. */
-#define INPUT_REPORT_MAX_EVENTS 4096u
+#define INPUT_REPORT_MAX_EVENTS 4096U
 
 #endif /* INPUT_REPORT_FORMAT_H */
