@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +15,13 @@
 
 namespace {
 
+enum class Stdout { file, pipe, terminal };
+
+// Starts `program` with its standard error in the file .err of `cwd` and
+// its standard output in .out, a pipe or a terminal; for the last two the
+// reading end is left in `*reader`.
 pid_t start(const char *program, const std::filesystem::path &cwd,
-            const std::vector<std::string> &args, int *stdout_pipe)
+            const std::vector<std::string> &args, Stdout output, int *reader)
 {
     std::vector<char *> argv{const_cast<char *>(program)};
     for (const std::string &arg : args) {
@@ -24,14 +30,25 @@ pid_t start(const char *program, const std::filesystem::path &cwd,
     argv.push_back(nullptr);
 
     int pipe_ends[2] = {-1, -1};
-    if (stdout_pipe && pipe(pipe_ends) != 0) {
+    if (output == Stdout::pipe && pipe(pipe_ends) != 0) {
         ADD_FAILURE() << "no pipe for " << program << ": " << std::strerror(errno);
         return -1;
+    }
+    if (output == Stdout::terminal) {
+        pipe_ends[0] = posix_openpt(O_RDWR | O_NOCTTY);
+        if (pipe_ends[0] < 0 || grantpt(pipe_ends[0]) != 0 || unlockpt(pipe_ends[0]) != 0 ||
+            (pipe_ends[1] = open(ptsname(pipe_ends[0]), O_WRONLY | O_NOCTTY)) < 0) {
+            ADD_FAILURE() << "no terminal for " << program << ": " << std::strerror(errno);
+            if (pipe_ends[0] >= 0) {
+                close(pipe_ends[0]);
+            }
+            return -1;
+        }
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    if (stdout_pipe) {
+    if (output != Stdout::file) {
         posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
     } else {
@@ -43,17 +60,17 @@ pid_t start(const char *program, const std::filesystem::path &cwd,
     pid_t pid = -1;
     const int error = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (stdout_pipe) {
+    if (output != Stdout::file) {
         close(pipe_ends[1]);
-        *stdout_pipe = pipe_ends[0];
+        *reader = pipe_ends[0];
     }
     // A failed spawn leaves no process: the callers must not wait for or
     // signal pid -1, which means every process there is.
     if (error != 0 || pid <= 0) {
         ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(error);
-        if (stdout_pipe) {
+        if (output != Stdout::file) {
             close(pipe_ends[0]);
-            *stdout_pipe = -1;
+            *reader = -1;
         }
         return -1;
     }
@@ -65,7 +82,7 @@ pid_t start(const char *program, const std::filesystem::path &cwd,
 Outcome run(const char *program, const std::filesystem::path &cwd,
             const std::vector<std::string> &args)
 {
-    const pid_t pid = start(program, cwd, args, nullptr);
+    const pid_t pid = start(program, cwd, args, Stdout::file, nullptr);
     if (pid < 0) {
         return {};
     }
@@ -85,7 +102,7 @@ std::string output_while_running(const char *program, const std::filesystem::pat
                                  const std::function<void()> &meanwhile)
 {
     int out = -1;
-    const pid_t pid = start(program, cwd, args, &out);
+    const pid_t pid = start(program, cwd, args, Stdout::pipe, &out);
     if (pid < 0) {
         return {};
     }
@@ -100,6 +117,29 @@ std::string output_while_running(const char *program, const std::filesystem::pat
     waitpid(pid, nullptr, 0);
     close(out);
     return printed;
+}
+
+Outcome run_on_terminal(const char *program, const std::filesystem::path &cwd,
+                        const std::vector<std::string> &args)
+{
+    int terminal = -1;
+    const pid_t pid = start(program, cwd, args, Stdout::terminal, &terminal);
+    if (pid < 0) {
+        return {};
+    }
+    // Read until the program's end closes the terminal (EIO).
+    Outcome result;
+    char buffer[256];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) {
+        result.out.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(terminal);
+    int wait_status = 0;
+    EXPECT_EQ(waitpid(pid, &wait_status, 0), pid);
+    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    result.err = read_file(cwd / ".err");
+    std::filesystem::remove(cwd / ".err");
+    return result;
 }
 
 Outcome run_under_wine(const std::string &exe, const std::filesystem::path &cwd,

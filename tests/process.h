@@ -24,6 +24,12 @@ std::string output_while_running(const char *program, const std::filesystem::pat
                                  const std::vector<std::string> &args, int lines,
                                  const std::function<void()> &meanwhile);
 
+// Runs `program` as `run` does, with its standard output on a terminal of
+// its own; `out` is what reached the terminal, as the program wrote it
+// (the terminal turns line feeds into CR LF).
+Outcome run_on_terminal(const char *program, const std::filesystem::path &cwd,
+                        const std::vector<std::string> &args);
+
 // Runs the Windows program `exe` under Wine (scripts/wine-run.sh) in `cwd`
 // with `args` to its end. Its output as a Linux program's: carriage returns
 // dropped, and Wine's own lines ("wine: ...") left out of standard error.

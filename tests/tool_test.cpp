@@ -152,6 +152,24 @@ TEST_F(Tool, Utf8Path)
 }
 
 #ifndef TOOL_UNDER_WINE
+// On a terminal the seconds left count down on one line below the
+// instruction, and the line is cleared at the end.
+TEST_F(Tool, CountsDownOnATerminal)
+{
+    const Outcome result = run_on_terminal(INPUT_REPORT_PATH, dir, {"r.jsonl", "1500"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string instruction =
+        "Press and release controller buttons, move sticks and D-pad.\r\nReport: r.jsonl\r\n";
+    EXPECT_EQ(result.out.rfind(instruction, 0), 0u) << result.out;
+    const std::string countdown =
+        result.out.substr(std::min(instruction.size(), result.out.size()));
+    EXPECT_EQ(countdown.rfind("\rRecording: ", 0), 0u) << countdown;
+    EXPECT_NE(countdown.find("\rRecording: 1 s left \r"), std::string::npos) << countdown;
+    EXPECT_EQ(countdown.back(), '\r') << "the line is cleared, the cursor at its start";
+    EXPECT_EQ(countdown.find('\n'), std::string::npos) << countdown;
+    EXPECT_EQ(read_report(file("r.jsonl")).back()["kind"], "complete");
+}
+
 TEST_F(Tool, WriteFailureExitsWithOne)
 {
     const Outcome result = run(INPUT_REPORT_PATH, dir, {"/dev/full", "100"});
