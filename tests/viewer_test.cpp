@@ -3,15 +3,14 @@
 
 #include "process.h"
 #include "report_file.h"
-#include "report_reader.h"
+#include "small_report.h"
 
 #include <fstream>
-#include <random>
-#include <sstream>
 
 namespace {
 
 using Viewer = RecorderTest;
+using namespace small_report;
 
 // Lines of `text` that contain `part`, in order: checks order and presence.
 bool in_order(const std::string &text, const std::vector<std::string> &parts)
@@ -136,137 +135,6 @@ TEST_F(Viewer, SixtyFiveDevices)
     const Outcome result = run(INPUT_REPORT_VIEW_PATH, dir, {"r.jsonl"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("Device 65: Test Pad"), std::string::npos);
-}
-
-// A small valid report to break in different ways.
-const std::string header =
-    R"({"kind":"header","schema":"talvex-input-report/1","sdl_major":3,"duration_ms":1000,)"
-    R"("config_path":"","keybinds_path":""})"
-    "\n";
-const std::string device =
-    R"({"kind":"device","instance":5,"name":"Pad","guid":"03000000","vendor":1,"product":2,)"
-    R"("mapped":false,"mapping":"","axes":1,"buttons":1,"hats":0,"axis_values":[0],)"
-    R"("button_values":[0],"hat_values":[]})"
-    "\n";
-const std::string enumeration = "{\"kind\":\"enumeration\",\"raw_count\":1}\n";
-const std::string begin =
-    "{\"kind\":\"assignments\",\"phase\":\"begin\",\"model_available\":false,\"players\":[]}\n";
-const std::string event =
-    R"({"kind":"event","elapsed_ms":10,"control":"button","instance":5,"index":0,"value":1})"
-    "\n";
-const std::string end =
-    "{\"kind\":\"assignments\",\"phase\":\"end\",\"model_available\":false,\"players\":[]}\n";
-const std::string complete = "{\"kind\":\"complete\",\"elapsed_ms\":1003,\"events\":1,"
-                             "\"dropped\":0}\n";
-const std::string whole =
-    header + enumeration + device + begin + event + end + enumeration + device + complete;
-
-input_report::Reading read(const std::string &text)
-{
-    std::istringstream in(text);
-    return input_report::read_report(in);
-}
-
-TEST(ReportReader, ValidAndUnfinishedReports)
-{
-    using input_report::Verdict;
-    const struct {
-        std::string text;
-        Verdict verdict;
-        std::size_t line;
-    } cases[] = {
-        {whole, Verdict::valid, 0},
-        {whole.substr(0, whole.size() - 20), Verdict::unfinished, 9},
-        {header + enumeration + device + begin + event, Verdict::unfinished, 0},
-        {header, Verdict::unfinished, 0},
-    };
-    for (const auto &c : cases) {
-        const input_report::Reading reading = read(c.text);
-        EXPECT_EQ(reading.verdict, c.verdict) << c.text;
-        EXPECT_EQ(reading.line, c.line) << reading.problem;
-    }
-    const input_report::Reading reading = read(whole);
-    EXPECT_EQ(reading.report.start_devices.at(0).name, "Pad");
-    EXPECT_EQ(reading.report.events.at(0).elapsed_ms, 10u);
-}
-
-TEST(ReportReader, NamesTheLineAndTheProblem)
-{
-    auto replaced = [](std::string text, const std::string &from, const std::string &to) {
-        return text.replace(text.find(from), from.size(), to);
-    };
-    const struct {
-        std::string text;
-        std::size_t line;
-        std::string problem;
-    } cases[] = {
-        {"", 0, "empty file"},
-        {header + std::string("\0\x01\x02\n", 4), 2, "binary data"},
-        {"hello\n", 1, "not a JSON object"},
-        {replaced(whole, "\"header\"", "\"banner\""), 1, "unknown kind \"banner\""},
-        {replaced(whole, "\"talvex-input-report/1\"", "\"other/2\""), 1, "\"schema\""},
-        {replaced(whole, R"("name":"Pad","guid":"03000000")", R"("guid":"03000000","name":"Pad")"),
-         3, "member \"guid\" where \"name\" belongs"},
-        {replaced(whole, ",\"dropped\":0", ""), 9, "member \"dropped\" is missing"},
-        {replaced(whole, "\"vendor\":1", "\"vendor\":\"1\""), 3, "\"vendor\" is not"},
-        {header + "{\"kind\":\"enumeration\",\"raw_count\":2}\n" + device + begin, 4,
-         "1 more device lines"},
-        {replaced(whole, "\"events\":1", "\"events\":2"), 9, "counts 2 events"},
-        {whole + complete, 10, "after the complete line"},
-        {header + enumeration + device + event, 4, "expected the \"begin\""},
-        {replaced(whole, "\"elapsed_ms\":10,", "\"elapsed_ms\":1000,"), 5, "outside the"},
-        {header + std::string(input_report::max_line_bytes + 10, 'x') + "\n", 2, "longer than"},
-    };
-    for (const auto &c : cases) {
-        const input_report::Reading reading = read(c.text);
-        EXPECT_EQ(reading.verdict, input_report::Verdict::invalid) << c.problem;
-        EXPECT_EQ(reading.line, c.line) << c.problem << ": " << reading.problem;
-        EXPECT_NE(reading.problem.find(c.problem), std::string::npos)
-            << "expected \"" << c.problem << "\", got \"" << reading.problem << "\"";
-    }
-}
-
-// The recorder copies bytes above 0x7F as they come: a name that is not UTF-8
-// is read, with U+FFFD in place of the stray bytes.
-TEST(ReportReader, TextThatIsNotUtf8)
-{
-    std::string text = whole;
-    text.replace(text.find("\"Pad\""), 5, "\"P\xff\xc3\"");
-    const input_report::Reading reading = read(text);
-    EXPECT_EQ(reading.verdict, input_report::Verdict::valid) << reading.problem;
-    EXPECT_EQ(reading.report.start_devices.at(0).name, "P\xef\xbf\xbd\xef\xbf\xbd");
-}
-
-// Random and mutated reports: every one read to a verdict, none crashes.
-TEST(ReportReader, SurvivesMutatedReports)
-{
-    std::mt19937 random(12345);
-    for (int round = 0; round < 3000; ++round) {
-        std::string text = whole;
-        const int mutations = 1 + static_cast<int>(random() % 8);
-        for (int m = 0; m < mutations; ++m) {
-            const std::size_t at = random() % text.size();
-            switch (random() % 4) {
-            case 0:
-                text[at] = static_cast<char>(random());
-                break;
-            case 1:
-                text.erase(at, random() % 16);
-                break;
-            case 2:
-                text.insert(at, text.substr(random() % text.size(), random() % 64));
-                break;
-            default:
-                text.resize(at + 1);
-                break;
-            }
-            if (text.empty()) {
-                text = "x";
-            }
-        }
-        const input_report::Reading reading = read(text);
-        EXPECT_TRUE(reading.verdict == input_report::Verdict::valid || !reading.problem.empty());
-    }
 }
 
 TEST_F(Viewer, ExitStatuses)

@@ -69,6 +69,8 @@ std::string verdict_line(const Reading &reading)
         return "Report: valid and finished.";
     case Verdict::unfinished:
         return "Report: UNFINISHED, " + where + reading.problem + ".";
+    case Verdict::unreadable:
+        return "Report: UNREADABLE, " + reading.problem + ".";
     case Verdict::invalid:
         break;
     }
