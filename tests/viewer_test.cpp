@@ -6,6 +6,7 @@
 #include "small_report.h"
 
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -32,10 +33,11 @@ TEST_F(Viewer, SummarisesWhatEachControlDid)
     ASSERT_EQ(
         launcher_input_report_start(file("r.jsonl").c_str(), nullptr, nullptr, nullptr, 30000), 1);
     SDL_Joystick *held = SDL_GetJoystickFromID(pad);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i) { // slower than a bouncing switch
         press(held, 0, true);
-        SDL_Delay(2);
+        SDL_Delay(15);
         press(held, 0, false);
+        SDL_Delay(15);
     }
     for (int value : {-20000, 15000}) {
         SDL_SetJoystickVirtualAxis(held, 0, static_cast<Sint16>(value));
@@ -55,7 +57,7 @@ TEST_F(Viewer, SummarisesWhatEachControlDid)
                               "button 0 (a): 2 presses", "axis 0 (leftx): -20000 to 15000",
                               "hat 0: up, left", "never touched: button 1 (b)", "axis 1 (lefty)",
                               "used but not in the gamepad mapping: hat 0 up, hat 0 left",
-                              "time between events: min", "Findings:\n  none"}))
+                              "Findings:\n  none"}))
         << result.out;
     const std::string page = read_file(file("r.html"));
     EXPECT_TRUE(
@@ -86,7 +88,8 @@ TEST_F(Viewer, FindingsMostImportantFirst)
     const SDL_JoystickID worn = attach({.name = "Worn Pad", .axes = 6, .buttons = 15, .hats = 1});
     const SDL_JoystickID twin_a = attach({.name = "Twin", .type = SDL_JOYSTICK_TYPE_UNKNOWN});
     const SDL_JoystickID twin_b = attach({.name = "Twin", .type = SDL_JOYSTICK_TYPE_UNKNOWN});
-    const SDL_JoystickID remapper = attach({.name = "Remapped", .vendor = 0x28de});
+    const SDL_JoystickID remapper =
+        attach({.name = "Remapped", .vendor = 0x28de, .product = 0x11ff});
     SDL_Joystick *worn_handle = SDL_OpenJoystick(worn);
     SDL_SetJoystickVirtualButton(worn_handle, 3, true); // held throughout: stuck
     SDL_SetJoystickVirtualAxis(worn_handle, 1, 20000);  // resting off centre: drift
@@ -112,13 +115,15 @@ TEST_F(Viewer, FindingsMostImportantFirst)
     const std::string twin = "\"Twin\" (instance " + std::to_string(twin_a) + ")";
     EXPECT_TRUE(in_order(
         result.out,
-        {"Findings:", "The event limit was reached: 4 events",
+        {"Findings:", "The event limit of 4096 was reached", "4 later events were not recorded",
          "\"Remapped\" (instance " + std::to_string(remapper) + ") was disconnected",
          "\"Worn Pad\" (instance " + std::to_string(worn) +
              "): button 3 (y) was held at both snapshots and never released",
-         "axis 1 (lefty) rested at 20000 and 20000 without moving: possible stick drift",
-         twin + " sent no input", "share GUID", "vendor id 0x28de",
-         "Player 2 is assigned instance 999, which no listed device has",
+         "axis 1 (lefty) rested at 20000 at the start and 20000 at the end, and never came back "
+         "within the dead zone of 7849: possible stick drift",
+         twin + " sent no input", "Player 2 is assigned instance 999, which no listed device has",
+         "2 devices share GUID",
+         "\"Remapped\" (instance " + std::to_string(remapper) + ") is Steam's virtual gamepad",
          "\"Late\" (instance " + std::to_string(late) + ") was connected during the recording"}))
         << result.out;
     (void)twin_b;
@@ -137,27 +142,93 @@ TEST_F(Viewer, SixtyFiveDevices)
     EXPECT_NE(result.out.find("Device 65: Test Pad"), std::string::npos);
 }
 
+// Each way a run can end, as a user runs it.
 TEST_F(Viewer, ExitStatuses)
 {
     std::ofstream(file("valid.jsonl"), std::ios::binary) << whole;
     std::ofstream(file("unfinished.jsonl"), std::ios::binary) << header;
-    std::ofstream(file("invalid.jsonl"), std::ios::binary) << "hello\n";
+    std::ofstream(file("invalid.jsonl"), std::ios::binary) << whole + "\n";
+    std::filesystem::create_directory(file("folder.jsonl"));
     const struct {
         std::vector<std::string> args;
         int status;
-        std::string err;
+        std::string err; // what standard error starts with
+        std::string out; // a part of standard output
     } cases[] = {
-        {{"valid.jsonl"}, 0, ""},
-        {{"unfinished.jsonl"}, 2, ""},
-        {{"invalid.jsonl"}, 1, "invalid.jsonl: Report: INVALID, line 1: not a JSON object.\n"},
-        {{"missing.jsonl"}, 3, "Cannot read report: missing.jsonl\n"},
-        {{}, 3, "usage: input_report_view REPORT [--html PAGE]\n"},
+        {{"valid.jsonl"}, 0, "", "Report: valid and finished."},
+        {{"unfinished.jsonl"}, 2, "", "Report: UNFINISHED"},
+        {{"invalid.jsonl"},
+         1,
+         "invalid.jsonl: Report: INVALID, line 10: an empty line.\n",
+         "What could be read is summarised below, without the 1 line that could not be read."},
+        {{"missing.jsonl"},
+         3,
+         "Cannot read report: missing.jsonl: No such file or directory\n",
+         ""},
+        {{"folder.jsonl"}, 3, "Cannot read report: folder.jsonl: Is a directory\n", ""},
+        {{"valid.jsonl", "invalid.jsonl", "unfinished.jsonl"},
+         1,
+         "invalid.jsonl",
+         "== valid.jsonl =="},
+        {{"valid.jsonl", "--html", "./valid.jsonl"},
+         3,
+         "Cannot write page: ./valid.jsonl is the report itself\n",
+         ""},
+        {{"valid.jsonl", "--html", "folder.jsonl/page.html"}, 0, "", "valid and finished"},
+        {{"valid.jsonl", "--html", "nowhere/page.html"},
+         3,
+         "Cannot write page: nowhere/page.html\n",
+         ""},
+        {{"--help"}, 0, "", "Usage: input_report_view [--json] REPORT..."},
+        {{}, 3, "input_report_view: no report named\nUsage:", ""},
+        {{"-x", "valid.jsonl"}, 3, "input_report_view: unknown option -x\nUsage:", ""},
+        {{"valid.jsonl", "invalid.jsonl", "--html", "p.html"},
+         3,
+         "input_report_view: --html takes one report\n",
+         ""},
     };
     for (const auto &c : cases) {
         const Outcome result = run(INPUT_REPORT_VIEW_PATH, dir, c.args);
-        EXPECT_EQ(result.status, c.status) << result.err;
-        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.status, c.status) << c.args.front() << ": " << result.err;
+        EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << c.args.front();
+        EXPECT_NE(result.out.find(c.out), std::string::npos) << "expected \"" << c.out << "\" in:\n"
+                                                             << result.out;
     }
+    EXPECT_EQ(read_file(file("valid.jsonl")), whole) << "the report was written over";
+}
+
+// One JSON document a line, one line a report, readable by a JSON parser.
+TEST_F(Viewer, JsonLines)
+{
+    std::ofstream(file("valid.jsonl"), std::ios::binary) << whole;
+    std::ofstream(file("invalid.jsonl"), std::ios::binary) << whole + "\n";
+    const Outcome result =
+        run(INPUT_REPORT_VIEW_PATH, dir, {"--json", "valid.jsonl", "invalid.jsonl", "missing"});
+    EXPECT_EQ(result.status, 3) << result.err;
+    std::vector<json> documents;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) {
+        documents.push_back(json::parse(line, nullptr, false));
+        ASSERT_FALSE(documents.back().is_discarded()) << line;
+    }
+    ASSERT_EQ(documents.size(), 3u) << result.out;
+    const json &valid = documents[0];
+    EXPECT_EQ(valid["report"], "valid.jsonl");
+    EXPECT_EQ(valid["verdict"], "valid");
+    EXPECT_EQ(valid["problems"], json::array());
+    EXPECT_EQ(valid["devices"][0]["name"], "Pad");
+    EXPECT_EQ(valid["devices"][0]["presence"], "start_and_end");
+    EXPECT_EQ(valid["devices"][0]["used"][0]["label"], "button 0");
+    EXPECT_EQ(valid["devices"][0]["used"][0]["presses"], 1);
+    EXPECT_EQ(valid["findings"], json::array());
+    const json &invalid = documents[1];
+    EXPECT_EQ(invalid["verdict"], "invalid");
+    EXPECT_EQ(invalid["problems"][0]["line"], 10);
+    EXPECT_EQ(invalid["problems"][0]["problem"], "an empty line");
+    EXPECT_EQ(invalid["lines_skipped"], 1);
+    EXPECT_EQ(invalid["devices"].size(), 1u);
+    EXPECT_EQ(documents[2]["verdict"], "unreadable");
+    EXPECT_EQ(documents[2]["problems"][0]["problem"], "No such file or directory");
 }
 
 } // namespace
