@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <system_error>
 
 namespace input_report {
 namespace {
@@ -696,7 +697,7 @@ Reading read_report_file(const char *path)
     Reading unreadable;
     std::FILE *file = fopen_utf8(path, "rb");
     if (!file) {
-        unreadable.problem = std::strerror(errno);
+        unreadable.problem = std::generic_category().message(errno);
         return unreadable;
     }
     LineSplitter lines;
@@ -709,7 +710,7 @@ Reading read_report_file(const char *path)
     const int error = errno;
     std::fclose(file);
     if (failed) {
-        unreadable.problem = std::strerror(error);
+        unreadable.problem = std::generic_category().message(error);
         return unreadable;
     }
     return lines.finish();

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <system_error>
 
 namespace {
 
@@ -69,7 +69,7 @@ TEST(ReportReader, NamesTheLineAndTheProblem)
         {"hello\n", 1, "not a JSON object"},
         {whole + "\n", 10, "an empty line"},
         {replaced(whole, "\"header\"", "\"banner\""), 1, "unknown kind \"banner\""},
-        {replaced(whole, "\"talvex-input-report/1\"", "\"other/2\""), 1, "\"schema\""},
+        {replaced(whole, "\"" INPUT_REPORT_SCHEMA "\"", "\"other/2\""), 1, "\"schema\""},
         {replaced(whole, R"("name":"Pad","guid":"03000000")", R"("guid":"03000000","name":"Pad")"),
          3, "member \"guid\" where \"name\" belongs"},
         {replaced(whole, ",\"dropped\":0", ""), 9, "member \"dropped\" is missing"},
@@ -155,8 +155,8 @@ TEST(ReportReader, NotesConversions)
 
 TEST(ReportReader, ReadsFilesOrSaysWhyNot)
 {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("reader-test-" + std::to_string(::getpid()));
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("reader-test-" + std::to_string(std::random_device()()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "r.jsonl", std::ios::binary) << whole;
     const struct {
@@ -165,11 +165,16 @@ TEST(ReportReader, ReadsFilesOrSaysWhyNot)
         std::string problem;
     } cases[] = {
         {dir / "r.jsonl", Verdict::valid, ""},
-        {dir / "missing.jsonl", Verdict::unreadable, std::strerror(ENOENT)},
-        {dir, Verdict::unreadable, std::strerror(EISDIR)},
+        {dir / "missing.jsonl", Verdict::unreadable, std::generic_category().message(ENOENT)},
+#ifdef _WIN32
+        {dir, Verdict::unreadable, std::generic_category().message(EACCES)},
+#else
+        {dir, Verdict::unreadable, std::generic_category().message(EISDIR)},
+#endif
     };
     for (const auto &c : cases) {
-        const input_report::Reading reading = input_report::read_report_file(c.path.c_str());
+        const input_report::Reading reading =
+            input_report::read_report_file(c.path.string().c_str());
         EXPECT_EQ(reading.verdict, c.verdict) << c.path;
         EXPECT_EQ(reading.problem, c.problem) << c.path;
     }

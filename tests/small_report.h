@@ -1,12 +1,14 @@
 // A small valid report, line by line, for tests to take apart and break.
 #pragma once
 
+#include "report_format.h"
+
 #include <string>
 
 namespace small_report {
 
 inline const std::string header =
-    R"({"kind":"header","schema":"talvex-input-report/1","sdl_major":3,"duration_ms":1000,)"
+    R"({"kind":"header","schema":")" INPUT_REPORT_SCHEMA R"(","sdl_major":3,"duration_ms":1000,)"
     R"("config_path":"","keybinds_path":""})"
     "\n";
 inline const std::string enumeration = "{\"kind\":\"enumeration\",\"raw_count\":1}\n";

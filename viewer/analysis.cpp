@@ -206,7 +206,8 @@ void measure_update_rate(DeviceUse &use)
     for (std::uint32_t gap : gaps) {
         rate.motion_ms += gap;
     }
-    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    const auto middle = gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2);
+    std::nth_element(gaps.begin(), middle, gaps.end());
     rate.median_gap_ms = gaps[gaps.size() / 2];
     use.update_rate = rate;
 }
@@ -502,8 +503,11 @@ class Findings {
                 }
                 const std::size_t a_in_b = matched(presses[a], presses[b]);
                 const std::size_t b_in_a = matched(presses[b], presses[a]);
-                if (a_in_b >= mirror_share * presses[a].size() &&
-                    b_in_a >= mirror_share * presses[b].size()) {
+                const auto share = [](std::size_t part, std::size_t whole) {
+                    return static_cast<double>(part) / static_cast<double>(whole);
+                };
+                if (share(a_in_b, presses[a].size()) >= mirror_share &&
+                    share(b_in_a, presses[b].size()) >= mirror_share) {
                     add(FindingKind::mirrored_input, b,
                         device(b) + " repeats the button presses of " +
                             device_label(analysis.devices[a]) + " (" + std::to_string(b_in_a) +
@@ -549,10 +553,12 @@ class Findings {
                     ? " That is normal for identical pads on SDL's HIDAPI driver, whose GUID "
                       "holds no serial number; but"
                     : "";
-            add(FindingKind::shared_guid, group[0],
-                std::to_string(group.size()) + " devices share GUID " + guid + ": " + names + "." +
-                    normal + (normal.empty() ? " Settings" : " settings") +
-                    " kept by GUID, such as a launcher's bindings, cannot tell them apart.");
+            std::string message = std::to_string(group.size()) + " devices share GUID ";
+            message += guid;
+            message += ": " + names + ".";
+            message += normal.empty() ? " Settings" : normal + " settings";
+            message += " kept by GUID, such as a launcher's bindings, cannot tell them apart.";
+            add(FindingKind::shared_guid, group[0], message);
         }
     }
 
@@ -634,10 +640,12 @@ class Findings {
                 if (keyboard.empty() && gamepad.empty()) {
                     continue;
                 }
-                add(FindingKind::rebound, std::nullopt,
-                    "Player " + std::to_string(p + 1) + ", slot " + std::to_string(s) +
-                        " was rebound during the recording: " + keyboard +
-                        (keyboard.empty() || gamepad.empty() ? "" : ", ") + gamepad + ".");
+                std::string message = "Player " + std::to_string(p + 1) + ", slot " +
+                                      std::to_string(s) + " was rebound during the recording: ";
+                message += keyboard;
+                message += keyboard.empty() || gamepad.empty() ? "" : ", ";
+                message += gamepad + ".";
+                add(FindingKind::rebound, std::nullopt, message);
             }
         }
     }

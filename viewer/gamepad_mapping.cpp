@@ -1,9 +1,10 @@
 #include "gamepad_mapping.h"
 
 #include <SDL3/SDL_joystick.h>
+#include <SDL3/SDL_stdinc.h>
 
+#include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -71,7 +72,7 @@ bool binding(const char *element, const char *control, bool labels, SDL_GamepadB
     const bool invert = length > 0 && control[length - 1] == '~';
     if (control[0] == 'a' && digit(control[1])) {
         bind.input_type = SDL_GAMEPAD_BINDTYPE_AXIS;
-        bind.input.axis.axis = std::atoi(control + 1);
+        bind.input.axis.axis = SDL_atoi(control + 1);
         bind.input.axis.axis_min = half_input ? 0 : SDL_JOYSTICK_AXIS_MIN;
         bind.input.axis.axis_max =
             half_input == '-' ? SDL_JOYSTICK_AXIS_MIN : SDL_JOYSTICK_AXIS_MAX;
@@ -80,15 +81,37 @@ bool binding(const char *element, const char *control, bool labels, SDL_GamepadB
         }
     } else if (control[0] == 'b' && digit(control[1])) {
         bind.input_type = SDL_GAMEPAD_BINDTYPE_BUTTON;
-        bind.input.button = std::atoi(control + 1);
+        bind.input.button = SDL_atoi(control + 1);
     } else if (control[0] == 'h' && digit(control[1]) && control[2] == '.' && digit(control[3])) {
         bind.input_type = SDL_GAMEPAD_BINDTYPE_HAT;
-        bind.input.hat.hat = std::atoi(control + 1);
-        bind.input.hat.hat_mask = std::atoi(control + 3);
+        bind.input.hat.hat = SDL_atoi(control + 1);
+        bind.input.hat.hat_mask = SDL_atoi(control + 3);
     } else {
         return false;
     }
     return true;
+}
+
+// SDL leaves out a binding equal to one it has, as another name for the
+// same element.
+bool same(const SDL_GamepadBinding &a, const SDL_GamepadBinding &b)
+{
+    if (a.input_type != b.input_type || a.output_type != b.output_type) {
+        return false;
+    }
+    const bool same_input =
+        a.input_type == SDL_GAMEPAD_BINDTYPE_BUTTON ? a.input.button == b.input.button
+        : a.input_type == SDL_GAMEPAD_BINDTYPE_AXIS
+            ? a.input.axis.axis == b.input.axis.axis &&
+                  a.input.axis.axis_min == b.input.axis.axis_min &&
+                  a.input.axis.axis_max == b.input.axis.axis_max
+            : a.input.hat.hat == b.input.hat.hat && a.input.hat.hat_mask == b.input.hat.hat_mask;
+    const bool same_output = a.output_type == SDL_GAMEPAD_BINDTYPE_BUTTON
+                                 ? a.output.button == b.output.button
+                                 : a.output.axis.axis == b.output.axis.axis &&
+                                       a.output.axis.axis_min == b.output.axis.axis_min &&
+                                       a.output.axis.axis_max == b.output.axis.axis_max;
+    return same_input && same_output;
 }
 
 } // namespace
@@ -117,12 +140,10 @@ std::vector<SDL_GamepadBinding> gamepad_bindings(const std::string &mapping)
         if (!binding(element, control, labels, bind)) {
             return;
         }
-        for (const SDL_GamepadBinding &known : bindings) {
-            if (std::memcmp(&known, &bind, sizeof bind) == 0) {
-                return;
-            }
+        if (std::none_of(bindings.begin(), bindings.end(),
+                         [&bind](const SDL_GamepadBinding &known) { return same(known, bind); })) {
+            bindings.push_back(bind);
         }
-        bindings.push_back(bind);
     };
     // SDL's own scan: a colon or a comma only moves the write position back
     // to the start of a side, and spaces are skipped wherever they are.

@@ -1,5 +1,6 @@
 #include "summary.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace input_report {
@@ -114,20 +115,13 @@ std::string untouched(const DeviceUse &use)
 
 bool bound(const DeviceUse &use, SDL_GamepadBindingType type, int index, int hat_bit = 0)
 {
-    for (const SDL_GamepadBinding &binding : use.bindings) {
-        if (binding.input_type != type) {
-            continue;
-        }
-        const bool same =
-            type == SDL_GAMEPAD_BINDTYPE_BUTTON ? binding.input.button == index
-            : type == SDL_GAMEPAD_BINDTYPE_AXIS
-                ? binding.input.axis.axis == index
-                : binding.input.hat.hat == index && (binding.input.hat.hat_mask & hat_bit);
-        if (same) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(use.bindings.begin(), use.bindings.end(), [&](const auto &binding) {
+        return binding.input_type == type &&
+               (type == SDL_GAMEPAD_BINDTYPE_BUTTON ? binding.input.button == index
+                : type == SDL_GAMEPAD_BINDTYPE_AXIS
+                    ? binding.input.axis.axis == index
+                    : binding.input.hat.hat == index && (binding.input.hat.hat_mask & hat_bit));
+    });
 }
 
 // Raw controls that sent input but that the gamepad mapping leaves out.
