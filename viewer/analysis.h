@@ -21,6 +21,10 @@ enum class Presence {
     events_only, // in neither snapshot: opened after the start, gone before the end
 };
 
+// A press, or a gap between a release and the next press, this short is a
+// switch bouncing rather than a finger.
+constexpr std::uint32_t bounce_ms = 10;
+
 struct ButtonUse {
     int presses = 0;
     bool held_at_start = false;
@@ -28,7 +32,7 @@ struct ButtonUse {
     std::optional<std::uint32_t> first_press_ms;
     std::optional<std::uint32_t> first_release_ms;
     int releases = 0;
-    int bounces = 0; // presses, and gaps between a release and a press, under 10 ms
+    int bounces = 0; // presses, and gaps between a release and a press, under bounce_ms
 };
 
 struct AxisUse {

@@ -187,3 +187,25 @@ std::string element_name(const SDL_GamepadBinding &binding)
     const std::string sign = !half ? "" : binding.output.axis.axis_max > 0 ? "+" : "-";
     return sign + (name ? name : "?");
 }
+
+const SDL_GamepadBinding *axis_binding(const std::vector<SDL_GamepadBinding> &bindings, int axis)
+{
+    for (const SDL_GamepadBinding &binding : bindings) {
+        if (binding.input_type == SDL_GAMEPAD_BINDTYPE_AXIS && binding.input.axis.axis == axis &&
+            binding.output_type == SDL_GAMEPAD_BINDTYPE_AXIS) {
+            return &binding;
+        }
+    }
+    return nullptr;
+}
+
+bool is_trigger(const SDL_GamepadBinding *binding)
+{
+    return binding && (binding->output.axis.axis == SDL_GAMEPAD_AXIS_LEFT_TRIGGER ||
+                       binding->output.axis.axis == SDL_GAMEPAD_AXIS_RIGHT_TRIGGER);
+}
+
+bool trigger_at_rest(const SDL_GamepadBinding &binding, int value)
+{
+    return value == 0 || value == binding.input.axis.axis_min;
+}

@@ -15,3 +15,13 @@ std::vector<SDL_GamepadBinding> gamepad_bindings(const std::string &mapping);
 
 // "lefttrigger", "-leftx", "a": the gamepad element a binding drives.
 std::string element_name(const SDL_GamepadBinding &binding);
+
+// The binding that makes raw axis `axis` a gamepad axis; null when none does.
+const SDL_GamepadBinding *axis_binding(const std::vector<SDL_GamepadBinding> &bindings, int axis);
+
+// Whether a binding from axis_binding() drives a trigger.
+bool is_trigger(const SDL_GamepadBinding *binding);
+
+// A trigger rests at the low end of its input, or at 0 where SDL had not
+// read the device yet.
+bool trigger_at_rest(const SDL_GamepadBinding &binding, int value);
