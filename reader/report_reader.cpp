@@ -1,9 +1,8 @@
 #include "report_reader.h"
 #include "launcher_input_report.h"
+#include "line_members.h"
 #include "report_format.h"
 #include "utf8_path.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,182 +13,9 @@
 namespace input_report {
 namespace {
 
-using json = nlohmann::ordered_json;
-
-// A line that is not as the recorder writes it.
-struct Problem {
-    std::string what;
-    bool taken = false;   // the line was read into the report all the same
-    std::size_t line = 0; // the line the problem is on, when not this one
-};
-
-// The length of the UTF-8 sequence at bytes[at], or 0 when there is none.
-std::size_t sequence_length(const std::string &bytes, std::size_t at)
-{
-    const auto byte = [&](std::size_t k) {
-        return at + k < bytes.size() ? static_cast<unsigned char>(bytes[at + k]) : 0U;
-    };
-    const unsigned lead = byte(0);
-    if (lead < 0x80) {
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned low = 0x80; // the second byte's range, narrower after some leads
-    unsigned high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : low;
-        high = lead == 0xED ? 0x9F : high;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : low;
-        high = lead == 0xF4 ? 0x8F : high;
-    } else {
-        return 0;
-    }
-    if (byte(1) < low || byte(1) > high) {
-        return 0;
-    }
-    for (std::size_t k = 2; k < length; ++k) {
-        if ((byte(k) & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    return length;
-}
-
-// The recorder copies bytes from 0x80 up as they come, so a text may not be
-// UTF-8; each byte that does not belong to a UTF-8 sequence becomes U+FFFD,
-// which lets the JSON parser read the line.
-std::string as_utf8(const std::string &bytes)
-{
-    std::string text;
-    text.reserve(bytes.size());
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t length = sequence_length(bytes, at);
-        if (length == 0) {
-            text += "\xEF\xBF\xBD";
-            ++at;
-        } else {
-            text.append(bytes, at, length);
-            at += length;
-        }
-    }
-    return text;
-}
-
-// Reads an object's members in the order the format lists them.
-class Members {
-  public:
-    // `what` names the object in the problem when it is not one.
-    Members(const json &object, const char *what) : at(object.begin()), end(object.end())
-    {
-        if (!object.is_object()) {
-            throw Problem{std::string(what) + " is not an object"};
-        }
-    }
-
-    std::uint32_t unsigned_number(const char *key)
-    {
-        const json &value = next(key);
-        if (!value.is_number_unsigned() ||
-            value.get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max()) {
-            throw Problem{std::string("\"") + key + "\" is not an unsigned 32-bit number"};
-        }
-        return value.get<std::uint32_t>();
-    }
-
-    std::int32_t signed_number(const char *key) { return signed_value(next(key), key); }
-
-    std::string text(const char *key)
-    {
-        const json &value = next(key);
-        if (!value.is_string()) {
-            throw Problem{std::string("\"") + key + "\" is not a text"};
-        }
-        return value.get<std::string>();
-    }
-
-    bool word(const char *key)
-    {
-        const json &value = next(key);
-        if (!value.is_boolean()) {
-            throw Problem{std::string("\"") + key + "\" is not true or false"};
-        }
-        return value.get<bool>();
-    }
-
-    void constant(const char *key, const char *expected)
-    {
-        if (text(key) != expected) {
-            throw Problem{std::string("\"") + key + "\" is not \"" + expected + "\""};
-        }
-    }
-
-    std::vector<int> numbers(const char *key, std::size_t count, int low, int high)
-    {
-        const json &value = next(key);
-        if (!value.is_array() || value.size() != count) {
-            throw Problem{std::string("\"") + key + "\" is not an array of " +
-                          std::to_string(count) + " numbers"};
-        }
-        std::vector<int> numbers;
-        for (const json &element : value) {
-            const std::int32_t number = signed_value(element, key);
-            if (number < low || number > high) {
-                throw Problem{std::string("\"") + key + "\" holds " + std::to_string(number) +
-                              ", outside " + std::to_string(low) + " to " + std::to_string(high)};
-            }
-            numbers.push_back(number);
-        }
-        return numbers;
-    }
-
-    const json &array(const char *key)
-    {
-        const json &value = next(key);
-        if (!value.is_array()) {
-            throw Problem{std::string("\"") + key + "\" is not an array"};
-        }
-        return value;
-    }
-
-    void done()
-    {
-        if (at != end) {
-            throw Problem{"unexpected member \"" + at.key() + "\""};
-        }
-    }
-
-  private:
-    const json &next(const char *key)
-    {
-        if (at == end) {
-            throw Problem{std::string("member \"") + key + "\" is missing"};
-        }
-        if (at.key() != key) {
-            throw Problem{"member \"" + at.key() + "\" where \"" + key + "\" belongs"};
-        }
-        return (at++).value();
-    }
-
-    static std::int32_t signed_value(const json &value, const char *key)
-    {
-        if (!value.is_number_integer() ||
-            (value.is_number_unsigned() &&
-             value.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max()) ||
-            (!value.is_number_unsigned() &&
-             value.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min())) {
-            throw Problem{std::string("\"") + key + "\" is not a signed 32-bit number"};
-        }
-        return value.get<std::int32_t>();
-    }
-
-    json::const_iterator at;
-    json::const_iterator end;
-};
+using lines::json;
+using lines::Members;
+using lines::Problem;
 
 std::int32_t raw_count(Members &members)
 {
@@ -368,7 +194,7 @@ class Reader {
         if (bytes.empty()) {
             throw Problem{"an empty line"};
         }
-        const json parsed = json::parse(as_utf8(bytes), nullptr, false);
+        const json parsed = json::parse(lines::as_utf8(bytes), nullptr, false);
         if (parsed.is_discarded() || !parsed.is_object()) {
             throw Problem{"not a JSON object"};
         }
