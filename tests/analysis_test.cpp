@@ -288,9 +288,11 @@ TEST(Analysis, FindingsAndFalseAlarms)
           {FindingKind::shared_guid, "That is normal for identical pads on SDL's HIDAPI driver"}},
          {FindingKind::system_driver}},
         {"the event limit cuts the input off",
-         {{pad}, limit_inputs(), {pad}, 500},
+         {{pad, with(pad, 2)}, limit_inputs(), {pad, with(pad, 2)}, 500},
          {{FindingKind::event_limit,
-           "reached 1599 ms into the 6000 ms window: 500 later events were not recorded"}},
+           "reached 1599 ms into the 6000 ms window: 500 later events were not recorded"},
+          {FindingKind::no_input, "(instance 2) sent no input before the event limit was reached "
+                                  "at 1599 ms."}},
          {}},
         {"a Sony pad seen through DirectInput",
          {{pad, through_directinput(with(hidapi_sony, 2))},

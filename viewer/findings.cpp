@@ -116,13 +116,15 @@ class Findings {
         analysis.event_limit_ms = at;
         const std::string lost =
             report.dropped
-                ? plural(report.dropped, "later event was", "later events were") + " not recorded"
-                : "later events may not have been recorded";
+                ? plural(report.dropped, "later event was", "later events were") +
+                      " not recorded, so input after " + std::to_string(at) + " ms is missing."
+                : "the report stops before it says how many later events were "
+                  "dropped, so input after " +
+                      std::to_string(at) + " ms may be missing.";
         add(FindingKind::event_limit, std::nullopt,
             "The event limit of " + std::to_string(INPUT_REPORT_MAX_EVENTS) + " was reached " +
                 std::to_string(at) + " ms into the " + std::to_string(report.duration_ms) +
-                " ms window: " + lost + ", so input after " + std::to_string(at) +
-                " ms is missing.");
+                " ms window: " + lost);
     }
 
     // A pad that drops out and comes back gets a new instance: one only at
@@ -199,7 +201,11 @@ class Findings {
             break;
         }
         if (!use.sent_input) {
-            add(FindingKind::no_input, d, device(d) + " sent no input during the recording.");
+            add(FindingKind::no_input, d,
+                device(d) + " sent no input" +
+                    (analysis.event_limit_ms ? " before the event limit was reached at " +
+                                                   std::to_string(*analysis.event_limit_ms) + " ms."
+                                             : " during the recording."));
         }
     }
 
