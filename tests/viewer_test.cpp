@@ -1,5 +1,5 @@
-// input_report_view on reports recorded here with virtual joysticks, and the
-// report reader on malformed files.
+// input_report_view run as a user runs it, on reports recorded here with
+// virtual joysticks and on small reports written by hand.
 
 #include "process.h"
 #include "report_file.h"
