@@ -1,8 +1,11 @@
 // Any bytes as a report: the reader comes to a verdict, and the viewer
-// summarises and draws whatever it read, without crashing, hanging or
-// holding more memory than the input warrants.
+// summarises, draws and describes whatever it read, invalid reports
+// included, without crashing, hanging or holding more memory than the
+// input warrants.
 
 #include "analysis.h"
+#include "html_page.h"
+#include "json_document.h"
 #include "report_reader.h"
 #include "summary.h"
 
@@ -16,11 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (reading.verdict != input_report::Verdict::valid && reading.problem.empty()) {
         std::abort(); // every refusal says why
     }
-    if (reading.verdict != input_report::Verdict::invalid) {
-        const input_report::Analysis analysis = input_report::analyse(reading.report);
-        std::ostringstream out;
-        input_report::write_summary(out, reading, analysis);
-        input_report::write_html(out, reading, analysis);
-    }
+    const input_report::Analysis analysis = input_report::analyse(reading.report);
+    std::ostringstream out;
+    input_report::write_summary(out, reading, analysis);
+    input_report::write_html(out, reading, analysis);
+    input_report::write_json(out, "fuzz", reading, &analysis);
     return 0;
 }

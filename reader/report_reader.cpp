@@ -1,192 +1,21 @@
 #include "report_reader.h"
+#include "launcher_input_report.h"
+#include "line_members.h"
 #include "report_format.h"
 #include "utf8_path.h"
 
-#include <nlohmann/json.hpp>
-
-#include <fstream>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
+#include <system_error>
 
 namespace input_report {
 namespace {
 
-using json = nlohmann::ordered_json;
-
-constexpr const char *schema = INPUT_REPORT_SCHEMA;
-constexpr std::size_t max_events = INPUT_REPORT_MAX_EVENTS;
-
-// A line that is not as the recorder writes it.
-struct Problem {
-    std::string what;
-};
-
-// The length of the UTF-8 sequence at bytes[at], or 0 when there is none.
-std::size_t sequence_length(const std::string &bytes, std::size_t at)
-{
-    const auto byte = [&](std::size_t k) {
-        return at + k < bytes.size() ? static_cast<unsigned char>(bytes[at + k]) : 0U;
-    };
-    const unsigned lead = byte(0);
-    if (lead < 0x80) {
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned low = 0x80; // the second byte's range, narrower after some leads
-    unsigned high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : low;
-        high = lead == 0xED ? 0x9F : high;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : low;
-        high = lead == 0xF4 ? 0x8F : high;
-    } else {
-        return 0;
-    }
-    if (byte(1) < low || byte(1) > high) {
-        return 0;
-    }
-    for (std::size_t k = 2; k < length; ++k) {
-        if ((byte(k) & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    return length;
-}
-
-// The recorder copies bytes from 0x80 up as they come, so a text may not be
-// UTF-8; each byte that does not belong to a UTF-8 sequence becomes U+FFFD,
-// which lets the JSON parser read the line.
-std::string as_utf8(const std::string &bytes)
-{
-    std::string text;
-    text.reserve(bytes.size());
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t length = sequence_length(bytes, at);
-        if (length == 0) {
-            text += "\xEF\xBF\xBD";
-            ++at;
-        } else {
-            text.append(bytes, at, length);
-            at += length;
-        }
-    }
-    return text;
-}
-
-// Reads an object's members in the order the format lists them.
-class Members {
-  public:
-    // `what` names the object in the problem when it is not one.
-    Members(const json &object, const char *what) : at(object.begin()), end(object.end())
-    {
-        if (!object.is_object()) {
-            throw Problem{std::string(what) + " is not an object"};
-        }
-    }
-
-    std::uint32_t unsigned_number(const char *key)
-    {
-        const json &value = next(key);
-        if (!value.is_number_unsigned() ||
-            value.get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max()) {
-            throw Problem{std::string("\"") + key + "\" is not an unsigned 32-bit number"};
-        }
-        return value.get<std::uint32_t>();
-    }
-
-    std::int32_t signed_number(const char *key) { return signed_value(next(key), key); }
-
-    std::string text(const char *key)
-    {
-        const json &value = next(key);
-        if (!value.is_string()) {
-            throw Problem{std::string("\"") + key + "\" is not a text"};
-        }
-        return value.get<std::string>();
-    }
-
-    bool word(const char *key)
-    {
-        const json &value = next(key);
-        if (!value.is_boolean()) {
-            throw Problem{std::string("\"") + key + "\" is not true or false"};
-        }
-        return value.get<bool>();
-    }
-
-    void constant(const char *key, const char *expected)
-    {
-        if (text(key) != expected) {
-            throw Problem{std::string("\"") + key + "\" is not \"" + expected + "\""};
-        }
-    }
-
-    std::vector<int> numbers(const char *key, std::size_t count, int low, int high)
-    {
-        const json &value = next(key);
-        if (!value.is_array() || value.size() != count) {
-            throw Problem{std::string("\"") + key + "\" is not an array of " +
-                          std::to_string(count) + " numbers"};
-        }
-        std::vector<int> numbers;
-        for (const json &element : value) {
-            const std::int32_t number = signed_value(element, key);
-            if (number < low || number > high) {
-                throw Problem{std::string("\"") + key + "\" holds " + std::to_string(number) +
-                              ", outside " + std::to_string(low) + " to " + std::to_string(high)};
-            }
-            numbers.push_back(number);
-        }
-        return numbers;
-    }
-
-    const json &array(const char *key)
-    {
-        const json &value = next(key);
-        if (!value.is_array()) {
-            throw Problem{std::string("\"") + key + "\" is not an array"};
-        }
-        return value;
-    }
-
-    void done()
-    {
-        if (at != end) {
-            throw Problem{"unexpected member \"" + at.key() + "\""};
-        }
-    }
-
-  private:
-    const json &next(const char *key)
-    {
-        if (at == end) {
-            throw Problem{std::string("member \"") + key + "\" is missing"};
-        }
-        if (at.key() != key) {
-            throw Problem{"member \"" + at.key() + "\" where \"" + key + "\" belongs"};
-        }
-        return (at++).value();
-    }
-
-    static std::int32_t signed_value(const json &value, const char *key)
-    {
-        if (!value.is_number_integer() ||
-            (value.is_number_unsigned() &&
-             value.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max()) ||
-            (!value.is_number_unsigned() &&
-             value.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min())) {
-            throw Problem{std::string("\"") + key + "\" is not a signed 32-bit number"};
-        }
-        return value.get<std::int32_t>();
-    }
-
-    json::const_iterator at;
-    json::const_iterator end;
-};
+using lines::json;
+using lines::Members;
+using lines::Problem;
 
 std::int32_t raw_count(Members &members)
 {
@@ -211,6 +40,7 @@ Device device(Members &members)
     device.axes = members.signed_number("axes");
     device.buttons = members.signed_number("buttons");
     device.hats = members.signed_number("hats");
+    // SDL's error result for a count is written as it is, with no values.
     const auto count = [](int number) { return static_cast<std::size_t>(number < 0 ? 0 : number); };
     device.axis_values = members.numbers("axis_values", count(device.axes), -32768, 32767);
     device.button_values = members.numbers("button_values", count(device.buttons), 0, 1);
@@ -229,7 +59,7 @@ Assignments assignments(Members &members, const char *phase)
     assignments.model_available = members.word("model_available");
     const json &players = members.array("players");
     members.done();
-    const std::size_t expected = assignments.model_available ? 8 : 0;
+    const std::size_t expected = assignments.model_available ? LAUNCHER_INPUT_PLAYERS : 0;
     if (players.size() != expected) {
         throw Problem{"\"players\" holds " + std::to_string(players.size()) + " players, not " +
                       std::to_string(expected)};
@@ -247,9 +77,10 @@ Assignments assignments(Members &members, const char *phase)
         if (player.player != static_cast<int>(assignments.players.size()) + 1) {
             throw Problem{"player " + std::to_string(player.player) + " out of order"};
         }
-        if (bindings.size() != 24) {
+        if (bindings.size() != LAUNCHER_INPUT_SLOTS) {
             throw Problem{"player " + std::to_string(player.player) + " has " +
-                          std::to_string(bindings.size()) + " bindings, not 24"};
+                          std::to_string(bindings.size()) + " bindings, not " +
+                          std::to_string(LAUNCHER_INPUT_SLOTS)};
         }
         for (const json &slot : bindings) {
             Members binding_fields(slot, "a binding");
@@ -268,6 +99,19 @@ Assignments assignments(Members &members, const char *phase)
         assignments.players.push_back(std::move(player));
     }
     return assignments;
+}
+
+const char *control_name(Control control)
+{
+    switch (control) {
+    case Control::axis:
+        return "axis";
+    case Control::hat:
+        return "hat";
+    case Control::button:
+        break;
+    }
+    return "button";
 }
 
 Event event(Members &members, std::uint32_t duration_ms)
@@ -306,40 +150,31 @@ Event event(Members &members, std::uint32_t duration_ms)
     return event;
 }
 
-// The lines of a report, in the order the recorder writes them.
-enum class Expect {
-    header,
-    start_enumeration,
-    start_device,
-    begin,
-    event_or_end,
-    end_enumeration,
-    end_device,
-    complete,
-    nothing,
-};
-
-const char *expected_kind(Expect expect)
+// How many controls of a kind a device has; negative when SDL could not
+// count them.
+int count_of(const Device &device, Control control)
 {
-    switch (expect) {
-    case Expect::header:
-        return "a header line";
-    case Expect::start_enumeration:
-    case Expect::end_enumeration:
-        return "an enumeration line";
-    case Expect::start_device:
-    case Expect::end_device:
-        return "a device line";
-    case Expect::begin:
-        return "the \"begin\" assignments line";
-    case Expect::event_or_end:
-        return "an event line or the \"end\" assignments line";
-    case Expect::complete:
-        return "the complete line";
-    case Expect::nothing:
+    switch (control) {
+    case Control::axis:
+        return device.axes;
+    case Control::hat:
+        return device.hats;
+    case Control::button:
         break;
     }
-    return "nothing";
+    return device.buttons;
+}
+
+// A problem with an event beyond its device's controls, when the device's
+// count is known.
+void check_index(const Event &event, const Device &device)
+{
+    const int count = count_of(device, event.control);
+    if (count >= 0 && event.index >= static_cast<std::uint32_t>(count)) {
+        throw Problem{std::string(control_name(event.control)) + " " + std::to_string(event.index) +
+                      " of instance " + std::to_string(event.instance) + ", which has " +
+                      std::to_string(count)};
+    }
 }
 
 std::string with_article(const std::string &kind)
@@ -350,155 +185,361 @@ std::string with_article(const std::string &kind)
 
 class Reader {
   public:
-    // Takes one line, without its line feed.
-    void line(const std::string &bytes)
+    // Takes line `number`, without its line feed. Throws the problem when it
+    // is not as the recorder writes it; a line out of its place is still
+    // read where its kind belongs next, so that the lines after it are read
+    // in their places.
+    void line(const std::string &bytes, std::size_t number)
     {
-        const json parsed = json::parse(as_utf8(bytes), nullptr, false);
+        if (bytes.empty()) {
+            throw Problem{"an empty line"};
+        }
+        const json parsed = json::parse(lines::as_utf8(bytes), nullptr, false);
         if (parsed.is_discarded() || !parsed.is_object()) {
             throw Problem{"not a JSON object"};
         }
         Members members(parsed, "the line");
         const std::string kind = members.text("kind");
-        const bool known = kind == "header" || kind == "enumeration" || kind == "device" ||
-                           kind == "assignments" || kind == "event" || kind == "complete";
-        if (!known) {
+        if (std::none_of(std::begin(order), std::end(order),
+                         [&kind](const Place &place) { return kind == place.kind; })) {
             throw Problem{"unknown kind \"" + kind + "\""};
         }
-        if (expect == Expect::nothing) {
+        if (at == std::size(order)) {
             throw Problem{"a line after the complete line"};
         }
-        if (kind == "header" && expect == Expect::header) {
-            members.constant("schema", schema);
-            members.signed_number("sdl_major");
-            report.duration_ms = members.unsigned_number("duration_ms");
-            report.config_path = members.text("config_path");
-            report.keybinds_path = members.text("keybinds_path");
-            members.done();
-            expect = Expect::start_enumeration;
-        } else if (kind == "enumeration" && expect == Expect::start_enumeration) {
-            devices_left = raw_count(members);
-            expect = devices_left ? Expect::start_device : Expect::begin;
-        } else if (kind == "device" && expect == Expect::start_device) {
-            report.start_devices.push_back(device(members));
-            expect = --devices_left ? Expect::start_device : Expect::begin;
-        } else if (kind == "assignments" && expect == Expect::begin) {
-            report.begin = assignments(members, "begin");
-            expect = Expect::event_or_end;
-        } else if (kind == "event" && expect == Expect::event_or_end) {
-            if (report.events.size() == max_events) {
-                throw Problem{"more than " + std::to_string(max_events) + " event lines"};
-            }
-            report.events.push_back(event(members, report.duration_ms));
-        } else if (kind == "assignments" && expect == Expect::event_or_end) {
-            report.end = assignments(members, "end");
-            expect = Expect::end_enumeration;
-        } else if (kind == "enumeration" && expect == Expect::end_enumeration) {
-            devices_left = raw_count(members);
-            report.end_snapshot = true;
-            expect = devices_left ? Expect::end_device : Expect::complete;
-        } else if (kind == "device" && expect == Expect::end_device) {
-            report.end_devices.push_back(device(members));
-            expect = --devices_left ? Expect::end_device : Expect::complete;
-        } else if (kind == "complete" && expect == Expect::complete) {
-            report.elapsed_ms = members.unsigned_number("elapsed_ms");
-            const std::uint32_t events = members.unsigned_number("events");
-            report.dropped = members.unsigned_number("dropped");
-            members.done();
-            if (events != report.events.size()) {
-                throw Problem{"the complete line counts " + std::to_string(events) +
-                              " events, the report holds " + std::to_string(report.events.size())};
-            }
-            report.complete = true;
-            expect = Expect::nothing;
-        } else if (expect == Expect::start_device || expect == Expect::end_device) {
-            throw Problem{std::to_string(devices_left) +
-                          " more device lines belong to the enumeration line, found " +
-                          with_article(kind)};
-        } else {
-            throw Problem{std::string("expected ") + expected_kind(expect) + ", found " +
-                          with_article(kind)};
+        if (kind == "device" && at > 0 && order[at - 1].lines == Lines::counted) {
+            throw Problem{"a device line more than the enumeration line counts"};
+        }
+        std::size_t place = at;
+        bool in_order = true;
+        for (; place < std::size(order) && kind != order[place].kind; ++place) {
+            in_order = in_order && may_pass(place);
+        }
+        if (place == std::size(order)) {
+            throw Problem{"expected " + expected() + ", found " + with_article(kind)};
+        }
+        const std::string out_of_order =
+            in_order           ? ""
+            : devices_left > 0 ? std::to_string(devices_left) +
+                                     " more device lines belong to the enumeration line, found " +
+                                     with_article(kind)
+                               : "expected " + expected() + ", found " + with_article(kind);
+        if (place != at) {
+            at = place;
+            devices_left = 0;
+        }
+        line_number = number;
+        (this->*order[at].read)(members);
+        if (!in_order) {
+            throw Problem{out_of_order, true};
         }
     }
+
+    // Whether the lines ended where a finished report ends.
+    bool finished() const { return at == std::size(order); }
 
     Report report;
 
   private:
-    Expect expect = Expect::header;
-    std::int32_t devices_left = 0;
+    enum class Lines {
+        one,
+        counted, // as many as the enumeration line before says
+        any,
+    };
+
+    // A place in the order of a report's lines: the kind of line found
+    // there, how many, and how it is read. A new kind of line is one more
+    // row of `order`.
+    struct Place {
+        const char *kind;
+        const char *described; // for "expected ..."
+        Lines lines;
+        void (Reader::*read)(Members &);
+    };
+
+    // Whether a place may be left with no more lines.
+    bool may_pass(std::size_t place) const
+    {
+        return order[place].lines == Lines::any ||
+               (order[place].lines == Lines::counted && place == at && devices_left <= 0);
+    }
+
+    // What may come next, as "an event line or the "end" assignments line".
+    std::string expected() const
+    {
+        std::string text = order[at].described;
+        for (std::size_t place = at; may_pass(place) && place + 1 < std::size(order); ++place) {
+            text += std::string(" or ") + order[place + 1].described;
+        }
+        return text;
+    }
+
+    void header(Members &members)
+    {
+        ++at;
+        members.constant("schema", INPUT_REPORT_SCHEMA);
+        members.signed_number("sdl_major");
+        report.duration_ms = members.unsigned_number("duration_ms");
+        report.config_path = members.text("config_path");
+        report.keybinds_path = members.text("keybinds_path");
+        members.done();
+    }
+
+    void start_enumeration(Members &members) { enumeration(members); }
+
+    void end_enumeration(Members &members)
+    {
+        report.end_snapshot = true;
+        enumeration(members);
+    }
+
+    void enumeration(Members &members)
+    {
+        ++at;
+        devices_left = raw_count(members);
+        at += devices_left == 0 ? 1 : 0;
+    }
+
+    void start_device(Members &members) { device_line(members, report.start_devices); }
+
+    void end_device(Members &members)
+    {
+        const std::size_t before = report.end_devices.size();
+        device_line(members, report.end_devices);
+        const Device &read = report.end_devices[before];
+        if (listed_at_start(read.instance)) {
+            return;
+        }
+        // A device that came during the recording: its events are checked
+        // now that its counts are known.
+        for (std::size_t i = 0; i < report.events.size(); ++i) {
+            if (report.events[i].instance == read.instance) {
+                try {
+                    check_index(report.events[i], read);
+                } catch (const Problem &problem) {
+                    throw Problem{"an event for " + problem.what, true, event_lines[i]};
+                }
+            }
+        }
+    }
+
+    void device_line(Members &members, std::vector<Device> &snapshot)
+    {
+        at += --devices_left <= 0 ? 1 : 0;
+        Device read = device(members);
+        for (const Device &listed : snapshot) {
+            if (listed.instance == read.instance) {
+                throw Problem{"instance " + std::to_string(read.instance) +
+                              " is listed twice in one snapshot"};
+            }
+        }
+        snapshot.push_back(std::move(read));
+    }
+
+    void begin(Members &members)
+    {
+        ++at;
+        report.begin = assignments(members, "begin");
+    }
+
+    void event_line(Members &members)
+    {
+        if (report.events.size() == INPUT_REPORT_MAX_EVENTS) {
+            throw Problem{"more than " + std::to_string(INPUT_REPORT_MAX_EVENTS) + " event lines"};
+        }
+        const Event read = event(members, report.duration_ms);
+        if (!report.events.empty() && read.elapsed_ms < report.events.back().elapsed_ms) {
+            throw Problem{"an event at " + std::to_string(read.elapsed_ms) + " ms after one at " +
+                          std::to_string(report.events.back().elapsed_ms) + " ms"};
+        }
+        for (const Device &listed : report.start_devices) {
+            if (listed.instance == read.instance) {
+                check_index(read, listed);
+            }
+        }
+        report.events.push_back(read);
+        event_lines.push_back(line_number);
+    }
+
+    void end(Members &members)
+    {
+        ++at;
+        report.end = assignments(members, "end");
+    }
+
+    void complete(Members &members)
+    {
+        ++at;
+        report.elapsed_ms = members.unsigned_number("elapsed_ms");
+        const std::uint32_t events = members.unsigned_number("events");
+        report.dropped = members.unsigned_number("dropped");
+        members.done();
+        report.complete = true;
+        if (events != report.events.size()) {
+            throw Problem{"the complete line counts " + std::to_string(events) +
+                              " events, the report holds " + std::to_string(report.events.size()),
+                          true};
+        }
+    }
+
+    bool listed_at_start(std::uint32_t instance) const
+    {
+        return std::any_of(
+            report.start_devices.begin(), report.start_devices.end(),
+            [instance](const Device &listed) { return listed.instance == instance; });
+    }
+
+    std::size_t at = 0;                   // the place in `order` the next line belongs to
+    std::int32_t devices_left = 0;        // device lines the last enumeration line announced
+    std::vector<std::size_t> event_lines; // the line of each event read
+    std::size_t line_number = 0;
+
+    // The lines of a report in the order the recorder writes them.
+    static constexpr Place order[] = {
+        {"header", "a header line", Lines::one, &Reader::header},
+        {"enumeration", "an enumeration line", Lines::one, &Reader::start_enumeration},
+        {"device", "a device line", Lines::counted, &Reader::start_device},
+        {"assignments", "the \"begin\" assignments line", Lines::one, &Reader::begin},
+        {"event", "an event line", Lines::any, &Reader::event_line},
+        {"assignments", "the \"end\" assignments line", Lines::one, &Reader::end},
+        {"enumeration", "an enumeration line", Lines::one, &Reader::end_enumeration},
+        {"device", "a device line", Lines::counted, &Reader::end_device},
+        {"complete", "the complete line", Lines::one, &Reader::complete},
+    };
+};
+
+// Splits bytes into lines for the reader and comes to the verdict.
+class LineSplitter {
+  public:
+    void take(std::string_view chunk)
+    {
+        for (std::size_t start = 0; start < chunk.size();) {
+            const std::size_t feed = chunk.find('\n', start);
+            const std::size_t stop = feed == std::string_view::npos ? chunk.size() : feed;
+            if (!overlong) {
+                line.append(chunk.substr(start, stop - start));
+                overlong = line.size() > max_line_bytes;
+            }
+            start = stop + 1;
+            if (feed != std::string_view::npos) {
+                end_line();
+            }
+        }
+    }
+
+    Reading finish()
+    {
+        reading.verdict = reading.problem.empty() ? Verdict::valid : Verdict::invalid;
+        if (!line.empty() || overlong) {
+            ++number;
+            unfinished(number, "the last line is cut off");
+        } else if (number == 0) {
+            problem(0, "empty file");
+        } else if (!reader.finished()) {
+            unfinished(0, "no complete line: the recording was not finished");
+        }
+        reading.report = std::move(reader.report);
+        return std::move(reading);
+    }
+
+  private:
+    void end_line()
+    {
+        ++number;
+        if (number == 1 && line.starts_with(byte_order_mark)) {
+            line.erase(0, byte_order_mark.size());
+            reading.notes.emplace_back("it begins with a byte-order mark");
+        }
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+            if (!carriage_returns) {
+                reading.notes.emplace_back("its lines end in a carriage return and a line feed");
+                carriage_returns = true;
+            }
+        }
+        try {
+            if (overlong) {
+                throw Problem{"line longer than " + std::to_string(max_line_bytes) + " bytes"};
+            }
+            if (line.find('\0') != std::string::npos) {
+                throw Problem{"binary data (a zero byte)"};
+            }
+            reader.line(line, number);
+        } catch (const Problem &found) {
+            reading.lines_skipped += found.taken ? 0 : 1;
+            problem(found.line ? found.line : number, found.what);
+        }
+        line.clear();
+        overlong = false;
+    }
+
+    // Keeps the first problem, which decides the verdict.
+    void problem(std::size_t at, const std::string &what)
+    {
+        if (reading.problem.empty()) {
+            reading.line = at;
+            reading.problem = what;
+            reading.verdict = Verdict::invalid;
+        }
+    }
+
+    void unfinished(std::size_t at, const std::string &what)
+    {
+        if (reading.problem.empty()) {
+            problem(at, what);
+            reading.verdict = Verdict::unfinished;
+        }
+    }
+
+    static constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+    Reader reader;
+    Reading reading;
+    std::string line;
+    std::size_t number = 0;
+    bool overlong = false;
+    bool carriage_returns = false;
 };
 
 } // namespace
 
 Reading read_report(std::istream &in)
 {
-    Reading reading;
-    Reader reader;
-    std::string line;
-    std::size_t number = 0;
-    bool ended = true; // the last line read ended in a line feed
-    const auto finish = [&](Verdict verdict, std::size_t at, std::string problem) {
-        reading.verdict = verdict;
-        reading.line = at;
-        reading.problem = std::move(problem);
-        reading.report = std::move(reader.report);
-        return std::move(reading);
-    };
-
+    LineSplitter lines;
     char buffer[1 << 16];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        const std::string_view chunk(buffer, static_cast<std::size_t>(in.gcount()));
-        for (std::size_t start = 0; start < chunk.size();) {
-            const std::size_t feed = chunk.find('\n', start);
-            const std::size_t stop = feed == std::string_view::npos ? chunk.size() : feed;
-            if (line.empty() && ended) {
-                ++number;
-            }
-            line.append(chunk.substr(start, stop - start));
-            ended = feed != std::string_view::npos;
-            start = stop + 1;
-            if (line.size() > max_line_bytes) {
-                return finish(Verdict::invalid, number,
-                              "line longer than " + std::to_string(max_line_bytes) + " bytes");
-            }
-            if (line.find('\0') != std::string::npos) {
-                return finish(Verdict::invalid, number, "binary data (a zero byte)");
-            }
-            if (!ended) {
-                continue;
-            }
-            try {
-                reader.line(line);
-            } catch (const Problem &problem) {
-                return finish(Verdict::invalid, number, problem.what);
-            }
-            line.clear();
-        }
+        lines.take({buffer, static_cast<std::size_t>(in.gcount())});
     }
-    if (number == 0) {
-        return finish(Verdict::invalid, 0, "empty file");
+    if (in.bad()) {
+        Reading reading;
+        reading.problem = "a read error";
+        return reading;
     }
-    if (!ended) {
-        return finish(Verdict::unfinished, number, "the last line is cut off");
-    }
-    if (!reader.report.complete) {
-        return finish(Verdict::unfinished, 0, "no complete line: the recording was not finished");
-    }
-    return finish(Verdict::valid, 0, "");
+    return lines.finish();
 }
 
 Reading read_report_file(const char *path)
 {
-    const std::optional<std::filesystem::path> named = path_from_utf8(path);
-    std::ifstream in;
-    if (named) {
-        in.open(*named, std::ios::binary);
+    Reading unreadable;
+    std::FILE *file = fopen_utf8(path, "rb");
+    if (!file) {
+        unreadable.problem = std::generic_category().message(errno);
+        return unreadable;
     }
-    if (!in.is_open()) {
-        Reading reading;
-        reading.problem = std::string("cannot open ") + path;
-        return reading;
+    LineSplitter lines;
+    char buffer[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        lines.take({buffer, got});
     }
-    return read_report(in);
+    const bool failed = std::ferror(file);
+    const int error = errno;
+    std::fclose(file);
+    if (failed) {
+        unreadable.problem = std::generic_category().message(error);
+        return unreadable;
+    }
+    return lines.finish();
 }
 
 } // namespace input_report

@@ -81,20 +81,29 @@ enum class Verdict {
     valid,      // finished and well formed
     unfinished, // well formed as far as it goes, but it stops early
     invalid,    // something in it is not as the recorder writes it
+    unreadable, // the file could not be opened or read
 };
 
 struct Reading {
-    Verdict verdict = Verdict::invalid;
-    std::size_t line = 0; // where the problem is; 0 for the file as a whole
-    std::string problem;  // empty when valid
-    Report report;        // everything read before the problem
+    Verdict verdict = Verdict::unreadable;
+    std::size_t line = 0; // where the first problem is; 0 for the file as a whole
+    std::string problem;  // the first problem; the system's reason when unreadable
+    // Lines left out of `report` because of a problem: the reader takes up
+    // the report again at the next line that fits, so one damaged line does
+    // not hide the rest.
+    std::size_t lines_skipped = 0;
+    // What was accepted although the recorder never writes it, such as line
+    // ends converted after recording.
+    std::vector<std::string> notes;
+    Report report; // every line that could be read
 };
 
 // Lines longer than this are refused rather than read into memory.
 constexpr std::size_t max_line_bytes = 1 << 20;
 
 Reading read_report(std::istream &in);
-// The report at `path`, a UTF-8 path on every platform.
+// The report at `path`, a UTF-8 path on every platform; unreadable, with
+// the system's reason, when it cannot be opened or read.
 Reading read_report_file(const char *path);
 
 } // namespace input_report

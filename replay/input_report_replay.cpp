@@ -127,7 +127,8 @@ int input_report_replay_open(const char *path)
     }
     input_report::Reading reading = input_report::read_report_file(path);
     const std::string where = reading.line ? "line " + std::to_string(reading.line) + ": " : "";
-    if (reading.verdict == input_report::Verdict::invalid) {
+    if (reading.verdict == input_report::Verdict::invalid ||
+        reading.verdict == input_report::Verdict::unreadable) {
         problem = reading.line ? "invalid report, " + where + reading.problem : reading.problem;
         return 0;
     }

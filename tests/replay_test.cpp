@@ -144,7 +144,7 @@ TEST_F(Replay, RefusesWhatItCannotReplay)
 {
     const Outcome missing = run(INPUT_REPORT_REPLAY_PATH, dir, {"none.jsonl", "b.jsonl"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "Cannot replay none.jsonl: cannot open none.jsonl\n");
+    EXPECT_EQ(missing.err, "Cannot replay none.jsonl: No such file or directory\n");
 
     std::ofstream(file("bad.jsonl")) << "not a report\n";
     const Outcome bad = run(INPUT_REPORT_REPLAY_PATH, dir, {"bad.jsonl", "b.jsonl"});

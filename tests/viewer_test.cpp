@@ -1,17 +1,17 @@
-// input_report_view on reports recorded here with virtual joysticks, and the
-// report reader on malformed files.
+// input_report_view run as a user runs it, on reports recorded here with
+// virtual joysticks and on small reports written by hand.
 
 #include "process.h"
 #include "report_file.h"
-#include "report_reader.h"
+#include "small_report.h"
 
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace {
 
 using Viewer = RecorderTest;
+using namespace small_report;
 
 // Lines of `text` that contain `part`, in order: checks order and presence.
 bool in_order(const std::string &text, const std::vector<std::string> &parts)
@@ -33,10 +33,11 @@ TEST_F(Viewer, SummarisesWhatEachControlDid)
     ASSERT_EQ(
         launcher_input_report_start(file("r.jsonl").c_str(), nullptr, nullptr, nullptr, 30000), 1);
     SDL_Joystick *held = SDL_GetJoystickFromID(pad);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i) { // slower than a bouncing switch
         press(held, 0, true);
-        SDL_Delay(2);
+        SDL_Delay(15);
         press(held, 0, false);
+        SDL_Delay(15);
     }
     for (int value : {-20000, 15000}) {
         SDL_SetJoystickVirtualAxis(held, 0, static_cast<Sint16>(value));
@@ -56,7 +57,7 @@ TEST_F(Viewer, SummarisesWhatEachControlDid)
                               "button 0 (a): 2 presses", "axis 0 (leftx): -20000 to 15000",
                               "hat 0: up, left", "never touched: button 1 (b)", "axis 1 (lefty)",
                               "used but not in the gamepad mapping: hat 0 up, hat 0 left",
-                              "time between events: min", "Findings:\n  none"}))
+                              "Findings:\n  none"}))
         << result.out;
     const std::string page = read_file(file("r.html"));
     EXPECT_TRUE(
@@ -87,7 +88,8 @@ TEST_F(Viewer, FindingsMostImportantFirst)
     const SDL_JoystickID worn = attach({.name = "Worn Pad", .axes = 6, .buttons = 15, .hats = 1});
     const SDL_JoystickID twin_a = attach({.name = "Twin", .type = SDL_JOYSTICK_TYPE_UNKNOWN});
     const SDL_JoystickID twin_b = attach({.name = "Twin", .type = SDL_JOYSTICK_TYPE_UNKNOWN});
-    const SDL_JoystickID remapper = attach({.name = "Remapped", .vendor = 0x28de});
+    const SDL_JoystickID remapper =
+        attach({.name = "Remapped", .vendor = 0x28de, .product = 0x11ff});
     SDL_Joystick *worn_handle = SDL_OpenJoystick(worn);
     SDL_SetJoystickVirtualButton(worn_handle, 3, true); // held throughout: stuck
     SDL_SetJoystickVirtualAxis(worn_handle, 1, 20000);  // resting off centre: drift
@@ -113,13 +115,15 @@ TEST_F(Viewer, FindingsMostImportantFirst)
     const std::string twin = "\"Twin\" (instance " + std::to_string(twin_a) + ")";
     EXPECT_TRUE(in_order(
         result.out,
-        {"Findings:", "The event limit was reached: 4 events",
+        {"Findings:", "The event limit of 4096 was reached", "4 later events were not recorded",
          "\"Remapped\" (instance " + std::to_string(remapper) + ") was disconnected",
          "\"Worn Pad\" (instance " + std::to_string(worn) +
              "): button 3 (y) was held at both snapshots and never released",
-         "axis 1 (lefty) rested at 20000 and 20000 without moving: possible stick drift",
-         twin + " sent no input", "share GUID", "vendor id 0x28de",
-         "Player 2 is assigned instance 999, which no listed device has",
+         "axis 1 (lefty) rested at 20000 at the start and 20000 at the end, and never came back "
+         "within the dead zone of 7849: possible stick drift",
+         twin + " sent no input", "Player 2 is assigned instance 999, which no listed device has",
+         "2 devices share GUID",
+         "\"Remapped\" (instance " + std::to_string(remapper) + ") is Steam's virtual gamepad",
          "\"Late\" (instance " + std::to_string(late) + ") was connected during the recording"}))
         << result.out;
     (void)twin_b;
@@ -138,158 +142,93 @@ TEST_F(Viewer, SixtyFiveDevices)
     EXPECT_NE(result.out.find("Device 65: Test Pad"), std::string::npos);
 }
 
-// A small valid report to break in different ways.
-const std::string header =
-    R"({"kind":"header","schema":"talvex-input-report/1","sdl_major":3,"duration_ms":1000,)"
-    R"("config_path":"","keybinds_path":""})"
-    "\n";
-const std::string device =
-    R"({"kind":"device","instance":5,"name":"Pad","guid":"03000000","vendor":1,"product":2,)"
-    R"("mapped":false,"mapping":"","axes":1,"buttons":1,"hats":0,"axis_values":[0],)"
-    R"("button_values":[0],"hat_values":[]})"
-    "\n";
-const std::string enumeration = "{\"kind\":\"enumeration\",\"raw_count\":1}\n";
-const std::string begin =
-    "{\"kind\":\"assignments\",\"phase\":\"begin\",\"model_available\":false,\"players\":[]}\n";
-const std::string event =
-    R"({"kind":"event","elapsed_ms":10,"control":"button","instance":5,"index":0,"value":1})"
-    "\n";
-const std::string end =
-    "{\"kind\":\"assignments\",\"phase\":\"end\",\"model_available\":false,\"players\":[]}\n";
-const std::string complete = "{\"kind\":\"complete\",\"elapsed_ms\":1003,\"events\":1,"
-                             "\"dropped\":0}\n";
-const std::string whole =
-    header + enumeration + device + begin + event + end + enumeration + device + complete;
-
-input_report::Reading read(const std::string &text)
-{
-    std::istringstream in(text);
-    return input_report::read_report(in);
-}
-
-TEST(ReportReader, ValidAndUnfinishedReports)
-{
-    using input_report::Verdict;
-    const struct {
-        std::string text;
-        Verdict verdict;
-        std::size_t line;
-    } cases[] = {
-        {whole, Verdict::valid, 0},
-        {whole.substr(0, whole.size() - 20), Verdict::unfinished, 9},
-        {header + enumeration + device + begin + event, Verdict::unfinished, 0},
-        {header, Verdict::unfinished, 0},
-    };
-    for (const auto &c : cases) {
-        const input_report::Reading reading = read(c.text);
-        EXPECT_EQ(reading.verdict, c.verdict) << c.text;
-        EXPECT_EQ(reading.line, c.line) << reading.problem;
-    }
-    const input_report::Reading reading = read(whole);
-    EXPECT_EQ(reading.report.start_devices.at(0).name, "Pad");
-    EXPECT_EQ(reading.report.events.at(0).elapsed_ms, 10u);
-}
-
-TEST(ReportReader, NamesTheLineAndTheProblem)
-{
-    auto replaced = [](std::string text, const std::string &from, const std::string &to) {
-        return text.replace(text.find(from), from.size(), to);
-    };
-    const struct {
-        std::string text;
-        std::size_t line;
-        std::string problem;
-    } cases[] = {
-        {"", 0, "empty file"},
-        {header + std::string("\0\x01\x02\n", 4), 2, "binary data"},
-        {"hello\n", 1, "not a JSON object"},
-        {replaced(whole, "\"header\"", "\"banner\""), 1, "unknown kind \"banner\""},
-        {replaced(whole, "\"talvex-input-report/1\"", "\"other/2\""), 1, "\"schema\""},
-        {replaced(whole, R"("name":"Pad","guid":"03000000")", R"("guid":"03000000","name":"Pad")"),
-         3, "member \"guid\" where \"name\" belongs"},
-        {replaced(whole, ",\"dropped\":0", ""), 9, "member \"dropped\" is missing"},
-        {replaced(whole, "\"vendor\":1", "\"vendor\":\"1\""), 3, "\"vendor\" is not"},
-        {header + "{\"kind\":\"enumeration\",\"raw_count\":2}\n" + device + begin, 4,
-         "1 more device lines"},
-        {replaced(whole, "\"events\":1", "\"events\":2"), 9, "counts 2 events"},
-        {whole + complete, 10, "after the complete line"},
-        {header + enumeration + device + event, 4, "expected the \"begin\""},
-        {replaced(whole, "\"elapsed_ms\":10,", "\"elapsed_ms\":1000,"), 5, "outside the"},
-        {header + std::string(input_report::max_line_bytes + 10, 'x') + "\n", 2, "longer than"},
-    };
-    for (const auto &c : cases) {
-        const input_report::Reading reading = read(c.text);
-        EXPECT_EQ(reading.verdict, input_report::Verdict::invalid) << c.problem;
-        EXPECT_EQ(reading.line, c.line) << c.problem << ": " << reading.problem;
-        EXPECT_NE(reading.problem.find(c.problem), std::string::npos)
-            << "expected \"" << c.problem << "\", got \"" << reading.problem << "\"";
-    }
-}
-
-// The recorder copies bytes above 0x7F as they come: a name that is not UTF-8
-// is read, with U+FFFD in place of the stray bytes.
-TEST(ReportReader, TextThatIsNotUtf8)
-{
-    std::string text = whole;
-    text.replace(text.find("\"Pad\""), 5, "\"P\xff\xc3\"");
-    const input_report::Reading reading = read(text);
-    EXPECT_EQ(reading.verdict, input_report::Verdict::valid) << reading.problem;
-    EXPECT_EQ(reading.report.start_devices.at(0).name, "P\xef\xbf\xbd\xef\xbf\xbd");
-}
-
-// Random and mutated reports: every one read to a verdict, none crashes.
-TEST(ReportReader, SurvivesMutatedReports)
-{
-    std::mt19937 random(12345);
-    for (int round = 0; round < 3000; ++round) {
-        std::string text = whole;
-        const int mutations = 1 + static_cast<int>(random() % 8);
-        for (int m = 0; m < mutations; ++m) {
-            const std::size_t at = random() % text.size();
-            switch (random() % 4) {
-            case 0:
-                text[at] = static_cast<char>(random());
-                break;
-            case 1:
-                text.erase(at, random() % 16);
-                break;
-            case 2:
-                text.insert(at, text.substr(random() % text.size(), random() % 64));
-                break;
-            default:
-                text.resize(at + 1);
-                break;
-            }
-            if (text.empty()) {
-                text = "x";
-            }
-        }
-        const input_report::Reading reading = read(text);
-        EXPECT_TRUE(reading.verdict == input_report::Verdict::valid || !reading.problem.empty());
-    }
-}
-
+// Each way a run can end, as a user runs it.
 TEST_F(Viewer, ExitStatuses)
 {
     std::ofstream(file("valid.jsonl"), std::ios::binary) << whole;
     std::ofstream(file("unfinished.jsonl"), std::ios::binary) << header;
-    std::ofstream(file("invalid.jsonl"), std::ios::binary) << "hello\n";
+    std::ofstream(file("invalid.jsonl"), std::ios::binary) << whole + "\n";
+    std::filesystem::create_directory(file("folder.jsonl"));
     const struct {
         std::vector<std::string> args;
         int status;
-        std::string err;
+        std::string err; // what standard error starts with
+        std::string out; // a part of standard output
     } cases[] = {
-        {{"valid.jsonl"}, 0, ""},
-        {{"unfinished.jsonl"}, 2, ""},
-        {{"invalid.jsonl"}, 1, "invalid.jsonl: Report: INVALID, line 1: not a JSON object.\n"},
-        {{"missing.jsonl"}, 3, "Cannot read report: missing.jsonl\n"},
-        {{}, 3, "usage: input_report_view REPORT [--html PAGE]\n"},
+        {{"valid.jsonl"}, 0, "", "Report: valid and finished."},
+        {{"unfinished.jsonl"}, 2, "", "Report: UNFINISHED"},
+        {{"invalid.jsonl"},
+         1,
+         "invalid.jsonl: Report: INVALID, line 10: an empty line.\n",
+         "What could be read is summarised below, without the 1 line that could not be read."},
+        {{"missing.jsonl"},
+         3,
+         "Cannot read report: missing.jsonl: No such file or directory\n",
+         ""},
+        {{"folder.jsonl"}, 3, "Cannot read report: folder.jsonl: Is a directory\n", ""},
+        {{"valid.jsonl", "invalid.jsonl", "unfinished.jsonl"},
+         1,
+         "invalid.jsonl",
+         "== valid.jsonl =="},
+        {{"valid.jsonl", "--html", "./valid.jsonl"},
+         3,
+         "Cannot write page: ./valid.jsonl is the report itself\n",
+         ""},
+        {{"valid.jsonl", "--html", "folder.jsonl/page.html"}, 0, "", "valid and finished"},
+        {{"valid.jsonl", "--html", "nowhere/page.html"},
+         3,
+         "Cannot write page: nowhere/page.html\n",
+         ""},
+        {{"--help"}, 0, "", "Usage: input_report_view [--json] REPORT..."},
+        {{}, 3, "input_report_view: no report named\nUsage:", ""},
+        {{"-x", "valid.jsonl"}, 3, "input_report_view: unknown option -x\nUsage:", ""},
+        {{"valid.jsonl", "invalid.jsonl", "--html", "p.html"},
+         3,
+         "input_report_view: --html takes one report\n",
+         ""},
     };
     for (const auto &c : cases) {
         const Outcome result = run(INPUT_REPORT_VIEW_PATH, dir, c.args);
-        EXPECT_EQ(result.status, c.status) << result.err;
-        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.status, c.status) << c.args.front() << ": " << result.err;
+        EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << c.args.front();
+        EXPECT_NE(result.out.find(c.out), std::string::npos) << "expected \"" << c.out << "\" in:\n"
+                                                             << result.out;
     }
+    EXPECT_EQ(read_file(file("valid.jsonl")), whole) << "the report was written over";
+}
+
+// One JSON document a line, one line a report, readable by a JSON parser.
+TEST_F(Viewer, JsonLines)
+{
+    std::ofstream(file("valid.jsonl"), std::ios::binary) << whole;
+    std::ofstream(file("invalid.jsonl"), std::ios::binary) << whole + "\n";
+    const Outcome result =
+        run(INPUT_REPORT_VIEW_PATH, dir, {"--json", "valid.jsonl", "invalid.jsonl", "missing"});
+    EXPECT_EQ(result.status, 3) << result.err;
+    std::vector<json> documents;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) {
+        documents.push_back(json::parse(line, nullptr, false));
+        ASSERT_FALSE(documents.back().is_discarded()) << line;
+    }
+    ASSERT_EQ(documents.size(), 3u) << result.out;
+    const json &valid = documents[0];
+    EXPECT_EQ(valid["report"], "valid.jsonl");
+    EXPECT_EQ(valid["verdict"], "valid");
+    EXPECT_EQ(valid["problems"], json::array());
+    EXPECT_EQ(valid["devices"][0]["name"], "Pad");
+    EXPECT_EQ(valid["devices"][0]["presence"], "start_and_end");
+    EXPECT_EQ(valid["devices"][0]["used"][0]["label"], "button 0");
+    EXPECT_EQ(valid["devices"][0]["used"][0]["presses"], 1);
+    EXPECT_EQ(valid["findings"], json::array());
+    const json &invalid = documents[1];
+    EXPECT_EQ(invalid["verdict"], "invalid");
+    EXPECT_EQ(invalid["problems"][0]["line"], 10);
+    EXPECT_EQ(invalid["problems"][0]["problem"], "an empty line");
+    EXPECT_EQ(invalid["lines_skipped"], 1);
+    EXPECT_EQ(invalid["devices"].size(), 1u);
+    EXPECT_EQ(documents[2]["verdict"], "unreadable");
+    EXPECT_EQ(documents[2]["problems"][0]["problem"], "No such file or directory");
 }
 
 } // namespace

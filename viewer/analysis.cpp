@@ -1,31 +1,18 @@
 #include "analysis.h"
-#include "gamepad_mapping.h"
+#include "findings.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace input_report {
 namespace {
 
-// Sticks resting this far from centre at both snapshots, unmoved between,
-// look like drift; SDL's usual stick dead zone is about this wide.
-constexpr int drift_threshold = 8000;
-constexpr std::uint32_t remapping_vendor = 0x28de;
-
-struct Finding {
-    int rank; // lower is more important
-    std::string text;
-};
-
-std::string device_label(const DeviceUse &use)
-{
-    return "\"" + use.device.name + "\" (instance " + std::to_string(use.device.instance) + ")";
-}
-
+// Updates further apart than this are not one continuous motion.
+constexpr std::uint32_t motion_gap_ms = 100;
+constexpr std::size_t motion_min_gaps = 5;
 // The device's events that change a control. SDL reports each axis's value
 // once after the start snapshot opens the joystick; such an event repeats
 // the snapshot and is not input.
-std::vector<const Event *> changes(const std::vector<Event> &events, const Device &device)
+std::vector<const Event *> changes(const std::vector<Event> &events, const DeviceUse &use)
 {
     std::map<std::pair<Control, std::uint32_t>, int> current;
     const auto remember = [&current](Control control, const std::vector<int> &values) {
@@ -33,12 +20,14 @@ std::vector<const Event *> changes(const std::vector<Event> &events, const Devic
             current[{control, static_cast<std::uint32_t>(i)}] = values[i];
         }
     };
-    remember(Control::axis, device.axis_values);
-    remember(Control::button, device.button_values);
-    remember(Control::hat, device.hat_values);
+    if (use.presence == Presence::start_and_end || use.presence == Presence::start_only) {
+        remember(Control::axis, use.device.axis_values);
+        remember(Control::button, use.device.button_values);
+        remember(Control::hat, use.device.hat_values);
+    }
     std::vector<const Event *> changed;
     for (const Event &event : events) {
-        if (event.instance != device.instance) {
+        if (event.instance != use.device.instance) {
             continue;
         }
         const auto known = current.find({event.control, event.index});
@@ -50,169 +39,164 @@ std::vector<const Event *> changes(const std::vector<Event> &events, const Devic
     return changed;
 }
 
-void count_events(DeviceUse &use)
+void count_buttons(DeviceUse &use)
 {
+    std::map<int, std::optional<std::uint32_t>> last_change;
+    for (const Event *event : use.events) {
+        if (event->control != Control::button) {
+            continue;
+        }
+        const int index = static_cast<int>(event->index);
+        ButtonUse &button = use.buttons[index];
+        std::optional<std::uint32_t> &since = last_change[index];
+        if (since && event->elapsed_ms - *since < bounce_ms) {
+            ++button.bounces;
+        }
+        since = event->elapsed_ms;
+        if (event->value) {
+            ++button.presses;
+            button.first_press_ms = button.first_press_ms.value_or(event->elapsed_ms);
+        } else {
+            ++button.releases;
+            button.first_release_ms = button.first_release_ms.value_or(event->elapsed_ms);
+        }
+        button.held_at_end = event->value != 0;
+    }
+    for (auto &[index, button] : use.buttons) {
+        const std::vector<int> &values = use.device.button_values;
+        button.held_at_start = use.presence != Presence::end_only &&
+                               index < static_cast<int>(values.size()) && values[index] != 0;
+    }
+}
+
+void count_axes_and_hats(DeviceUse &use)
+{
+    std::map<int, bool> moved; // axis -> a value that is not a trigger's rest
     for (const Event *event : use.events) {
         const int index = static_cast<int>(event->index);
-        switch (event->control) {
-        case Control::button:
-            ++use.button_events[index];
-            use.presses[index] += event->value;
-            break;
-        case Control::axis: {
-            AxisUse &axis = use.axes[index];
-            axis.min = axis.events ? std::min(axis.min, event->value) : event->value;
-            axis.max = axis.events ? std::max(axis.max, event->value) : event->value;
-            ++axis.events;
-            break;
-        }
-        case Control::hat:
-            use.hat_directions[index] |= event->value;
-            break;
-        }
-    }
-    // Events of one update of the device share their millisecond; the gaps
-    // that tell the update rate are those between distinct times.
-    std::vector<std::uint32_t> gaps;
-    for (std::size_t i = 1; i < use.events.size(); ++i) {
-        if (use.events[i]->elapsed_ms != use.events[i - 1]->elapsed_ms) {
-            gaps.push_back(use.events[i]->elapsed_ms - use.events[i - 1]->elapsed_ms);
-        }
-    }
-    if (!gaps.empty()) {
-        std::sort(gaps.begin(), gaps.end());
-        use.gap_min = gaps.front();
-        use.gap_median = gaps[gaps.size() / 2];
-        use.gap_max = gaps.back();
-    }
-}
-
-void device_findings(const DeviceUse &use, bool end_snapshot, std::vector<Finding> &findings)
-{
-    const Device &device = use.device;
-    if (!use.at_start) {
-        findings.push_back({9, "Device " + device_label(use) +
-                                   " was connected during the recording: its input was not "
-                                   "recorded."});
-        return;
-    }
-    if (end_snapshot && !use.at_end) {
-        findings.push_back(
-            {2, "Device " + device_label(use) + " was disconnected during the recording."});
-    }
-    if (use.events.empty()) {
-        findings.push_back(
-            {5, "Device " + device_label(use) + " sent no input during the recording."});
-    }
-    if (device.vendor == remapping_vendor) {
-        findings.push_back({7, "Device " + device_label(use) +
-                                   " has vendor id 0x28de: a virtual controller made by "
-                                   "input-remapping software, which can hide the physical "
-                                   "device."});
-    }
-    if (!use.at_end) {
-        return;
-    }
-    const Device &end = *use.at_end;
-    for (int b = 0; b < device.buttons && b < end.buttons; ++b) {
-        const auto events = use.button_events.find(b);
-        const bool released =
-            events != use.button_events.end() && events->second > use.presses.at(b);
-        if (device.button_values[b] && end.button_values[b] && !released) {
-            findings.push_back({3, "Device " + device_label(use) + ": " +
-                                       control_label(use, 'b', b) +
-                                       " was held at both snapshots and never released: "
-                                       "possibly stuck."});
-        }
-    }
-    for (int a = 0; a < device.axes && a < end.axes; ++a) {
-        const auto element = use.elements.find("a" + std::to_string(a));
-        const bool stick = element != use.elements.end() &&
-                           (element->second == "leftx" || element->second == "lefty" ||
-                            element->second == "rightx" || element->second == "righty");
-        if (stick && !use.axes.contains(a) && std::abs(device.axis_values[a]) >= drift_threshold &&
-            std::abs(end.axis_values[a]) >= drift_threshold) {
-            findings.push_back({4, "Device " + device_label(use) + ": " +
-                                       control_label(use, 'a', a) + " rested at " +
-                                       std::to_string(device.axis_values[a]) + " and " +
-                                       std::to_string(end.axis_values[a]) +
-                                       " without moving: possible stick drift."});
-        }
-    }
-}
-
-void assignment_findings(const Report &report, const std::vector<DeviceUse> &devices,
-                         std::vector<Finding> &findings)
-{
-    const Assignments *model = report.end && report.end->model_available       ? &*report.end
-                               : report.begin && report.begin->model_available ? &*report.begin
-                                                                               : nullptr;
-    if (!model) {
-        return;
-    }
-    const auto listed = [&devices](auto matches) {
-        return std::any_of(devices.begin(), devices.end(), matches);
-    };
-    for (const Player &player : model->players) {
-        const std::string who = "Player " + std::to_string(player.player);
-        if (player.instance &&
-            !listed([&](const DeviceUse &use) { return use.device.instance == player.instance; })) {
-            findings.push_back({8, who + " is assigned instance " +
-                                       std::to_string(player.instance) +
-                                       ", which no listed device has."});
-        }
-        if (!player.guid.empty() &&
-            !listed([&](const DeviceUse &use) { return use.device.guid == player.guid; })) {
-            findings.push_back(
-                {8, who + " is assigned GUID " + player.guid + ", which no listed device has."});
-        }
-    }
-    if (!report.begin || !report.end || !report.begin->model_available ||
-        !report.end->model_available) {
-        return;
-    }
-    for (std::size_t p = 0; p < report.begin->players.size(); ++p) {
-        for (std::size_t s = 0; s < report.begin->players[p].bindings.size(); ++s) {
-            const Binding &before = report.begin->players[p].bindings[s];
-            const Binding &after = report.end->players[p].bindings[s];
-            if (before.keyboard != after.keyboard || before.gamepad != after.gamepad ||
-                before.key_value != after.key_value || before.pad_value != after.pad_value) {
-                findings.push_back(
-                    {8, "Player " + std::to_string(p + 1) + ", slot " + std::to_string(s) +
-                            " was rebound during the recording: keyboard \"" + before.keyboard +
-                            "\" to \"" + after.keyboard + "\", gamepad \"" + before.gamepad +
-                            "\" to \"" + after.gamepad + "\"."});
+        if (event->control == Control::hat) {
+            if (event->value) {
+                use.hat_positions[index].insert(event->value);
             }
+            use.sent_input = true;
+        } else if (event->control == Control::button) {
+            use.sent_input = true;
+        } else {
+            const SDL_GamepadBinding *binding = axis_binding(use.bindings, index);
+            const bool input = !is_trigger(binding) || !trigger_at_rest(*binding, event->value);
+            const auto [axis, first] =
+                use.axes.try_emplace(index, AxisUse{event->value, event->value});
+            axis->second.min = std::min(axis->second.min, event->value);
+            axis->second.max = std::max(axis->second.max, event->value);
+            moved[index] = moved[index] || input;
+            use.sent_input = use.sent_input || input;
         }
     }
+    std::erase_if(use.axes, [&moved](const auto &axis) { return !moved[axis.first]; });
+}
+
+// Measured over spans of continuous motion only: the gaps of a device at
+// rest say nothing about how often it reports.
+void measure_update_rate(DeviceUse &use)
+{
+    std::vector<std::uint32_t> gaps;
+    std::optional<std::uint32_t> last;
+    for (const Event *event : use.events) {
+        if (event->control != Control::axis || !use.axes.contains(static_cast<int>(event->index))) {
+            continue;
+        }
+        if (last && event->elapsed_ms != *last && event->elapsed_ms - *last <= motion_gap_ms) {
+            gaps.push_back(event->elapsed_ms - *last);
+        }
+        last = event->elapsed_ms;
+    }
+    if (gaps.size() < motion_min_gaps) {
+        return;
+    }
+    UpdateRate rate;
+    for (std::uint32_t gap : gaps) {
+        rate.motion_ms += gap;
+    }
+    const auto middle = gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2);
+    std::nth_element(gaps.begin(), middle, gaps.end());
+    rate.median_gap_ms = gaps[gaps.size() / 2];
+    use.update_rate = rate;
+}
+
+// Where a report was recorded: the mappings' platform field, else a driver
+// that only one system has.
+std::string platform_of(const std::vector<DeviceUse> &devices)
+{
+    for (const DeviceUse &use : devices) {
+        const std::size_t at = use.device.mapping.find("platform:");
+        if (at != std::string::npos) {
+            const std::size_t start = at + 9;
+            return use.device.mapping.substr(start, use.device.mapping.find(',', start) - start);
+        }
+    }
+    for (const DeviceUse &use : devices) {
+        if (use.guid && std::string("xrwg").find(use.guid->driver) != std::string::npos &&
+            use.guid->driver) {
+            return "Windows";
+        }
+    }
+    return "";
 }
 
 } // namespace
 
-std::string hat_directions(int bits)
+std::string hat_position(int value)
 {
+    switch (value) {
+    case 0x00:
+        return "centred";
+    case 0x01:
+        return "up";
+    case 0x02:
+        return "right";
+    case 0x04:
+        return "down";
+    case 0x08:
+        return "left";
+    case 0x03:
+        return "right-up";
+    case 0x06:
+        return "right-down";
+    case 0x09:
+        return "left-up";
+    case 0x0C:
+        return "left-down";
+    default:
+        break;
+    }
+    // Bits no hat sets together, as a damaged or odd device might send.
     static const char *const names[] = {"up", "right", "down", "left"};
     std::string text;
-    for (int bit = 0; bit < 4; ++bit) {
-        if (bits & (1 << bit)) {
-            text += (text.empty() ? "" : ", ") + std::string(names[bit]);
+    for (int bit = 0; bit < 8; ++bit) {
+        if (value & (1 << bit)) {
+            text += (text.empty() ? "" : "+") +
+                    (bit < 4 ? std::string(names[bit]) : "bit " + std::to_string(bit));
         }
     }
-    return text.empty() ? "centred" : text;
+    return text;
 }
 
-std::string control_label(const DeviceUse &use, char kind, int index)
+std::string control_label(const DeviceUse &use, Control control, int index)
 {
-    const std::string raw = std::string(1, kind) + std::to_string(index);
-    std::string label = (kind == 'b'   ? "button "
-                         : kind == 'a' ? "axis "
-                                       : "hat ") +
-                        std::to_string(index);
+    std::string label = control == Control::button ? "button "
+                        : control == Control::axis ? "axis "
+                                                   : "hat ";
+    label += std::to_string(index);
+    const SDL_GamepadBindingType type = control == Control::button ? SDL_GAMEPAD_BINDTYPE_BUTTON
+                                        : control == Control::axis ? SDL_GAMEPAD_BINDTYPE_AXIS
+                                                                   : SDL_GAMEPAD_BINDTYPE_HAT;
     std::string elements;
-    for (const auto &[control, element] : use.elements) {
-        const bool same = kind == 'h' ? control.rfind(raw + ".", 0) == 0 : control == raw;
-        if (same) {
-            elements += (elements.empty() ? "" : "/") + element;
+    for (const SDL_GamepadBinding &binding : use.bindings) {
+        const int input = type == SDL_GAMEPAD_BINDTYPE_BUTTON ? binding.input.button
+                          : type == SDL_GAMEPAD_BINDTYPE_AXIS ? binding.input.axis.axis
+                                                              : binding.input.hat.hat;
+        if (binding.input_type == type && input == index) {
+            elements += (elements.empty() ? "" : "/") + element_name(binding);
         }
     }
     return elements.empty() ? label : label + " (" + elements + ")";
@@ -221,62 +205,50 @@ std::string control_label(const DeviceUse &use, char kind, int index)
 Analysis analyse(const Report &report)
 {
     Analysis analysis;
+    const auto find = [&analysis](std::uint32_t instance) {
+        return std::find_if(
+            analysis.devices.begin(), analysis.devices.end(),
+            [instance](const DeviceUse &use) { return use.device.instance == instance; });
+    };
     for (const Device &device : report.start_devices) {
         DeviceUse use;
         use.device = device;
-        use.at_start = true;
+        use.presence = Presence::start_only;
         analysis.devices.push_back(std::move(use));
     }
     for (const Device &device : report.end_devices) {
-        const auto same = std::find_if(
-            analysis.devices.begin(), analysis.devices.end(),
-            [&device](const DeviceUse &use) { return use.device.instance == device.instance; });
+        const auto same = find(device.instance);
         if (same != analysis.devices.end()) {
             same->at_end = device;
+            same->presence = Presence::start_and_end;
         } else {
             DeviceUse use;
             use.device = device;
             use.at_end = device;
+            use.presence = Presence::end_only;
+            analysis.devices.push_back(std::move(use));
+        }
+    }
+    for (const Event &event : report.events) {
+        if (find(event.instance) == analysis.devices.end()) {
+            DeviceUse use;
+            use.device.instance = event.instance;
+            use.presence = Presence::events_only;
             analysis.devices.push_back(std::move(use));
         }
     }
     for (DeviceUse &use : analysis.devices) {
+        use.guid = decode_guid(use.device.guid);
         if (use.device.mapped) {
-            use.elements = elements_by_control(use.device.mapping);
+            use.bindings = gamepad_bindings(use.device.mapping);
         }
-        use.events = changes(report.events, use.device);
-        count_events(use);
+        use.events = changes(report.events, use);
+        count_buttons(use);
+        count_axes_and_hats(use);
+        measure_update_rate(use);
     }
-
-    std::vector<Finding> findings;
-    if (report.start_devices.empty()) {
-        findings.push_back({0, "No joystick was attached when the recording started."});
-    }
-    if (report.dropped) {
-        findings.push_back({1, "The event limit was reached: " + std::to_string(report.dropped) +
-                                   " events after the first 4096 were not recorded."});
-    }
-    for (const DeviceUse &use : analysis.devices) {
-        device_findings(use, report.end_snapshot, findings);
-    }
-    for (std::size_t i = 0; i < analysis.devices.size(); ++i) {
-        for (std::size_t k = i + 1; k < analysis.devices.size(); ++k) {
-            const Device &a = analysis.devices[i].device;
-            const Device &b = analysis.devices[k].device;
-            if (a.guid == b.guid) {
-                findings.push_back({6, "Devices " + device_label(analysis.devices[i]) + " and " +
-                                           device_label(analysis.devices[k]) + " share GUID " +
-                                           a.guid +
-                                           ": settings kept by GUID cannot tell them apart."});
-            }
-        }
-    }
-    assignment_findings(report, analysis.devices, findings);
-    std::stable_sort(findings.begin(), findings.end(),
-                     [](const Finding &a, const Finding &b) { return a.rank < b.rank; });
-    for (Finding &finding : findings) {
-        analysis.findings.push_back(std::move(finding.text));
-    }
+    analysis.platform = platform_of(analysis.devices);
+    add_findings(report, analysis);
     return analysis;
 }
 

@@ -1,38 +1,211 @@
 #include "gamepad_mapping.h"
 
-#include <cctype>
-#include <sstream>
+#include <SDL3/SDL_joystick.h>
+#include <SDL3/SDL_stdinc.h>
 
-std::map<std::string, std::string> elements_by_control(const std::string &mapping)
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// SDL's fixed buffers for either side of an element; a longer side ends the
+// reading, and the elements read until then stay.
+constexpr std::size_t side_size = 20;
+
+bool digit(char c)
 {
-    std::map<std::string, std::string> elements;
-    std::istringstream fields(mapping);
-    std::string field;
-    // The GUID and the name come first.
-    std::getline(fields, field, ',');
-    std::getline(fields, field, ',');
-    while (std::getline(fields, field, ',')) {
-        const std::size_t colon = field.find(':');
-        if (colon == std::string::npos) {
-            continue;
-        }
-        std::string element = field.substr(0, colon);
-        std::string control = field.substr(colon + 1);
-        if (!element.empty() && (element[0] == '+' || element[0] == '-')) {
-            element.erase(0, 1);
-        }
-        if (!control.empty() && (control[0] == '+' || control[0] == '-')) {
-            control.erase(0, 1);
-        }
-        if (!control.empty() && control.back() == '~') {
-            control.pop_back();
-        }
-        const bool raw_control = control.size() > 1 &&
-                                 (control[0] == 'a' || control[0] == 'b' || control[0] == 'h') &&
-                                 std::isdigit(static_cast<unsigned char>(control[1]));
-        if (raw_control && !elements.contains(control)) {
-            elements[control] = element;
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// One "element:control" pair; false when SDL ignores it (a field such as
+// "platform", or a control it does not know).
+bool binding(const char *element, const char *control, bool labels, SDL_GamepadBinding &bind)
+{
+    std::memset(&bind, 0, sizeof bind);
+    char half_output = 0;
+    if (*element == '+' || *element == '-') {
+        half_output = *element++;
+    }
+    const SDL_GamepadAxis axis = SDL_GetGamepadAxisFromString(element);
+    SDL_GamepadButton button = SDL_GetGamepadButtonFromString(element);
+    if (labels) {
+        // A mapping made for button labels: SDL swaps the face buttons.
+        switch (button) {
+        case SDL_GAMEPAD_BUTTON_SOUTH:
+            button = SDL_GAMEPAD_BUTTON_EAST;
+            break;
+        case SDL_GAMEPAD_BUTTON_EAST:
+            button = SDL_GAMEPAD_BUTTON_SOUTH;
+            break;
+        case SDL_GAMEPAD_BUTTON_WEST:
+            button = SDL_GAMEPAD_BUTTON_NORTH;
+            break;
+        case SDL_GAMEPAD_BUTTON_NORTH:
+            button = SDL_GAMEPAD_BUTTON_WEST;
+            break;
+        default:
+            break;
         }
     }
-    return elements;
+    if (axis != SDL_GAMEPAD_AXIS_INVALID) {
+        bind.output_type = SDL_GAMEPAD_BINDTYPE_AXIS;
+        bind.output.axis.axis = axis;
+        const bool trigger =
+            axis == SDL_GAMEPAD_AXIS_LEFT_TRIGGER || axis == SDL_GAMEPAD_AXIS_RIGHT_TRIGGER;
+        bind.output.axis.axis_min = trigger || half_output ? 0 : SDL_JOYSTICK_AXIS_MIN;
+        bind.output.axis.axis_max =
+            !trigger && half_output == '-' ? SDL_JOYSTICK_AXIS_MIN : SDL_JOYSTICK_AXIS_MAX;
+    } else if (button != SDL_GAMEPAD_BUTTON_INVALID) {
+        bind.output_type = SDL_GAMEPAD_BINDTYPE_BUTTON;
+        bind.output.button = button;
+    } else {
+        return false;
+    }
+
+    char half_input = 0;
+    if (*control == '+' || *control == '-') {
+        half_input = *control++;
+    }
+    const std::size_t length = std::strlen(control);
+    const bool invert = length > 0 && control[length - 1] == '~';
+    if (control[0] == 'a' && digit(control[1])) {
+        bind.input_type = SDL_GAMEPAD_BINDTYPE_AXIS;
+        bind.input.axis.axis = SDL_atoi(control + 1);
+        bind.input.axis.axis_min = half_input ? 0 : SDL_JOYSTICK_AXIS_MIN;
+        bind.input.axis.axis_max =
+            half_input == '-' ? SDL_JOYSTICK_AXIS_MIN : SDL_JOYSTICK_AXIS_MAX;
+        if (invert) {
+            std::swap(bind.input.axis.axis_min, bind.input.axis.axis_max);
+        }
+    } else if (control[0] == 'b' && digit(control[1])) {
+        bind.input_type = SDL_GAMEPAD_BINDTYPE_BUTTON;
+        bind.input.button = SDL_atoi(control + 1);
+    } else if (control[0] == 'h' && digit(control[1]) && control[2] == '.' && digit(control[3])) {
+        bind.input_type = SDL_GAMEPAD_BINDTYPE_HAT;
+        bind.input.hat.hat = SDL_atoi(control + 1);
+        bind.input.hat.hat_mask = SDL_atoi(control + 3);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// SDL leaves out a binding equal to one it has, as another name for the
+// same element.
+bool same(const SDL_GamepadBinding &a, const SDL_GamepadBinding &b)
+{
+    if (a.input_type != b.input_type || a.output_type != b.output_type) {
+        return false;
+    }
+    const bool same_input =
+        a.input_type == SDL_GAMEPAD_BINDTYPE_BUTTON ? a.input.button == b.input.button
+        : a.input_type == SDL_GAMEPAD_BINDTYPE_AXIS
+            ? a.input.axis.axis == b.input.axis.axis &&
+                  a.input.axis.axis_min == b.input.axis.axis_min &&
+                  a.input.axis.axis_max == b.input.axis.axis_max
+            : a.input.hat.hat == b.input.hat.hat && a.input.hat.hat_mask == b.input.hat.hat_mask;
+    const bool same_output = a.output_type == SDL_GAMEPAD_BINDTYPE_BUTTON
+                                 ? a.output.button == b.output.button
+                                 : a.output.axis.axis == b.output.axis.axis &&
+                                       a.output.axis.axis_min == b.output.axis.axis_min &&
+                                       a.output.axis.axis_max == b.output.axis.axis_max;
+    return same_input && same_output;
+}
+
+} // namespace
+
+std::vector<SDL_GamepadBinding> gamepad_bindings(const std::string &mapping)
+{
+    std::vector<SDL_GamepadBinding> bindings;
+    // The GUID and the name come first; SDL trims white space around the rest.
+    const std::size_t first = mapping.find(',');
+    const std::size_t second = first == std::string::npos ? first : mapping.find(',', first + 1);
+    if (second == std::string::npos) {
+        return bindings;
+    }
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    std::string elements = mapping.substr(second + 1);
+    while (!elements.empty() && space(elements.front())) {
+        elements.erase(0, 1);
+    }
+    while (!elements.empty() && space(elements.back())) {
+        elements.pop_back();
+    }
+    const bool labels =
+        elements.find(",hint:SDL_GAMECONTROLLER_USE_BUTTON_LABELS:=1") != std::string::npos;
+    const auto add = [&](const char *element, const char *control) {
+        SDL_GamepadBinding bind;
+        if (!binding(element, control, labels, bind)) {
+            return;
+        }
+        if (std::none_of(bindings.begin(), bindings.end(),
+                         [&bind](const SDL_GamepadBinding &known) { return same(known, bind); })) {
+            bindings.push_back(bind);
+        }
+    };
+    // SDL's own scan: a colon or a comma only moves the write position back
+    // to the start of a side, and spaces are skipped wherever they are.
+    char element[side_size + 1] = {};
+    char control[side_size + 1] = {};
+    std::size_t at = 0;
+    bool in_element = true;
+    for (const char c : elements) {
+        if (c == ':') {
+            at = 0;
+            in_element = false;
+        } else if (c == ',') {
+            add(element, control);
+            std::memset(element, 0, sizeof element);
+            std::memset(control, 0, sizeof control);
+            at = 0;
+            in_element = true;
+        } else if (c != ' ') {
+            if (at == side_size) {
+                return bindings;
+            }
+            (in_element ? element : control)[at++] = c;
+        }
+    }
+    if (element[0] || control[0]) {
+        add(element, control);
+    }
+    return bindings;
+}
+
+std::string element_name(const SDL_GamepadBinding &binding)
+{
+    if (binding.output_type == SDL_GAMEPAD_BINDTYPE_BUTTON) {
+        const char *name = SDL_GetGamepadStringForButton(binding.output.button);
+        return name ? name : "?";
+    }
+    const char *name = SDL_GetGamepadStringForAxis(binding.output.axis.axis);
+    const bool half = binding.output.axis.axis_min == 0 &&
+                      binding.output.axis.axis != SDL_GAMEPAD_AXIS_LEFT_TRIGGER &&
+                      binding.output.axis.axis != SDL_GAMEPAD_AXIS_RIGHT_TRIGGER;
+    const std::string sign = !half ? "" : binding.output.axis.axis_max > 0 ? "+" : "-";
+    return sign + (name ? name : "?");
+}
+
+const SDL_GamepadBinding *axis_binding(const std::vector<SDL_GamepadBinding> &bindings, int axis)
+{
+    for (const SDL_GamepadBinding &binding : bindings) {
+        if (binding.input_type == SDL_GAMEPAD_BINDTYPE_AXIS && binding.input.axis.axis == axis &&
+            binding.output_type == SDL_GAMEPAD_BINDTYPE_AXIS) {
+            return &binding;
+        }
+    }
+    return nullptr;
+}
+
+bool is_trigger(const SDL_GamepadBinding *binding)
+{
+    return binding && (binding->output.axis.axis == SDL_GAMEPAD_AXIS_LEFT_TRIGGER ||
+                       binding->output.axis.axis == SDL_GAMEPAD_AXIS_RIGHT_TRIGGER);
+}
+
+bool trigger_at_rest(const SDL_GamepadBinding &binding, int value)
+{
+    return value == 0 || value == binding.input.axis.axis_min;
 }

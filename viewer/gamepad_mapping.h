@@ -1,9 +1,27 @@
+// A gamepad mapping text read into bindings the way SDL reads it when it
+// opens a gamepad, so that every form SDL accepts means here what it meant
+// on the machine that recorded it.
 #pragma once
 
-#include <map>
-#include <string>
+#include <SDL3/SDL_gamepad.h>
 
-// A gamepad mapping text, turned around: for each raw control of the
-// joystick ("b0", "a1", "h0.4"), the gamepad element SDL maps it to ("a",
-// "lefty", "dpdown"). Half axes and inverted axes map their whole axis.
-std::map<std::string, std::string> elements_by_control(const std::string &mapping);
+#include <string>
+#include <vector>
+
+// The bindings of a mapping as SDL_GetGamepadBindings() gives them for a
+// gamepad opened with it. `mapping` is the whole text: GUID, name, then the
+// elements.
+std::vector<SDL_GamepadBinding> gamepad_bindings(const std::string &mapping);
+
+// "lefttrigger", "-leftx", "a": the gamepad element a binding drives.
+std::string element_name(const SDL_GamepadBinding &binding);
+
+// The binding that makes raw axis `axis` a gamepad axis; null when none does.
+const SDL_GamepadBinding *axis_binding(const std::vector<SDL_GamepadBinding> &bindings, int axis);
+
+// Whether a binding from axis_binding() drives a trigger.
+bool is_trigger(const SDL_GamepadBinding *binding);
+
+// A trigger rests at the low end of its input, or at 0 where SDL had not
+// read the device yet.
+bool trigger_at_rest(const SDL_GamepadBinding &binding, int value);

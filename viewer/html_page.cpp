@@ -2,9 +2,11 @@
 // the window in inline SVG. No scripts and no outside resources, so the page
 // can be attached to a support ticket and opened anywhere.
 
+#include "html_page.h"
 #include "summary.h"
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 
 namespace input_report {
@@ -16,7 +18,8 @@ constexpr int axis_height = 44;
 constexpr int button_height = 14;
 constexpr int hat_height = 28;
 
-std::string escaped(const std::string &text)
+// Markup characters quoted.
+std::string quoted(const std::string &text)
 {
     std::string html;
     for (char c : text) {
@@ -40,9 +43,22 @@ std::string escaped(const std::string &text)
     return html;
 }
 
+// A text from the report, safe in the page: control characters shown as in
+// the summary, and markup quoted.
+std::string escaped(const std::string &text)
+{
+    return quoted(visible(text));
+}
+
 class Timeline {
   public:
-    Timeline(const DeviceUse &use, std::uint32_t duration_ms) : use(use), duration(duration_ms) {}
+    // Nothing is drawn after `input_ends_ms`, where the event limit cut the
+    // recording's input off.
+    Timeline(const DeviceUse &use, std::uint32_t duration_ms,
+             std::optional<std::uint32_t> input_ends_ms)
+        : use(use), duration(duration_ms), input_end(input_ends_ms.value_or(duration_ms))
+    {
+    }
 
     std::string svg()
     {
@@ -55,6 +71,12 @@ class Timeline {
         }
         for (int h = 0; h < device.hats; ++h) {
             hat(h);
+        }
+        if (input_end < duration) {
+            rows << "<line class=\"limit\" x1=\"" << x(input_end) << "\" x2=\"" << x(input_end)
+                 << "\" y1=\"0\" y2=\"" << y << "\"/><text class=\"limit\" x=\"" << x(input_end) + 3
+                 << "\" y=\"" << y + 14 << "\">event limit reached at " << input_end
+                 << " ms: no input recorded after it</text>";
         }
         std::ostringstream svg;
         svg << "<svg class=\"timeline\" xmlns=\"http://www.w3.org/2000/svg\" width=\""
@@ -72,10 +94,10 @@ class Timeline {
         return label_width + plot_width * (duration ? static_cast<double>(ms) / duration : 0.0);
     }
 
-    void label(char kind, int index, int height)
+    void label(Control control, int index, int height)
     {
         rows << "<text x=\"4\" y=\"" << y + height / 2 + 4 << "\">"
-             << escaped(control_label(use, kind, index)) << "</text>";
+             << escaped(control_label(use, control, index)) << "</text>";
     }
 
     // The start value, then every event of the control in order.
@@ -90,12 +112,12 @@ class Timeline {
                 value = event->value;
             }
         }
-        draw(at, duration, value);
+        draw(at, input_end, value);
     }
 
     void axis(int index)
     {
-        label('a', index, axis_height);
+        label(Control::axis, index, axis_height);
         const int middle = y + axis_height / 2;
         rows << "<line class=\"centre\" x1=\"" << x(0) << "\" x2=\"" << x(duration) << "\" y1=\""
              << middle << "\" y2=\"" << middle << "\"/><polyline class=\"axis\" points=\"";
@@ -113,7 +135,7 @@ class Timeline {
 
     void button(int index)
     {
-        label('b', index, button_height);
+        label(Control::button, index, button_height);
         walk(Control::button, index, at_start(use.device.button_values, index),
              [&](std::uint32_t from, std::uint32_t to, int down) {
                  if (down) {
@@ -127,7 +149,7 @@ class Timeline {
 
     void hat(int index)
     {
-        label('h', index, hat_height);
+        label(Control::hat, index, hat_height);
         rows << "<polyline class=\"hat\" points=\"";
         walk(Control::hat, index, at_start(use.device.hat_values, index),
              [&](std::uint32_t from, std::uint32_t to, int value) {
@@ -171,6 +193,7 @@ class Timeline {
 
     const DeviceUse &use;
     std::uint32_t duration;
+    std::uint32_t input_end;
     std::ostringstream rows;
     int y = 0;
 };
@@ -188,24 +211,30 @@ void write_html(std::ostream &out, const Reading &reading, const Analysis &analy
            "svg text{font:11px sans-serif;fill:#333}"
            ".centre{stroke:#ccc}.axis{fill:none;stroke:#1f6fb2;stroke-width:1.5}"
            ".held{fill:#d9822b}.hat{fill:none;stroke:#2b9d4a;stroke-width:1.5}"
-           ".findings li{margin:.3em 0}"
+           ".findings li{margin:.3em 0}.limit{stroke:#c0392b;fill:#c0392b}"
            "</style></head><body>\n<h1>Controller input report</h1>\n<p class=\"verdict\">"
         << escaped(verdict_line(reading)) << "</p>\n<h2>Findings</h2>\n<ul class=\"findings\">";
     if (analysis.findings.empty()) {
         out << "<li>none</li>";
     }
-    for (const std::string &finding : analysis.findings) {
-        out << "<li>" << escaped(finding) << "</li>";
+    for (const Finding &finding : analysis.findings) {
+        out << "<li>" << escaped(finding.message) << "</li>";
     }
     out << "</ul>\n";
     int number = 0;
     for (const DeviceUse &use : analysis.devices) {
         ++number;
         out << "<section class=\"device\" id=\"device-" << number << "\"><h2>Device " << number
-            << ": " << escaped(use.device.name) << "</h2>\n"
-            << Timeline(use, reading.report.duration_ms).svg() << "</section>\n";
+            << ": "
+            << escaped(use.presence == Presence::events_only
+                           ? "instance " + std::to_string(use.device.instance)
+                           : use.device.name)
+            << "</h2>\n"
+            << Timeline(use, reading.report.duration_ms, analysis.event_limit_ms).svg()
+            << "</section>\n";
     }
-    out << "<h2>Summary</h2>\n<pre>" << escaped(summary.str()) << "</pre>\n</body></html>\n";
+    // The summary has made its texts visible already.
+    out << "<h2>Summary</h2>\n<pre>" << quoted(summary.str()) << "</pre>\n</body></html>\n";
 }
 
 } // namespace input_report

@@ -1,9 +1,12 @@
-// input_report_view: says whether a report is valid, summarises it, and
-// draws it as an HTML page.
+// input_report_view: says whether reports are valid, summarises them, and
+// draws one as an HTML page or describes each as a line of JSON.
 //
-//   input_report_view REPORT [--html PAGE]
+//   input_report_view [--json] REPORT...
+//   input_report_view REPORT --html PAGE
 
 #include "analysis.h"
+#include "html_page.h"
+#include "json_document.h"
 #include "summary.h"
 #include "utf8_path.h"
 
@@ -13,16 +16,142 @@
 #endif
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
-// Exit statuses.
+constexpr char usage[] =
+    "Usage: input_report_view [--json] REPORT...\n"
+    "       input_report_view REPORT --html PAGE\n"
+    "\n"
+    "Checks controller input reports, summarises each with its findings, and\n"
+    "draws one as a self-contained HTML page.\n"
+    "\n"
+    "  --json       one line of JSON per report, for tools that read JSON\n"
+    "  --html PAGE  also write the report as an HTML page to PAGE\n"
+    "\n"
+    "Exit status: 0 when every report is valid; 1 when one is invalid; 2 when\n"
+    "one is unfinished; 3 when a report cannot be read, the page cannot be\n"
+    "written, or the arguments are wrong. With several reports, 3 wins over 1,\n"
+    "and 1 over 2.\n";
+
+// Exit statuses, and which wins when reports differ.
 constexpr int valid = 0;
 constexpr int invalid = 1;
 constexpr int unfinished = 2;
 constexpr int unusable = 3; // bad arguments, or a file that cannot be read or written
+
+int worse(int a, int b)
+{
+    const auto weight = [](int status) {
+        return status == unfinished ? 1 : status == 0 ? 0 : status + 1;
+    };
+    return weight(a) >= weight(b) ? a : b;
+}
+
+bool asks_for_help(const char *argument)
+{
+    return !std::strcmp(argument, "--help") || !std::strcmp(argument, "-h") ||
+           !std::strcmp(argument, "/?");
+}
+
+struct Arguments {
+    std::vector<const char *> reports;
+    const char *html = nullptr;
+    bool json = false;
+    std::string wrong; // what is wrong with them; empty when nothing
+};
+
+Arguments read_arguments(int argc, char **argv)
+{
+    Arguments arguments;
+    for (int i = 1; i < argc && arguments.wrong.empty(); ++i) {
+        if (!std::strcmp(argv[i], "--json")) {
+            arguments.json = true;
+        } else if (!std::strcmp(argv[i], "--html")) {
+            if (i + 1 == argc) {
+                arguments.wrong = "--html needs the page's path";
+            }
+            arguments.html = i + 1 < argc ? argv[++i] : nullptr;
+        } else if (argv[i][0] == '-' && argv[i][1]) {
+            arguments.wrong = std::string("unknown option ") + argv[i];
+        } else {
+            arguments.reports.push_back(argv[i]);
+        }
+    }
+    if (arguments.wrong.empty() && arguments.reports.empty()) {
+        arguments.wrong = "no report named";
+    }
+    if (arguments.wrong.empty() && arguments.html && arguments.reports.size() > 1) {
+        arguments.wrong = "--html takes one report";
+    }
+    return arguments;
+}
+
+// Whether both paths name one existing file, by another path too.
+bool same_file(const char *a, const char *b)
+{
+    const auto first = path_from_utf8(a);
+    const auto second = path_from_utf8(b);
+    std::error_code error;
+    return first && second && std::filesystem::equivalent(*first, *second, error) && !error;
+}
+
+int write_page(const char *path, const input_report::Reading &reading,
+               const input_report::Analysis &analysis)
+{
+    std::ofstream page;
+    if (const auto named = path_from_utf8(path)) {
+        page.open(*named, std::ios::binary);
+    }
+    input_report::write_html(page, reading, analysis);
+    page.close();
+    if (!page) {
+        std::cerr << "Cannot write page: " << input_report::visible(path) << "\n";
+        return unusable;
+    }
+    return valid;
+}
+
+// Reads, checks and describes one report; its exit status.
+int view(const char *path, const Arguments &arguments)
+{
+    using input_report::Verdict;
+    const input_report::Reading reading = input_report::read_report_file(path);
+    if (reading.verdict == Verdict::unreadable) {
+        std::cerr << "Cannot read report: " << input_report::visible(path) << ": "
+                  << reading.problem << "\n";
+        if (arguments.json) {
+            input_report::write_json(std::cout, path, reading, nullptr);
+        }
+        return unusable;
+    }
+    if (reading.verdict == Verdict::invalid) {
+        std::cerr << input_report::visible(path) << ": "
+                  << input_report::visible(input_report::verdict_line(reading)) << "\n";
+    }
+    const input_report::Analysis analysis = input_report::analyse(reading.report);
+    if (arguments.json) {
+        input_report::write_json(std::cout, path, reading, &analysis);
+    } else {
+        if (arguments.reports.size() > 1) {
+            std::cout << (path == arguments.reports.front() ? "" : "\n")
+                      << "== " << input_report::visible(path) << " ==\n";
+        }
+        input_report::write_summary(std::cout, reading, analysis);
+    }
+    int status = reading.verdict == Verdict::valid     ? valid
+                 : reading.verdict == Verdict::invalid ? invalid
+                                                       : unfinished;
+    if (arguments.html) {
+        status = worse(status, write_page(arguments.html, reading, analysis));
+    }
+    return status;
+}
 
 } // namespace
 
@@ -33,49 +162,24 @@ int main(int argc, char **argv)
     // report's do: what a support engineer reads is what the tests check.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    const char *report_path = nullptr;
-    const char *html_path = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--html") == 0 && i + 1 < argc) {
-            html_path = argv[++i];
-        } else if (!report_path && argv[i][0] != '-') {
-            report_path = argv[i];
-        } else {
-            report_path = nullptr;
-            break;
-        }
+    if (argc > 1 && asks_for_help(argv[1])) {
+        std::cout << usage;
+        return valid;
     }
-    if (!report_path) {
-        std::cerr << "usage: input_report_view REPORT [--html PAGE]\n";
+    const Arguments arguments = read_arguments(argc, argv);
+    if (!arguments.wrong.empty()) {
+        std::cerr << "input_report_view: " << input_report::visible(arguments.wrong) << "\n"
+                  << usage;
         return unusable;
     }
-
-    std::ifstream in;
-    if (const auto named = path_from_utf8(report_path)) {
-        in.open(*named, std::ios::binary);
-    }
-    if (!in.is_open()) {
-        std::cerr << "Cannot read report: " << report_path << "\n";
+    if (arguments.html && same_file(arguments.reports.front(), arguments.html)) {
+        std::cerr << "Cannot write page: " << input_report::visible(arguments.html)
+                  << " is the report itself\n";
         return unusable;
     }
-    const input_report::Reading reading = input_report::read_report(in);
-    if (reading.verdict == input_report::Verdict::invalid) {
-        std::cerr << report_path << ": " << input_report::verdict_line(reading) << "\n";
-        return invalid;
+    int status = valid;
+    for (const char *path : arguments.reports) {
+        status = worse(status, view(path, arguments));
     }
-    const input_report::Analysis analysis = input_report::analyse(reading.report);
-    input_report::write_summary(std::cout, reading, analysis);
-    if (html_path) {
-        std::ofstream page;
-        if (const auto named = path_from_utf8(html_path)) {
-            page.open(*named, std::ios::binary);
-        }
-        input_report::write_html(page, reading, analysis);
-        page.close();
-        if (!page) {
-            std::cerr << "Cannot write page: " << html_path << "\n";
-            return unusable;
-        }
-    }
-    return reading.verdict == input_report::Verdict::valid ? valid : unfinished;
+    return status;
 }

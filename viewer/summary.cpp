@@ -1,5 +1,6 @@
 #include "summary.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace input_report {
@@ -12,54 +13,228 @@ std::string hex4(std::uint32_t value)
     return text;
 }
 
-std::string plural(int count, const char *one, const char *many)
+std::string plural(long long count, const char *one, const char *many)
 {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// Controls of one kind never touched during the window, as "button 2 (x),
-// button 3 (y)".
-std::string untouched(const DeviceUse &use, char kind, int count)
+// "4 axes", or what SDL's error result for a count means.
+std::string counted(int count, const char *one, const char *many)
 {
-    std::string list;
-    for (int i = 0; i < count; ++i) {
-        const bool used = kind == 'b'   ? use.button_events.contains(i)
-                          : kind == 'a' ? use.axes.contains(i)
-                                        : use.hat_directions.contains(i);
-        if (!used) {
-            list += (list.empty() ? "" : ", ") + control_label(use, kind, i);
+    return count < 0 ? std::string("SDL could not count its ") + many : plural(count, one, many);
+}
+
+std::string vendor(std::uint32_t id)
+{
+    const std::string maker = vendor_name(id);
+    return hex4(id) + (maker.empty() ? "" : " (" + maker + ")");
+}
+
+// What the GUID adds to the device line: bus, version and SDL's driver.
+std::string guid_line(const DeviceUse &use, const std::string &platform)
+{
+    std::string line = "GUID " + use.device.guid;
+    if (!use.guid) {
+        return line + " (not a GUID SDL makes)";
+    }
+    const JoystickGuid &guid = *use.guid;
+    line += ": " + bus_name(guid.bus);
+    if (!guid.ids) {
+        line += ", no vendor or product id (the GUID holds the name)";
+    } else {
+        if (guid.vendor != use.device.vendor || guid.product != use.device.product) {
+            line += ", vendor " + vendor(guid.vendor) + ", product " + hex4(guid.product);
+        }
+        line += ", version " + hex4(guid.version);
+    }
+    line += ", driver " + driver_name(guid, platform);
+    if (guid.driver == 'x') {
+        // SDL names an XInput device it has no ids for by its slot.
+        const std::size_t hash = use.device.name.rfind('#');
+        if (hash != std::string::npos && use.device.name.rfind("XInput ", 0) == 0) {
+            line += ", slot " + use.device.name.substr(hash + 1);
         }
     }
+    return line;
+}
+
+std::string presence(const DeviceUse &use, bool end_snapshot)
+{
+    switch (use.presence) {
+    case Presence::start_and_end:
+        return "present at the start and the end";
+    case Presence::start_only:
+        return end_snapshot ? "present at the start only"
+                            : "present at the start (the report stops before the end)";
+    case Presence::end_only:
+        return "present at the end only";
+    case Presence::events_only:
+        break;
+    }
+    return "in neither snapshot: known only from its events";
+}
+
+std::string button_use(const ButtonUse &button)
+{
+    std::string text;
+    const auto add = [&text](const std::string &part) {
+        text += (text.empty() ? "" : ", ") + part;
+    };
+    if (button.held_at_start && button.first_release_ms &&
+        (!button.first_press_ms || *button.first_release_ms < *button.first_press_ms)) {
+        add("held at the start, released at " + std::to_string(*button.first_release_ms) + " ms");
+    }
+    if (button.presses) {
+        add(plural(button.presses, "press", "presses"));
+    }
+    if (button.held_at_end) {
+        add("still held after its last event");
+    }
+    return text;
+}
+
+// Controls never touched during the window, as "button 2 (x), button 3 (y);
+// axis 1 (lefty)".
+std::string untouched(const DeviceUse &use)
+{
+    std::string list;
+    const auto add = [&](Control control, int count, auto used) {
+        std::string part;
+        for (int i = 0; i < count; ++i) {
+            if (!used(i)) {
+                part += (part.empty() ? "" : ", ") + control_label(use, control, i);
+            }
+        }
+        list += (list.empty() || part.empty() ? "" : "; ") + part;
+    };
+    add(Control::button, use.device.buttons, [&](int i) { return use.buttons.contains(i); });
+    add(Control::axis, use.device.axes, [&](int i) { return use.axes.contains(i); });
+    add(Control::hat, use.device.hats, [&](int i) { return use.hat_positions.contains(i); });
     return list;
 }
 
-// Raw controls that sent events but that the gamepad mapping leaves out.
+bool bound(const DeviceUse &use, SDL_GamepadBindingType type, int index, int hat_bit = 0)
+{
+    return std::any_of(use.bindings.begin(), use.bindings.end(), [&](const auto &binding) {
+        return binding.input_type == type &&
+               (type == SDL_GAMEPAD_BINDTYPE_BUTTON ? binding.input.button == index
+                : type == SDL_GAMEPAD_BINDTYPE_AXIS
+                    ? binding.input.axis.axis == index
+                    : binding.input.hat.hat == index && (binding.input.hat.hat_mask & hat_bit));
+    });
+}
+
+// Raw controls that sent input but that the gamepad mapping leaves out.
 std::string unmapped(const DeviceUse &use)
 {
     std::string list;
-    const auto add = [&](const std::string &control, const std::string &label) {
-        if (!use.elements.contains(control)) {
-            list += (list.empty() ? "" : ", ") + label;
-        }
+    const auto add = [&list](const std::string &label) {
+        list += (list.empty() ? "" : ", ") + label;
     };
-    for (const auto &[button, events] : use.button_events) {
-        add("b" + std::to_string(button), "button " + std::to_string(button));
+    for (const auto &[button, used] : use.buttons) {
+        if (!bound(use, SDL_GAMEPAD_BINDTYPE_BUTTON, button)) {
+            add("button " + std::to_string(button));
+        }
     }
-    for (const auto &[axis, use_of_axis] : use.axes) {
-        add("a" + std::to_string(axis), "axis " + std::to_string(axis));
+    for (const auto &[axis, used] : use.axes) {
+        if (!bound(use, SDL_GAMEPAD_BINDTYPE_AXIS, axis)) {
+            add("axis " + std::to_string(axis));
+        }
     }
-    for (const auto &[hat, bits] : use.hat_directions) {
-        for (int bit = 0; bit < 4; ++bit) {
-            if (bits & (1 << bit)) {
-                add("h" + std::to_string(hat) + "." + std::to_string(1 << bit),
-                    "hat " + std::to_string(hat) + " " + hat_directions(1 << bit));
+    for (const auto &[hat, positions] : use.hat_positions) {
+        int bits = 0;
+        for (int position : positions) {
+            bits |= position;
+        }
+        for (int bit = 1; bit <= 8; bit <<= 1) {
+            if ((bits & bit) && !bound(use, SDL_GAMEPAD_BINDTYPE_HAT, hat, bit)) {
+                add("hat " + std::to_string(hat) + " " + hat_position(bit));
             }
         }
     }
     return list;
 }
 
+void write_device(std::ostream &out, const DeviceUse &use, int number, const Analysis &analysis,
+                  bool end_snapshot)
+{
+    const Device &device = use.device;
+    if (use.presence == Presence::events_only) {
+        out << "\nDevice " << number << ": instance " << device.instance << "\n  "
+            << presence(use, end_snapshot) << "\n";
+    } else {
+        out << "\nDevice " << number << ": " << visible(device.name) << "\n";
+        out << "  instance " << device.instance << "; vendor " << vendor(device.vendor)
+            << ", product " << hex4(device.product)
+            << (steam_virtual_gamepad(device.vendor, device.product) ? " (Steam virtual gamepad)"
+                                                                     : "")
+            << "\n";
+        out << "  " << visible(guid_line(use, analysis.platform)) << "\n";
+        out << "  " << (device.mapped ? "gamepad mapping" : "no gamepad mapping") << "; "
+            << counted(device.axes, "axis", "axes") << ", "
+            << counted(device.buttons, "button", "buttons") << ", "
+            << counted(device.hats, "hat", "hats") << "; " << presence(use, end_snapshot) << "\n";
+    }
+    if (!use.sent_input) {
+        out << "  no input during the recording\n";
+        return;
+    }
+    out << "  used:\n";
+    for (const auto &[button, used] : use.buttons) {
+        out << "    " << control_label(use, Control::button, button) << ": " << button_use(used)
+            << "\n";
+    }
+    for (const auto &[axis, range] : use.axes) {
+        out << "    " << control_label(use, Control::axis, axis) << ": " << range.min << " to "
+            << range.max << "\n";
+    }
+    for (const auto &[hat, positions] : use.hat_positions) {
+        std::string list;
+        for (int position : positions) {
+            list += (list.empty() ? "" : ", ") + hat_position(position);
+        }
+        out << "    " << control_label(use, Control::hat, hat) << ": " << list << "\n";
+    }
+    const std::string never = untouched(use);
+    if (!never.empty()) {
+        out << "  never touched: " << never << "\n";
+    }
+    if (device.mapped) {
+        const std::string list = unmapped(use);
+        if (!list.empty()) {
+            out << "  used but not in the gamepad mapping: " << list << "\n";
+        }
+    }
+    if (use.update_rate) {
+        const UpdateRate &rate = *use.update_rate;
+        out << "  updates while moving: at least " << 1000 / rate.median_gap_ms
+            << " a second (median " << rate.median_gap_ms << " ms apart over " << rate.motion_ms
+            << " ms of motion)\n";
+    }
+}
+
 } // namespace
+
+std::string visible(const std::string &text)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0U;
+        char escape[8];
+        if (byte < 0x20 || byte == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            shown += escape;
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            std::snprintf(escape, sizeof escape, "\\u%04x", next);
+            shown += escape;
+            ++i;
+        } else {
+            shown += text[i];
+        }
+    }
+    return shown;
+}
 
 std::string verdict_line(const Reading &reading)
 {
@@ -69,6 +244,8 @@ std::string verdict_line(const Reading &reading)
         return "Report: valid and finished.";
     case Verdict::unfinished:
         return "Report: UNFINISHED, " + where + reading.problem + ".";
+    case Verdict::unreadable:
+        return "Report: UNREADABLE, " + reading.problem + ".";
     case Verdict::invalid:
         break;
     }
@@ -77,82 +254,46 @@ std::string verdict_line(const Reading &reading)
 
 void write_summary(std::ostream &out, const Reading &reading, const Analysis &analysis)
 {
+    // Every text from the report goes through visible(), a line feed in a
+    // name included, so no line of the summary can be forged either.
     const Report &report = reading.report;
-    out << verdict_line(reading) << "\n";
+    out << visible(verdict_line(reading)) << "\n";
+    if (reading.verdict == Verdict::invalid) {
+        out << "What could be read is summarised below"
+            << (reading.lines_skipped
+                    ? ", without the " +
+                          plural(static_cast<long long>(reading.lines_skipped), "line", "lines") +
+                          " that could not be read"
+                    : "")
+            << ".\n";
+    }
+    if (!reading.notes.empty()) {
+        out << "Note: the file was converted after recording:";
+        for (std::size_t i = 0; i < reading.notes.size(); ++i) {
+            out << (i ? "; " : " ") << reading.notes[i];
+        }
+        out << ".\n";
+    }
     out << "Window: " << report.duration_ms << " ms";
     if (report.complete) {
         out << ", finished after " << report.elapsed_ms << " ms";
     }
-    out << "; " << plural(static_cast<int>(report.events.size()), "event", "events") << ", "
+    out << "; " << plural(static_cast<long long>(report.events.size()), "event", "events") << ", "
         << report.dropped << " dropped.\n";
     if (!report.config_path.empty() || !report.keybinds_path.empty()) {
-        out << "Launcher: configuration \"" << report.config_path << "\", key bindings \""
-            << report.keybinds_path << "\".\n";
+        out << "Launcher: configuration \"" << visible(report.config_path) << "\", key bindings \""
+            << visible(report.keybinds_path) << "\".\n";
     }
-
     int number = 0;
     for (const DeviceUse &use : analysis.devices) {
-        const Device &device = use.device;
-        out << "\nDevice " << ++number << ": " << device.name << "\n";
-        out << "  instance " << device.instance << ", vendor " << hex4(device.vendor)
-            << ", product " << hex4(device.product) << ", GUID " << device.guid << "\n";
-        out << "  " << (device.mapped ? "gamepad mapping" : "no gamepad mapping") << "; "
-            << plural(device.axes, "axis", "axes") << ", "
-            << plural(device.buttons, "button", "buttons") << ", "
-            << plural(device.hats, "hat", "hats") << "; "
-            << (use.at_start && use.at_end ? "present at the start and the end"
-                : use.at_start             ? "present at the start only"
-                                           : "present at the end only")
-            << "\n";
-        if (use.events.empty()) {
-            out << "  no input during the recording\n";
-        } else {
-            out << "  used:\n";
-            for (const auto &[button, presses] : use.presses) {
-                out << "    " << control_label(use, 'b', button) << ": "
-                    << plural(presses, "press", "presses") << "\n";
-            }
-            for (const auto &[axis, range] : use.axes) {
-                out << "    " << control_label(use, 'a', axis) << ": " << range.min << " to "
-                    << range.max << "\n";
-            }
-            for (const auto &[hat, bits] : use.hat_directions) {
-                out << "    " << control_label(use, 'h', hat) << ": " << hat_directions(bits)
-                    << "\n";
-            }
-        }
-        std::string never;
-        for (const auto &[kind, count] :
-             {std::pair{'b', device.buttons}, std::pair{'a', device.axes},
-              std::pair{'h', device.hats}}) {
-            const std::string list = untouched(use, kind, count);
-            never += (never.empty() || list.empty() ? "" : "; ") + list;
-        }
-        if (!never.empty() && !use.events.empty()) {
-            out << "  never touched: " << never << "\n";
-        }
-        if (device.mapped) {
-            const std::string list = unmapped(use);
-            if (!list.empty()) {
-                out << "  used but not in the gamepad mapping: " << list << "\n";
-            }
-        }
-        if (use.gap_median) {
-            out << "  time between events: min " << *use.gap_min << " ms, median "
-                << *use.gap_median << " ms, max " << *use.gap_max << " ms";
-            if (*use.gap_median > 0) {
-                out << " (about " << 1000 / *use.gap_median << " updates a second)";
-            }
-            out << "\n";
-        }
+        write_device(out, use, ++number, analysis, report.end_snapshot);
     }
-
     out << "\nFindings:\n";
     if (analysis.findings.empty()) {
         out << "  none\n";
     }
-    for (const std::string &finding : analysis.findings) {
-        out << "  - " << finding << "\n";
+    for (const Finding &finding : analysis.findings) {
+        out << "  - " << visible(finding.message) << "\n";
     }
 }
 

@@ -1,19 +1,23 @@
+// The plain-text summary: the verdict, each device and what was done with
+// it, and the findings.
 #pragma once
 
 #include "analysis.h"
 
 #include <ostream>
+#include <string>
 
 namespace input_report {
 
-// The plain-text summary: the verdict, each device and what was done with
-// it, and the findings.
+// Every text a report holds may hold control characters; printed as they
+// are, they could rewrite the reader's terminal. Shows each control
+// character (below 0x20, 0x7F, and U+0080 to U+009F) as an escape instead.
+std::string visible(const std::string &text);
+
 void write_summary(std::ostream &out, const Reading &reading, const Analysis &analysis);
 
-// The same as one self-contained HTML page, with a timeline per device.
-void write_html(std::ostream &out, const Reading &reading, const Analysis &analysis);
-
-// One line saying whether the report is valid, unfinished or invalid.
+// One line saying whether the report is valid, unfinished, invalid or
+// unreadable, and why.
 std::string verdict_line(const Reading &reading);
 
 } // namespace input_report

@@ -1,0 +1,411 @@
+// The viewer's analysis on small hand-made reports: the findings each must
+// give, and the false ones each must not.
+
+#include "analysis.h"
+#include "launcher_input_report.h"
+#include "report_format.h"
+#include "summary.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using input_report::FindingKind;
+
+// A common mapping of a pad seen through XInput.
+const std::string xinput_mapping =
+    "030000005e0400008e02000000007801,Pad,a:b0,b:b1,back:b6,dpdown:h0.4,dpleft:h0.8,"
+    "dpright:h0.2,dpup:h0.1,guide:b10,leftshoulder:b4,leftstick:b8,lefttrigger:a2,leftx:a0,"
+    "lefty:a1,rightshoulder:b5,rightstick:b9,righttrigger:a5,rightx:a3,righty:a4,start:b7,x:b2,"
+    "y:b3,platform:Windows,";
+
+struct Pad {
+    unsigned instance = 1;
+    std::string name = "Pad";
+    std::string guid = "030000005e0400008e02000000007801";
+    unsigned vendor = 0x045e;
+    unsigned product = 0x028e;
+    std::string mapping = xinput_mapping;
+    std::vector<int> axes = {0, 0, -32768, 0, 0, -32768};
+    std::vector<int> buttons = std::vector<int>(11, 0);
+    std::vector<int> hats = {0};
+    bool axes_uncounted = false; // SDL's error result for the count, as the recorder writes it
+};
+
+std::string numbers(const std::vector<int> &values)
+{
+    std::string text = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        text += (i ? "," : "") + std::to_string(values[i]);
+    }
+    return text + "]";
+}
+
+std::string snapshot(const std::vector<Pad> &pads)
+{
+    std::string text =
+        "{\"kind\":\"enumeration\",\"raw_count\":" + std::to_string(pads.size()) + "}\n";
+    for (const Pad &pad : pads) {
+        text +=
+            "{\"kind\":\"device\",\"instance\":" + std::to_string(pad.instance) + ",\"name\":\"" +
+            pad.name + "\",\"guid\":\"" + pad.guid + "\",\"vendor\":" + std::to_string(pad.vendor) +
+            ",\"product\":" + std::to_string(pad.product) +
+            ",\"mapped\":" + (pad.mapping.empty() ? "false" : "true") + ",\"mapping\":\"" +
+            pad.mapping +
+            "\",\"axes\":" + (pad.axes_uncounted ? "-3" : std::to_string(pad.axes.size())) +
+            ",\"buttons\":" + std::to_string(pad.buttons.size()) +
+            ",\"hats\":" + std::to_string(pad.hats.size()) +
+            ",\"axis_values\":" + numbers(pad.axes) + ",\"button_values\":" + numbers(pad.buttons) +
+            ",\"hat_values\":" + numbers(pad.hats) + "}\n";
+    }
+    return text;
+}
+
+struct Input {
+    unsigned ms;
+    const char *control;
+    unsigned instance;
+    unsigned index;
+    int value;
+};
+
+// Players of a launcher's model, each assigned an instance.
+std::string assignments(const char *phase, const std::vector<unsigned> &instances,
+                        const std::string &keyboard = "A", int key_value = 4)
+{
+    std::string text = std::string("{\"kind\":\"assignments\",\"phase\":\"") + phase +
+                       "\",\"model_available\":" + (instances.empty() ? "false" : "true") +
+                       ",\"players\":[";
+    for (std::size_t p = 0; !instances.empty() && p < LAUNCHER_INPUT_PLAYERS; ++p) {
+        text += std::string(p ? "," : "") + "{\"player\":" + std::to_string(p + 1) +
+                ",\"source\":0,\"instance\":" +
+                std::to_string(p < instances.size() ? instances[p] : 0) +
+                ",\"name\":\"\",\"guid\":\"\",\"bindings\":[";
+        for (int s = 0; s < LAUNCHER_INPUT_SLOTS; ++s) {
+            text += std::string(s ? "," : "") + "{\"slot\":" + std::to_string(s) +
+                    ",\"keyboard\":\"" + keyboard +
+                    "\",\"gamepad\":\"A\",\"key_value\":" + std::to_string(s == 0 ? key_value : 4) +
+                    ",\"pad_value\":0}";
+        }
+        text += "]}";
+    }
+    return text + "]}\n";
+}
+
+struct Recording {
+    std::vector<Pad> start;
+    std::vector<Input> inputs;
+    std::vector<Pad> end;
+    unsigned dropped = 0;
+    std::string begin = assignments("begin", {});
+    std::string end_assignments = assignments("end", {});
+};
+
+std::string text_of(const Recording &recording)
+{
+    std::string text = "{\"kind\":\"header\",\"schema\":\"" INPUT_REPORT_SCHEMA
+                       "\",\"sdl_major\":3,\"duration_ms\":6000,\"config_path\":\"\","
+                       "\"keybinds_path\":\"\"}\n" +
+                       snapshot(recording.start) + recording.begin;
+    for (const Input &input : recording.inputs) {
+        text += "{\"kind\":\"event\",\"elapsed_ms\":" + std::to_string(input.ms) +
+                ",\"control\":\"" + input.control +
+                "\",\"instance\":" + std::to_string(input.instance) +
+                ",\"index\":" + std::to_string(input.index) +
+                ",\"value\":" + std::to_string(input.value) + "}\n";
+    }
+    return text + recording.end_assignments + snapshot(recording.end) +
+           "{\"kind\":\"complete\",\"elapsed_ms\":6003,\"events\":" +
+           std::to_string(recording.inputs.size()) +
+           ",\"dropped\":" + std::to_string(recording.dropped) + "}\n";
+}
+
+input_report::Reading read(const Recording &recording)
+{
+    std::istringstream in(text_of(recording));
+    return input_report::read_report(in);
+}
+
+Pad with(Pad pad, unsigned instance)
+{
+    pad.instance = instance;
+    return pad;
+}
+
+Pad axes(Pad pad, std::vector<int> values)
+{
+    pad.axes = std::move(values);
+    return pad;
+}
+
+Pad button_held(Pad pad, int button)
+{
+    pad.buttons[button] = 1;
+    return pad;
+}
+
+// Presses of `button`, `every` ms apart from `from`, each held `held` ms.
+std::vector<Input> presses(unsigned instance, unsigned button, int count, unsigned from,
+                           unsigned every, unsigned held)
+{
+    std::vector<Input> inputs;
+    for (int i = 0; i < count; ++i) {
+        inputs.push_back({from + i * every, "button", instance, button, 1});
+        inputs.push_back({from + i * every + held, "button", instance, button, 0});
+    }
+    return inputs;
+}
+
+std::vector<Input> merged(std::vector<Input> a, const std::vector<Input> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    std::stable_sort(a.begin(), a.end(),
+                     [](const Input &x, const Input &y) { return x.ms < y.ms; });
+    return a;
+}
+
+const Pad pad;
+const Pad hidapi_sony{.instance = 1,
+                      .name = "Wireless Controller",
+                      .guid = "050000004c050000cc09000000006800",
+                      .vendor = 0x054c,
+                      .product = 0x09cc,
+                      .mapping = "",
+                      .axes = {0, 0, 0, 0},
+                      .buttons = std::vector<int>(14, 0)};
+
+Pad through_directinput(Pad pad)
+{
+    pad.guid.replace(28, 4, "0000");
+    return pad;
+}
+
+std::vector<Input> limit_inputs()
+{
+    std::vector<Input> inputs;
+    for (unsigned i = 0; i < INPUT_REPORT_MAX_EVENTS; ++i) {
+        inputs.push_back({i * 1600 / INPUT_REPORT_MAX_EVENTS, "axis", 1, 0, static_cast<int>(i)});
+    }
+    return inputs;
+}
+
+struct Case {
+    const char *name;
+    Recording recording;
+    std::vector<std::pair<FindingKind, std::string>> gives; // kind and part of its message
+    std::vector<FindingKind> never;
+};
+
+// Kinds that a recording of one pad used normally must not give.
+const std::vector<FindingKind> false_alarms = {
+    FindingKind::stick_drift,    FindingKind::trigger_not_returning,
+    FindingKind::stuck_button,   FindingKind::bouncing_button,
+    FindingKind::no_input,       FindingKind::disconnected,
+    FindingKind::connected_late, FindingKind::shared_guid};
+
+TEST(Analysis, FindingsAndFalseAlarms)
+{
+    const std::vector<Case> cases = {
+        {"triggers resting at -32768 and at 0 are neither drift nor use",
+         {{axes(pad, {0, 0, 0, 0, 0, -32768})},
+          {{5, "axis", 1, 2, -32768}, {9, "axis", 1, 5, 0}},
+          {axes(pad, {0, 0, -32768, 0, 0, 0})}},
+         {{FindingKind::no_input, "sent no input"}},
+         {FindingKind::stick_drift, FindingKind::trigger_not_returning}},
+        {"a trigger that stays pulled",
+         {{axes(pad, {0, 0, 0, 0, 0, -20000})},
+          presses(1, 0, 1, 100, 0, 50),
+          {axes(pad, {0, 0, 0, 0, 0, -19000})}},
+         {{FindingKind::trigger_not_returning, "axis 5 (righttrigger) rested 19 % pulled"}},
+         {FindingKind::stick_drift}},
+        {"a stick resting off centre, jittering, never through the dead zone",
+         {{axes(pad, {9000, 0, -32768, 8000, 0, -32768})},
+          {{100, "axis", 1, 0, 9500}, {200, "axis", 1, 0, 8500}, {300, "axis", 1, 3, 8100}},
+          {axes(pad, {9100, 0, -32768, 8000, 0, -32768})}},
+         {{FindingKind::stick_drift, "axis 0 (leftx) rested at 9000"}},
+         {FindingKind::trigger_not_returning}},
+        {"a stick moved through the centre is no drift",
+         {{axes(pad, {20000, 0, -32768, 0, 0, -32768})},
+          {{100, "axis", 1, 0, 0}, {200, "axis", 1, 0, 20000}},
+          {axes(pad, {20000, 0, -32768, 0, 0, -32768})}},
+         {},
+         false_alarms},
+        {"a button held at both snapshots, and one held from its first press",
+         {{button_held(pad, 3)}, {{10, "button", 1, 4, 1}}, {button_held(button_held(pad, 3), 4)}},
+         {{FindingKind::stuck_button, "button 3 (y) was held at both snapshots"},
+          {FindingKind::stuck_button, "button 4 (leftshoulder) was pressed at 10 ms"}},
+         {}},
+        {"a button held at the start and released is not stuck",
+         {{button_held(pad, 3)}, {{400, "button", 1, 3, 0}}, {pad}},
+         {},
+         false_alarms},
+        {"a switch that bounces",
+         {{pad}, presses(1, 0, 3, 100, 200, 4), {pad}},
+         {{FindingKind::bouncing_button, "button 0 (a) bounced"}},
+         {}},
+        {"quick fingers are no bounce",
+         {{pad}, presses(1, 0, 10, 100, 80, 40), {pad}},
+         {},
+         false_alarms},
+        {"a virtual controller repeating a physical one",
+         {{pad, with(hidapi_sony, 2)},
+          merged(presses(1, 0, 6, 100, 300, 60), presses(2, 1, 6, 104, 300, 60)),
+          {pad, with(hidapi_sony, 2)}},
+         {{FindingKind::mirrored_input, "repeats the button presses of \"Pad\" (instance 1)"}},
+         {}},
+        {"two players pressing their own pads",
+         {{pad, with(hidapi_sony, 2)},
+          merged(presses(1, 0, 6, 100, 300, 60), presses(2, 1, 6, 250, 300, 60)),
+          {pad, with(hidapi_sony, 2)}},
+         {},
+         {FindingKind::mirrored_input}},
+        {"a pad that drops out and comes back",
+         {{pad},
+          merged(presses(1, 0, 1, 100, 0, 50), presses(7, 0, 1, 3000, 0, 50)),
+          {with(pad, 7)}},
+         {{FindingKind::reconnected, "disconnected after 150 ms and came back as instance 7"}},
+         {FindingKind::disconnected, FindingKind::connected_late, FindingKind::shared_guid}},
+        {"a pad hot-plugged and recorded",
+         {{}, presses(4, 0, 1, 2000, 0, 50), {with(pad, 4)}},
+         {{FindingKind::no_joystick, "No joystick"},
+          {FindingKind::connected_late, "its first input came at 2000 ms"}},
+         {FindingKind::no_input}},
+        {"a pad hot-plugged and not recorded",
+         {{pad}, {}, {pad, with(pad, 4)}},
+         {{FindingKind::connected_late, "its input was not recorded"}},
+         {FindingKind::reconnected}},
+        {"a pad known only from its events",
+         {{pad}, presses(9, 0, 1, 100, 0, 50), {pad}},
+         {{FindingKind::known_from_events, "Instance 9 sent input but is in neither snapshot"}},
+         {}},
+        {"identical pads on HIDAPI share a GUID: one finding for the group",
+         {{hidapi_sony, with(hidapi_sony, 2), with(hidapi_sony, 3)},
+          {},
+          {hidapi_sony, with(hidapi_sony, 2), with(hidapi_sony, 3)}},
+         {{FindingKind::shared_guid, "3 devices share GUID 050000004c050000cc09000000006800"},
+          {FindingKind::shared_guid, "That is normal for identical pads on SDL's HIDAPI driver"}},
+         {FindingKind::system_driver}},
+        {"the event limit cuts the input off",
+         {{pad, with(pad, 2)}, limit_inputs(), {pad, with(pad, 2)}, 500},
+         {{FindingKind::event_limit,
+           "reached 1599 ms into the 6000 ms window: 500 later events were not recorded"},
+          {FindingKind::no_input, "(instance 2) sent no input before the event limit was reached "
+                                  "at 1599 ms."}},
+         {}},
+        {"a Sony pad seen through DirectInput",
+         {{pad, through_directinput(with(hidapi_sony, 2))},
+          {},
+          {pad, through_directinput(with(hidapi_sony, 2))}},
+         {{FindingKind::system_driver, "is seen through DirectInput"}},
+         {}},
+        {"Steam's virtual gamepad",
+         {{with(Pad{.vendor = 0x28de, .product = 0x11ff}, 1)}, {}, {}},
+         {{FindingKind::steam_virtual_gamepad, "Steam's virtual gamepad"}},
+         {}},
+        {"four XInput pads and a player's pad not listed",
+         {{pad, with(pad, 2), with(pad, 3), with(pad, 4)},
+          {},
+          {pad, with(pad, 2), with(pad, 3), with(pad, 4)},
+          0,
+          assignments("begin", {1, 2, 3, 4, 5}),
+          assignments("end", {1, 2, 3, 4, 5})},
+         {{FindingKind::unlisted_device, "Player 5 is assigned instance 5"},
+          {FindingKind::xinput_limit, "player 5 may be one more"}},
+         {FindingKind::rebound}},
+        {"a binding changed only in its value",
+         {{pad}, {}, {pad}, 0, assignments("begin", {1}), assignments("end", {1}, "A", 30)},
+         {{FindingKind::rebound, "slot 0 was rebound during the recording: keyboard \"A\" from "
+                                 "value 4 to 30."}},
+         {FindingKind::unlisted_device, FindingKind::xinput_limit}},
+    };
+    for (const Case &c : cases) {
+        const input_report::Reading reading = read(c.recording);
+        ASSERT_EQ(reading.verdict, input_report::Verdict::valid)
+            << c.name << ": " << reading.problem;
+        const input_report::Analysis analysis = input_report::analyse(reading.report);
+        std::string found;
+        for (const input_report::Finding &finding : analysis.findings) {
+            found += std::string("\n  ") + input_report::finding_code(finding.kind) + ": " +
+                     finding.message;
+        }
+        for (const auto &[kind, part] : c.gives) {
+            EXPECT_TRUE(std::any_of(analysis.findings.begin(), analysis.findings.end(),
+                                    [&](const input_report::Finding &finding) {
+                                        return finding.kind == kind &&
+                                               finding.message.find(part) != std::string::npos;
+                                    }))
+                << c.name << ": expected " << input_report::finding_code(kind) << " with \"" << part
+                << "\", found:" << found;
+        }
+        for (FindingKind kind : c.never) {
+            EXPECT_TRUE(std::none_of(
+                analysis.findings.begin(), analysis.findings.end(),
+                [&](const input_report::Finding &finding) { return finding.kind == kind; }))
+                << c.name << ": did not expect " << input_report::finding_code(kind)
+                << ", found:" << found;
+        }
+        const std::size_t shared = std::count_if(
+            analysis.findings.begin(), analysis.findings.end(),
+            [](const auto &finding) { return finding.kind == FindingKind::shared_guid; });
+        EXPECT_LE(shared, 1u) << c.name << found;
+    }
+}
+
+// The summary's wording where a report holds the unusual.
+TEST(Analysis, SummaryWording)
+{
+    Pad half_axis_dpad = pad;
+    half_axis_dpad.mapping = "03000000000000000000000000000000,Pad,a:b0,dpleft:-a4,dpright:+a4,"
+                             "leftx:a0,lefty:a1~,";
+    Pad uncounted = pad;
+    uncounted.axes.clear();
+    uncounted.axes_uncounted = true;
+    const struct {
+        const char *name;
+        Recording recording;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {"a button held at the start and released",
+         {{button_held(pad, 3)}, {{400, "button", 1, 3, 0}}, {pad}},
+         {"button 3 (y): held at the start, released at 400 ms"}},
+        {"a diagonal of the hat",
+         {{pad}, {{100, "hat", 1, 0, 0x06}, {200, "hat", 1, 0, 0}}, {pad}},
+         {"hat 0 (dpdown/dpleft/dpright/dpup): right-down\n"}},
+        {"a d-pad on a half-axis pair and an inverted axis",
+         {{half_axis_dpad}, {{100, "axis", 1, 4, -32768}, {200, "axis", 1, 1, 5000}}, {pad}},
+         {"axis 4 (dpleft/dpright): -32768 to -32768", "axis 1 (lefty): 5000 to 5000"}},
+        {"a count SDL could not make",
+         {{uncounted}, {}, {uncounted}},
+         {"; SDL could not count its axes, 11 buttons, 1 hat;"}},
+        {"control characters in a name",
+         {{Pad{.name = "Pad\\u001b[2J\\u0085"}}, {}, {}},
+         {"Device 1: Pad\\x1b[2J\\u0085\n"}},
+        {"the update rate, over continuous motion only",
+         {{pad},
+          {{100, "axis", 1, 0, 1000},
+           {108, "axis", 1, 0, 2000},
+           {116, "axis", 1, 0, 3000},
+           {124, "axis", 1, 0, 4000},
+           {132, "axis", 1, 0, 5000},
+           {140, "axis", 1, 0, 6000},
+           {3000, "axis", 1, 0, 0}},
+          {pad}},
+         {"updates while moving: at least 125 a second (median 8 ms apart over 40 ms of motion)"}},
+    };
+    for (const auto &c : cases) {
+        const input_report::Reading reading = read(c.recording);
+        ASSERT_EQ(reading.verdict, input_report::Verdict::valid)
+            << c.name << ": " << reading.problem;
+        std::ostringstream summary;
+        input_report::write_summary(summary, reading, input_report::analyse(reading.report));
+        for (const std::string &part : c.parts) {
+            EXPECT_NE(summary.str().find(part), std::string::npos)
+                << c.name << ": expected \"" << part << "\" in:\n"
+                << summary.str();
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+// The report reader on valid, unfinished, malformed and unreadable reports.
+
+#include "report_reader.h"
+#include "small_report.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <system_error>
+
+namespace {
+
+using namespace small_report;
+using input_report::Verdict;
+
+input_report::Reading read(const std::string &text)
+{
+    std::istringstream in(text);
+    return input_report::read_report(in);
+}
+
+TEST(ReportReader, ValidAndUnfinishedReports)
+{
+    const std::string unmapped_count = replaced(replaced(device, "\"axes\":1", "\"axes\":-3"),
+                                                "\"axis_values\":[0]", "\"axis_values\":[]");
+    // SDL's error result for a count, and the events of a pad a launcher
+    // opened after the start and that was gone by the end: both written by
+    // the recorder.
+    const std::string rare = header + enumeration + unmapped_count + begin +
+                             replaced(event, "\"instance\":5", "\"instance\":9") + end +
+                             "{\"kind\":\"enumeration\",\"raw_count\":0}\n" + complete;
+    const struct {
+        std::string text;
+        Verdict verdict;
+        std::size_t line;
+    } cases[] = {
+        {whole, Verdict::valid, 0},
+        {rare, Verdict::valid, 0},
+        {whole.substr(0, whole.size() - 20), Verdict::unfinished, 9},
+        {header + enumeration + device + begin + event, Verdict::unfinished, 0},
+        {header, Verdict::unfinished, 0},
+    };
+    for (const auto &c : cases) {
+        const input_report::Reading reading = read(c.text);
+        EXPECT_EQ(reading.verdict, c.verdict) << c.text << reading.problem;
+        EXPECT_EQ(reading.line, c.line) << reading.problem;
+    }
+    const input_report::Reading reading = read(whole);
+    EXPECT_EQ(reading.report.start_devices.at(0).name, "Pad");
+    EXPECT_EQ(reading.report.events.at(0).elapsed_ms, 10u);
+    EXPECT_EQ(read(rare).report.start_devices.at(0).axes, -3);
+}
+
+TEST(ReportReader, NamesTheLineAndTheProblem)
+{
+    const std::string no_devices = "{\"kind\":\"enumeration\",\"raw_count\":0}\n";
+    const std::string two_devices = "{\"kind\":\"enumeration\",\"raw_count\":2}\n";
+    const struct {
+        std::string text;
+        std::size_t line;
+        std::string problem;
+    } cases[] = {
+        {"", 0, "empty file"},
+        {header + std::string("\0\x01\x02\n", 4), 2, "binary data"},
+        {"hello\n", 1, "not a JSON object"},
+        {whole + "\n", 10, "an empty line"},
+        {replaced(whole, "\"header\"", "\"banner\""), 1, "unknown kind \"banner\""},
+        {replaced(whole, "\"" INPUT_REPORT_SCHEMA "\"", "\"other/2\""), 1, "\"schema\""},
+        {replaced(whole, R"("name":"Pad","guid":"03000000")", R"("guid":"03000000","name":"Pad")"),
+         3, "member \"guid\" where \"name\" belongs"},
+        {replaced(whole, ",\"dropped\":0", ""), 9, "member \"dropped\" is missing"},
+        {replaced(whole, "\"vendor\":1", "\"vendor\":\"1\""), 3, "\"vendor\" is not"},
+        {header + two_devices + device + begin, 4, "1 more device lines"},
+        {header + two_devices + device + device + begin, 4, "instance 5 is listed twice"},
+        {header + enumeration + device + device + begin, 4, "more than the enumeration line"},
+        {replaced(whole, "\"events\":1", "\"events\":2"), 9, "counts 2 events"},
+        {whole + complete, 10, "after the complete line"},
+        {header + enumeration + device + event, 4, "expected the \"begin\""},
+        {replaced(whole, "\"elapsed_ms\":10,", "\"elapsed_ms\":1000,"), 5, "outside the"},
+        {header + enumeration + device + begin + event +
+             replaced(event, "\"elapsed_ms\":10,", "\"elapsed_ms\":9,"),
+         6, "an event at 9 ms after one at 10 ms"},
+        {replaced(whole, "\"index\":0", "\"index\":1"), 5, "button 1 of instance 5, which has 1"},
+        {header + no_devices + begin + replaced(event, "\"index\":0", "\"index\":1") + end +
+             enumeration + device + complete,
+         4, "an event for button 1 of instance 5, which has 1"},
+        {header + std::string(input_report::max_line_bytes + 10, 'x') + "\n", 2, "longer than"},
+    };
+    for (const auto &c : cases) {
+        const input_report::Reading reading = read(c.text);
+        EXPECT_EQ(reading.verdict, Verdict::invalid) << c.problem;
+        EXPECT_EQ(reading.line, c.line) << c.problem << ": " << reading.problem;
+        EXPECT_NE(reading.problem.find(c.problem), std::string::npos)
+            << "expected \"" << c.problem << "\", got \"" << reading.problem << "\"";
+    }
+}
+
+// A damaged line hides nothing else: the reader takes up the report at the
+// next line that fits.
+TEST(ReportReader, ReadsPastAProblem)
+{
+    const struct {
+        std::string text;
+        std::size_t line;
+        std::size_t skipped;
+        std::size_t start_devices;
+        std::size_t events;
+    } cases[] = {
+        {whole + "\n", 10, 1, 1, 1},
+        {replaced(whole, event, "{\"kind\":\"event\",\"elap\n"), 5, 1, 1, 0},
+        {replaced(whole, header + enumeration + device, header + enumeration + "garbage\n"), 3, 1,
+         0, 1},
+        {replaced(whole, device + begin, device + device + begin), 4, 1, 1, 1},
+    };
+    for (const auto &c : cases) {
+        const input_report::Reading reading = read(c.text);
+        EXPECT_EQ(reading.verdict, Verdict::invalid) << c.text;
+        EXPECT_EQ(reading.line, c.line) << reading.problem;
+        EXPECT_EQ(reading.lines_skipped, c.skipped) << c.text;
+        EXPECT_EQ(reading.report.start_devices.size(), c.start_devices) << c.text;
+        EXPECT_EQ(reading.report.events.size(), c.events) << c.text;
+        EXPECT_EQ(reading.report.end_devices.size(), 1u) << c.text;
+        EXPECT_TRUE(reading.report.complete) << c.text;
+    }
+}
+
+// A file converted after recording reads as it was, with a note.
+TEST(ReportReader, NotesConversions)
+{
+    std::string crlf;
+    for (char c : whole) {
+        crlf += c == '\n' ? "\r\n" : std::string(1, c);
+    }
+    const struct {
+        std::string text;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {whole, {}},
+        {crlf, {"its lines end in a carriage return and a line feed"}},
+        {"\xEF\xBB\xBF" + crlf,
+         {"it begins with a byte-order mark",
+          "its lines end in a carriage return and a line feed"}},
+    };
+    for (const auto &c : cases) {
+        const input_report::Reading reading = read(c.text);
+        EXPECT_EQ(reading.verdict, Verdict::valid) << reading.problem;
+        EXPECT_EQ(reading.notes, c.notes);
+        EXPECT_EQ(reading.report.end_devices.size(), 1u);
+    }
+}
+
+TEST(ReportReader, ReadsFilesOrSaysWhyNot)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("reader-test-" + std::to_string(std::random_device()()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "r.jsonl", std::ios::binary) << whole;
+    const struct {
+        std::filesystem::path path;
+        Verdict verdict;
+        std::string problem;
+    } cases[] = {
+        {dir / "r.jsonl", Verdict::valid, ""},
+        {dir / "missing.jsonl", Verdict::unreadable, std::generic_category().message(ENOENT)},
+#ifdef _WIN32
+        {dir, Verdict::unreadable, std::generic_category().message(EACCES)},
+#else
+        {dir, Verdict::unreadable, std::generic_category().message(EISDIR)},
+#endif
+    };
+    for (const auto &c : cases) {
+        const input_report::Reading reading =
+            input_report::read_report_file(c.path.string().c_str());
+        EXPECT_EQ(reading.verdict, c.verdict) << c.path;
+        EXPECT_EQ(reading.problem, c.problem) << c.path;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// The recorder copies bytes above 0x7F as they come: a name that is not UTF-8
+// is read, with U+FFFD in place of the stray bytes.
+TEST(ReportReader, TextThatIsNotUtf8)
+{
+    const input_report::Reading reading = read(replaced(whole, "\"Pad\"", "\"P\xff\xc3\""));
+    EXPECT_EQ(reading.verdict, Verdict::valid) << reading.problem;
+    EXPECT_EQ(reading.report.start_devices.at(0).name, "P\xef\xbf\xbd\xef\xbf\xbd");
+}
+
+// Random and mutated reports: every one read to a verdict, none crashes.
+TEST(ReportReader, SurvivesMutatedReports)
+{
+    std::mt19937 random(12345);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = whole;
+        const int mutations = 1 + static_cast<int>(random() % 8);
+        for (int m = 0; m < mutations; ++m) {
+            const std::size_t at = random() % text.size();
+            switch (random() % 4) {
+            case 0:
+                text[at] = static_cast<char>(random());
+                break;
+            case 1:
+                text.erase(at, random() % 16);
+                break;
+            case 2:
+                text.insert(at, text.substr(random() % text.size(), random() % 64));
+                break;
+            default:
+                text.resize(at + 1);
+                break;
+            }
+            if (text.empty()) {
+                text = "x";
+            }
+        }
+        const input_report::Reading reading = read(text);
+        EXPECT_TRUE(reading.verdict == Verdict::valid || !reading.problem.empty());
+    }
+}
+
+} // namespace

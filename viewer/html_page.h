@@ -1,0 +1,12 @@
+// The summary as one self-contained HTML page, with a timeline per device.
+#pragma once
+
+#include "analysis.h"
+
+#include <ostream>
+
+namespace input_report {
+
+void write_html(std::ostream &out, const Reading &reading, const Analysis &analysis);
+
+} // namespace input_report

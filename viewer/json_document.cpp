@@ -1,0 +1,228 @@
+#include "json_document.h"
+
+#include <cstdio>
+
+namespace input_report {
+namespace {
+
+// The length of the UTF-8 sequence starting with `lead`, 0 for a byte that
+// cannot start one.
+std::size_t sequence_length(unsigned char lead)
+{
+    return lead < 0x80                    ? 1
+           : lead >= 0xC2 && lead <= 0xDF ? 2
+           : lead >= 0xE0 && lead <= 0xEF ? 3
+           : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                          : 0;
+}
+
+// A JSON string. Control characters, C1 ones included, are escaped so the
+// document is safe on a terminal too; bytes that are not UTF-8 (a path from
+// the command line may hold them) become U+FFFD.
+std::string quoted(const std::string &text)
+{
+    std::string json = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t length = sequence_length(byte);
+        for (std::size_t k = 1; k < length; ++k) {
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                length = 0;
+            }
+        }
+        char escape[8];
+        if (length == 0) {
+            json += "\\ufffd";
+            ++i;
+            continue;
+        }
+        const auto next = length == 2 ? static_cast<unsigned char>(text[i + 1]) : 0U;
+        if (byte == '"' || byte == '\\') {
+            json += '\\';
+            json += text[i];
+        } else if (byte < 0x20 || byte == 0x7F || (byte == 0xC2 && next <= 0x9F)) {
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte == 0xC2 ? next : byte);
+            json += escape;
+        } else {
+            json.append(text, i, length);
+        }
+        i += length;
+    }
+    return json + "\"";
+}
+
+// Writes one object's members, with the commas between them.
+class Object {
+  public:
+    explicit Object(std::ostream &out) : out(out) { out << "{"; }
+    ~Object() { out << "}"; }
+    Object(const Object &) = delete;
+    Object &operator=(const Object &) = delete;
+
+    std::ostream &member(const char *key)
+    {
+        out << (first ? "" : ",") << "\"" << key << "\":";
+        first = false;
+        return out;
+    }
+
+  private:
+    std::ostream &out;
+    bool first = true;
+};
+
+template <typename Items, typename Write>
+void array(std::ostream &out, const Items &items, Write write)
+{
+    out << "[";
+    bool first = true;
+    for (const auto &item : items) {
+        out << (first ? "" : ",");
+        first = false;
+        write(item);
+    }
+    out << "]";
+}
+
+const char *verdict_name(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::valid:
+        return "valid";
+    case Verdict::unfinished:
+        return "unfinished";
+    case Verdict::invalid:
+        return "invalid";
+    case Verdict::unreadable:
+        break;
+    }
+    return "unreadable";
+}
+
+const char *presence_name(Presence presence)
+{
+    switch (presence) {
+    case Presence::start_and_end:
+        return "start_and_end";
+    case Presence::start_only:
+        return "start_only";
+    case Presence::end_only:
+        return "end_only";
+    case Presence::events_only:
+        break;
+    }
+    return "events_only";
+}
+
+void write_guid(std::ostream &out, const DeviceUse &use, const std::string &platform)
+{
+    if (!use.guid) {
+        out << "null";
+        return;
+    }
+    Object guid(out);
+    guid.member("bus") << quoted(bus_name(use.guid->bus));
+    guid.member("vendor") << use.guid->vendor;
+    guid.member("product") << use.guid->product;
+    guid.member("version") << use.guid->version;
+    guid.member("driver") << quoted(driver_name(*use.guid, platform));
+}
+
+void write_used(std::ostream &out, const DeviceUse &use)
+{
+    out << "[";
+    bool first = true;
+    const auto control = [&](Control kind, const char *name, int index) -> std::ostream & {
+        out << (first ? "" : ",") << "{\"control\":\"" << name << "\",\"index\":" << index
+            << ",\"label\":" << quoted(control_label(use, kind, index));
+        first = false;
+        return out;
+    };
+    for (const auto &[index, button] : use.buttons) {
+        control(Control::button, "button", index)
+            << ",\"presses\":" << button.presses
+            << ",\"held_at_start\":" << (button.held_at_start ? "true" : "false")
+            << ",\"held_at_end\":" << (button.held_at_end ? "true" : "false") << "}";
+    }
+    for (const auto &[index, axis] : use.axes) {
+        control(Control::axis, "axis", index)
+            << ",\"min\":" << axis.min << ",\"max\":" << axis.max << "}";
+    }
+    for (const auto &[index, positions] : use.hat_positions) {
+        control(Control::hat, "hat", index) << ",\"positions\":";
+        array(out, positions, [&](int position) { out << quoted(hat_position(position)); });
+        out << "}";
+    }
+    out << "]";
+}
+
+void write_device(std::ostream &out, const DeviceUse &use, std::size_t number,
+                  const std::string &platform)
+{
+    Object device(out);
+    const bool listed = use.presence != Presence::events_only;
+    device.member("number") << number;
+    device.member("instance") << use.device.instance;
+    device.member("presence") << quoted(presence_name(use.presence));
+    device.member("name") << (listed ? quoted(use.device.name) : "null");
+    device.member("guid") << (listed ? quoted(use.device.guid) : "null");
+    write_guid(device.member("guid_decoded"), use, platform);
+    device.member("vendor") << (listed ? std::to_string(use.device.vendor) : "null");
+    device.member("vendor_name") << quoted(listed ? vendor_name(use.device.vendor) : "");
+    device.member("product") << (listed ? std::to_string(use.device.product) : "null");
+    device.member("mapped") << (use.device.mapped ? "true" : "false");
+    device.member("axes") << (listed ? std::to_string(use.device.axes) : "null");
+    device.member("buttons") << (listed ? std::to_string(use.device.buttons) : "null");
+    device.member("hats") << (listed ? std::to_string(use.device.hats) : "null");
+    device.member("sent_input") << (use.sent_input ? "true" : "false");
+    write_used(device.member("used"), use);
+    device.member("update_gap_ms")
+        << (use.update_rate ? std::to_string(use.update_rate->median_gap_ms) : "null");
+}
+
+} // namespace
+
+void write_json(std::ostream &out, const char *path, const Reading &reading,
+                const Analysis *analysis)
+{
+    {
+        Object document(out);
+        document.member("report") << quoted(path);
+        document.member("verdict") << quoted(verdict_name(reading.verdict));
+        std::ostream &problems = document.member("problems");
+        if (reading.problem.empty()) {
+            problems << "[]";
+        } else {
+            problems << "[{\"line\":" << reading.line << ",\"problem\":" << quoted(reading.problem)
+                     << "}]";
+        }
+        document.member("lines_skipped") << reading.lines_skipped;
+        array(document.member("notes"), reading.notes,
+              [&](const std::string &note) { out << quoted(note); });
+        if (analysis) {
+            const Report &report = reading.report;
+            document.member("window_ms") << report.duration_ms;
+            document.member("elapsed_ms")
+                << (report.complete ? std::to_string(report.elapsed_ms) : "null");
+            document.member("events") << report.events.size();
+            document.member("dropped") << report.dropped;
+            document.member("event_limit_ms")
+                << (analysis->event_limit_ms ? std::to_string(*analysis->event_limit_ms) : "null");
+            std::size_t number = 0;
+            array(document.member("devices"), analysis->devices, [&](const DeviceUse &use) {
+                write_device(out, use, ++number, analysis->platform);
+            });
+            array(document.member("findings"), analysis->findings, [&](const Finding &finding) {
+                Object object(out);
+                object.member("code") << quoted(finding_code(finding.kind));
+                object.member("severity") << quoted(finding_severity(finding.kind));
+                object.member("device")
+                    << (finding.device ? std::to_string(*finding.device + 1) : "null");
+                object.member("message") << quoted(finding.message);
+            });
+        }
+    }
+    out << "\n";
+}
+
+} // namespace input_report

@@ -1,0 +1,16 @@
+// A report as one JSON document on one line, for support desks that triage
+// many reports with tools that read JSON.
+#pragma once
+
+#include "analysis.h"
+
+#include <ostream>
+
+namespace input_report {
+
+// `path` is the report's path as given; `analysis` is null when the report
+// could not be read.
+void write_json(std::ostream &out, const char *path, const Reading &reading,
+                const Analysis *analysis);
+
+} // namespace input_report
