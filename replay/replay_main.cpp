@@ -5,10 +5,28 @@
 
 #include "input_report_replay.h"
 #include "launcher_input_report.h"
+#include "utf8_path.h"
 
 #include <SDL3/SDL.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// Whether the two paths name one file, whatever the spelling or the links
+// on the way. A file that does not exist is no other file.
+bool same_file(const char *first, const char *second)
+{
+    const std::optional<std::filesystem::path> first_path = path_from_utf8(first);
+    const std::optional<std::filesystem::path> second_path = path_from_utf8(second);
+    std::error_code error;
+    return first_path && second_path &&
+           std::filesystem::equivalent(*first_path, *second_path, error);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -18,6 +36,10 @@ int main(int argc, char **argv)
     }
     const char *in_path = argv[1];
     const char *out_path = argv[2];
+    if (same_file(in_path, out_path)) {
+        std::fprintf(stderr, "Cannot record over the report being replayed: %s\n", out_path);
+        return 2;
+    }
 
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (!SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMEPAD)) {

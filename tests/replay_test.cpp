@@ -140,6 +140,24 @@ TEST_F(Replay, RepeatedStateIsDroppedBySdl)
     EXPECT_EQ(events, expected);
 }
 
+TEST_F(Replay, RefusesToRecordOverTheReport)
+{
+    ASSERT_EQ(launcher_input_report_start(file("a.jsonl").c_str(), nullptr, nullptr, nullptr, 100),
+              1);
+    launcher_input_report_stop(nullptr);
+    const std::string recorded = read_file(file("a.jsonl"));
+    std::filesystem::create_directory(file("sub"));
+    std::filesystem::create_hard_link(file("a.jsonl"), file("hard.jsonl"));
+    std::filesystem::create_symlink(file("a.jsonl"), file("soft.jsonl"));
+    for (const char *out : {"a.jsonl", "./a.jsonl", "sub/../a.jsonl", "hard.jsonl", "soft.jsonl"}) {
+        const Outcome replay = run(INPUT_REPORT_REPLAY_PATH, dir, {"a.jsonl", out});
+        EXPECT_EQ(replay.status, 2) << out;
+        EXPECT_EQ(replay.err,
+                  std::string("Cannot record over the report being replayed: ") + out + "\n");
+        EXPECT_EQ(read_file(file("a.jsonl")), recorded) << out;
+    }
+}
+
 TEST_F(Replay, RefusesWhatItCannotReplay)
 {
     const Outcome missing = run(INPUT_REPORT_REPLAY_PATH, dir, {"none.jsonl", "b.jsonl"});
