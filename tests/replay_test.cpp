@@ -199,6 +199,9 @@ void ReplayTest::launcher_model()
                                    .buttons = 3,
                                    .vendor = 0x0738,
                                    .product = 0x2217});
+    // Held since before the recording: values of the start snapshot.
+    move(pad, 1, 12000);
+    press(pad, 2, true);
     launcher_input_model model;
     std::memset(&model, 0, sizeof model);
     model.instance[0] = SDL_GetJoystickID(pad);
@@ -214,6 +217,7 @@ void ReplayTest::launcher_model()
     press(pad, 0, true);
     SDL_Delay(30);
     press(pad, 0, false);
+    press(pad, 2, false);
     move(pad, 0, 32767);
     SDL_Delay(20);
     // The pad, then the stick: applied together, SDL would send the stick's
