@@ -1,39 +1,82 @@
-// The replay: the report read once at open, virtual joysticks standing in
-// for its devices, and an index into its events.
+// The replay: a plan worked out from the report at open, virtual joysticks
+// standing in for its devices, and the plan's steps taken as their time
+// comes.
 
 #include "input_report_replay.h"
 
-#include "report_reader.h"
+#include "replay_plan.h"
+#include "report_format.h"
 
 #include <SDL3/SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct StandIn {
-    SDL_JoystickID recorded; // the instance id in the report
-    SDL_Joystick *joystick;  // the virtual joystick, held open
+using input_report::Control;
+using input_report::Device;
+using input_report::ReplayPlan;
+using input_report::Step;
+
+// SDL keeps a virtual joystick's changes until its next update, keeping only
+// the last value of each control, and then sends them one joystick after
+// another, each joystick's axes, then buttons, then hats, in index order.
+// The changes set since the replay last let SDL update, all of one stand-in:
+struct Unsent {
+    std::size_t device;
+    int order; // the last change's place in SDL's order
 };
 
-// Replay state: `report` is null while no replay is open.
-std::unique_ptr<input_report::Report> report;
-std::vector<StandIn> stand_ins;
-std::size_t next_event;
+// Replay state: `plan` is null while no replay is open.
+std::unique_ptr<ReplayPlan> plan;
+std::vector<SDL_Joystick *> stand_ins; // by the plan's device; null while not attached
+std::size_t next_step;
 bool clock_running;
 Uint64 started;
+bool window_passed;
+std::optional<Unsent> unsent;
 std::string problem;
 
-void detach_all()
+int send_order(Control control, int index)
 {
-    for (const StandIn &stand_in : stand_ins) {
-        const SDL_JoystickID id = SDL_GetJoystickID(stand_in.joystick);
-        SDL_CloseJoystick(stand_in.joystick);
-        SDL_DetachVirtualJoystick(id);
+    const int place = control == Control::axis ? 0 : control == Control::button ? 1 : 2;
+    return place * 256 + index;
+}
+
+void send_changes()
+{
+    if (unsent) {
+        SDL_UpdateJoysticks();
+        unsent.reset();
     }
-    stand_ins.clear();
+}
+
+void set(SDL_Joystick *joystick, Control control, int index, int value)
+{
+    switch (control) {
+    case Control::axis:
+        SDL_SetJoystickVirtualAxis(joystick, index, static_cast<Sint16>(value));
+        break;
+    case Control::button:
+        SDL_SetJoystickVirtualButton(joystick, index, value != 0);
+        break;
+    case Control::hat:
+        SDL_SetJoystickVirtualHat(joystick, index, static_cast<Uint8>(value));
+        break;
+    }
+}
+
+void add_problem(const std::string &text)
+{
+    problem += (problem.empty() ? "" : "; ") + text;
+}
+
+std::string counted(std::uint32_t count, const char *thing)
+{
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
 // A recorded mapping names the recorded device's GUID; the virtual joystick
@@ -49,7 +92,9 @@ void add_mapping(SDL_JoystickID id, const std::string &recorded)
     SDL_AddGamepadMapping((guid + recorded.substr(comma)).c_str());
 }
 
-bool attach(const input_report::Device &device)
+// A virtual joystick with the device's identity, every control at 0, held
+// open; null when SDL refuses it.
+SDL_Joystick *attach(const Device &device)
 {
     SDL_VirtualJoystickDesc desc;
     SDL_INIT_INTERFACE(&desc);
@@ -62,7 +107,7 @@ bool attach(const input_report::Device &device)
     desc.name = device.name.c_str();
     const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
     if (!id) {
-        return false;
+        return nullptr;
     }
     if (device.mapped) {
         add_mapping(id, device.mapping);
@@ -70,50 +115,82 @@ bool attach(const input_report::Device &device)
     SDL_Joystick *joystick = SDL_OpenJoystick(id);
     if (!joystick) {
         SDL_DetachVirtualJoystick(id);
-        return false;
     }
-    stand_ins.push_back({device.instance, joystick});
-    for (std::size_t i = 0; i < device.axis_values.size(); ++i) {
-        SDL_SetJoystickVirtualAxis(joystick, static_cast<int>(i),
-                                   static_cast<Sint16>(device.axis_values[i]));
-    }
-    for (std::size_t i = 0; i < device.button_values.size(); ++i) {
-        SDL_SetJoystickVirtualButton(joystick, static_cast<int>(i), device.button_values[i] != 0);
-    }
-    for (std::size_t i = 0; i < device.hat_values.size(); ++i) {
-        SDL_SetJoystickVirtualHat(joystick, static_cast<int>(i),
-                                  static_cast<Uint8>(device.hat_values[i]));
-    }
-    return true;
+    return joystick;
 }
 
-SDL_Joystick *stand_in_for(SDL_JoystickID recorded)
+void detach(std::size_t device)
 {
-    for (const StandIn &stand_in : stand_ins) {
-        if (stand_in.recorded == recorded) {
-            return stand_in.joystick;
+    if (SDL_Joystick *joystick = stand_ins[device]) {
+        const SDL_JoystickID id = SDL_GetJoystickID(joystick);
+        SDL_CloseJoystick(joystick);
+        SDL_DetachVirtualJoystick(id);
+        stand_ins[device] = nullptr;
+    }
+}
+
+void detach_all()
+{
+    for (std::size_t device = 0; device < stand_ins.size(); ++device) {
+        detach(device);
+    }
+    stand_ins.clear();
+}
+
+void take(const Step &step)
+{
+    switch (step.kind) {
+    case Step::Kind::attach: {
+        const Device &device = plan->devices[step.device];
+        stand_ins[step.device] = attach(device);
+        if (!stand_ins[step.device]) {
+            add_problem("cannot attach a virtual joystick for \"" + device.name +
+                        "\": " + SDL_GetError() + "; its events are not replayed");
         }
+        break;
     }
-    return nullptr;
+    case Step::Kind::change:
+        if (SDL_Joystick *joystick = stand_ins[step.device]) {
+            // A change that SDL would merge with one not sent yet, or send
+            // before it, waits until SDL has sent those.
+            const int order = send_order(step.control, step.index);
+            if (unsent && (unsent->device != step.device || unsent->order >= order)) {
+                send_changes();
+            }
+            set(joystick, step.control, step.index, step.value);
+            unsent = Unsent{step.device, order};
+        }
+        break;
+    case Step::Kind::detach:
+        // SDL drops a joystick's unsent changes with it.
+        send_changes();
+        detach(step.device);
+        break;
+    }
 }
 
-void apply(const input_report::Event &event)
+// What the report lacks and what of it cannot be replayed, for
+// input_report_replay_problem().
+void describe(const input_report::Reading &reading, const ReplayPlan &planned)
 {
-    SDL_Joystick *joystick = stand_in_for(event.instance);
-    if (!joystick) {
-        return; // a device the start snapshot did not list
+    if (reading.verdict == input_report::Verdict::unfinished) {
+        const std::string where = reading.line ? "line " + std::to_string(reading.line) + ": " : "";
+        add_problem("unfinished report, replayed as far as it goes: " + where + reading.problem);
     }
-    const int index = static_cast<int>(event.index);
-    switch (event.control) {
-    case input_report::Control::axis:
-        SDL_SetJoystickVirtualAxis(joystick, index, static_cast<Sint16>(event.value));
-        break;
-    case input_report::Control::button:
-        SDL_SetJoystickVirtualButton(joystick, index, event.value != 0);
-        break;
-    case input_report::Control::hat:
-        SDL_SetJoystickVirtualHat(joystick, index, static_cast<Uint8>(event.value));
-        break;
+    const auto not_replayed = [](std::uint32_t count, const std::string &which) {
+        if (count) {
+            add_problem("not replayed: " + counted(count, "event") + " " + which);
+        }
+    };
+    not_replayed(reading.report.dropped,
+                 "past the recording's limit of " + std::to_string(INPUT_REPORT_MAX_EVENTS));
+    not_replayed(planned.unlisted_device_events, "of a device neither snapshot lists");
+    not_replayed(planned.missing_control_events, "of a control its device does not have");
+    not_replayed(planned.repeated_value_events,
+                 "repeating a control's value, which SDL sends no event for");
+    if (planned.unrecorded_changes) {
+        add_problem("set as the window ends: " + counted(planned.unrecorded_changes, "value") +
+                    " of the end snapshot that no recorded event leads to");
     }
 }
 
@@ -121,33 +198,49 @@ void apply(const input_report::Event &event)
 
 int input_report_replay_open(const char *path)
 {
-    if (report || !path) {
-        problem = report ? "a replay is open already" : "no report named";
+    if (plan || !path) {
+        problem = plan ? "a replay is open already" : "no report named";
         return 0;
     }
+    problem.clear();
     input_report::Reading reading = input_report::read_report_file(path);
-    const std::string where = reading.line ? "line " + std::to_string(reading.line) + ": " : "";
     if (reading.verdict == input_report::Verdict::invalid ||
         reading.verdict == input_report::Verdict::unreadable) {
-        problem = reading.line ? "invalid report, " + where + reading.problem : reading.problem;
+        problem = reading.line ? "invalid report, line " + std::to_string(reading.line) + ": " +
+                                     reading.problem
+                               : reading.problem;
         return 0;
     }
-    problem = reading.verdict == input_report::Verdict::unfinished
-                  ? "unfinished report, replayed as far as it goes: " + where + reading.problem
-                  : "";
-    for (const input_report::Device &device : reading.report.start_devices) {
-        if (!attach(device)) {
+    auto planned = std::make_unique<ReplayPlan>(input_report::plan_replay(reading.report));
+    stand_ins.assign(planned->devices.size(), nullptr);
+    for (std::size_t d = 0; d < planned->attached_at_open; ++d) {
+        const Device &device = planned->devices[d];
+        stand_ins[d] = attach(device);
+        if (!stand_ins[d]) {
             problem =
                 "cannot attach a virtual joystick for \"" + device.name + "\": " + SDL_GetError();
             detach_all();
             return 0;
         }
+        const auto set_all = [&](Control control, const std::vector<int> &values) {
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                set(stand_ins[d], control, static_cast<int>(i), values[i]);
+            }
+        };
+        if (!planned->axes_unread[d]) {
+            set_all(Control::axis, device.axis_values);
+        }
+        set_all(Control::button, device.button_values);
+        set_all(Control::hat, device.hat_values);
     }
     // The start values become the joysticks' state before anyone looks.
     SDL_UpdateJoysticks();
-    report = std::make_unique<input_report::Report>(std::move(reading.report));
-    next_event = 0;
+    describe(reading, *planned);
+    plan = std::move(planned);
+    next_step = 0;
     clock_running = false;
+    window_passed = false;
+    unsent.reset();
     return 1;
 }
 
@@ -158,7 +251,7 @@ const char *input_report_replay_problem(void)
 
 int input_report_replay_tick(void)
 {
-    if (!report) {
+    if (!plan || window_passed) {
         return 0;
     }
     if (!clock_running) {
@@ -166,22 +259,34 @@ int input_report_replay_tick(void)
         clock_running = true;
     }
     const Uint64 elapsed = SDL_GetTicks() - started;
-    const std::vector<input_report::Event> &events = report->events;
-    for (; next_event < events.size() && events[next_event].elapsed_ms <= elapsed; ++next_event) {
-        apply(events[next_event]);
+    const std::vector<Step> &steps = plan->steps;
+    for (; next_step < steps.size() && steps[next_step].at_ms <= elapsed; ++next_step) {
+        take(steps[next_step]);
     }
-    return next_event < events.size();
+    send_changes();
+    if (elapsed < plan->window_ms) {
+        return 1;
+    }
+    // The end snapshot's own values are state, not events: they are left for
+    // SDL's next update.
+    for (const input_report::EndValue &end : plan->end_values) {
+        if (SDL_Joystick *joystick = stand_ins[end.device]) {
+            set(joystick, end.control, end.index, end.value);
+        }
+    }
+    window_passed = true;
+    return 0;
 }
 
 uint32_t input_report_replay_window_ms(void)
 {
-    return report ? report->duration_ms : 0;
+    return plan ? plan->window_ms : 0;
 }
 
 void input_report_replay_close(void)
 {
-    if (report) {
+    if (plan) {
         detach_all();
-        report.reset();
+        plan.reset();
     }
 }

@@ -4,9 +4,12 @@
  *
  * Opening a report attaches one virtual joystick per device of its start
  * snapshot, with the recorded name, vendor and product ids, numbers of axes,
- * buttons and hats, present values, and gamepad mapping. Ticks then apply
- * each recorded event once its time has come, counted from the first tick.
- * The program sees the joysticks as it would see the user's.
+ * buttons and hats, present values, and gamepad mapping. Ticks then replay
+ * every recorded event in order once its time has come, counted from the
+ * first tick, each as a change of its own, never merged with another; a
+ * device that came during the recording is attached before its first event,
+ * one that went is detached after its last. The program sees the joysticks as
+ * it would see the user's.
  *
  * Threads: call every function from the thread that pumps SDL events, after
  * SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMEPAD). One replay at a time.
@@ -29,32 +32,58 @@ extern "C" {
 #endif
 
 /*
- * Read a report and attach its joysticks.
+ * Read a report and attach the joysticks of its start snapshot.
  *
- * \param path the report file.
+ * \param path the report file, UTF-8 on every platform.
  * \returns 1 when the replay is ready: the report is valid, or unfinished
- *          and replayed as far as it goes (input_report_replay_problem()
- *          then says what is missing). 0 when a replay is open already, the
- *          report cannot be read or is invalid, or SDL refuses a virtual
- *          joystick; input_report_replay_problem() says which, and nothing
- *          stays attached.
+ *          and replayed as far as it goes. input_report_replay_problem()
+ *          then says what the report lacks and what of it cannot be
+ *          replayed. 0 when a replay is open already, the report cannot be
+ *          read or is invalid, or SDL refuses a virtual joystick;
+ *          input_report_replay_problem() says which, and nothing stays
+ *          attached.
  */
 INPUT_REPORT_REPLAY_API int input_report_replay_open(const char *path);
 
 /*
- * Why the last open was refused, or what an unfinished report lacks; "" when
- * there is nothing to say. Never NULL, do not free; valid until the next
- * open.
+ * What there is to know about the replay, "" when nothing:
+ * - after a refused open, why;
+ * - after an open, what an unfinished report lacks and what the replay
+ *   cannot reproduce: events it does not replay (past the recording's event
+ *   limit, of a device neither snapshot lists, of a control the device does
+ *   not have, repeating the value their control has), and values of the end
+ *   snapshot that no recorded event leads to, which it sets as the window
+ *   ends;
+ * - a tick that cannot attach a device adds that, and its events are not
+ *   replayed.
+ *
+ * \returns never NULL; do not free. Valid until the next call of a function
+ *          of this header.
  */
 INPUT_REPORT_REPLAY_API const char *input_report_replay_problem(void);
 
 /*
- * Apply every recorded event whose time has come. The first tick starts the
- * replay's clock. SDL turns the changes into events when it next updates its
- * joysticks (SDL_PollEvent, SDL_UpdateJoysticks).
+ * Replay everything whose time has come. The first tick starts the replay's
+ * clock.
  *
- * \returns 1 while recorded events remain, 0 when all have been applied or
- *          no replay is open.
+ * Each recorded event is a change of its own: where SDL would merge it with
+ * a change it has not sent yet (SDL keeps only the last value of a control
+ * until its next update), or send it before one, the tick lets SDL update
+ * its joysticks first (SDL_UpdateJoysticks()), and once more before it
+ * returns. So when the tick returns, every event due is in SDL's event
+ * queue, in the recorded order, at most one tick after its time. A device
+ * only the end snapshot lists is attached right before its first event,
+ * with every control at 0; a device the end snapshot lacks is detached right
+ * after its last.
+ *
+ * The first tick at or after the end of the window attaches and detaches
+ * the devices that came or went without an event, and sets the end
+ * snapshot's values that no event led to. These are the recording's end
+ * state, not events: SDL applies them at its next update, and they reach
+ * the event queue then.
+ *
+ * \returns 1 until the end of the window has been replayed; 0 from then on,
+ *          and when no replay is open.
  */
 INPUT_REPORT_REPLAY_API int input_report_replay_tick(void);
 

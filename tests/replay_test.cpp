@@ -1,146 +1,498 @@
-// The round trip: a session driven by virtual joysticks recorded into
-// report A, A replayed by input_report_replay while it records report B.
+// The round trip: a session played on virtual joysticks is recorded into
+// report A; A is replayed while a second recording makes report B, which
+// must hold what A holds. Then input_report_replay as a user runs it.
 
+#include "input_report_replay.h"
 #include "process.h"
 #include "report_file.h"
+#include "report_format.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <map>
 
 namespace {
 
-using Replay = RecorderTest;
+// The replay program records B over A's window and this much more.
+constexpr Uint32 late_margin_ms = 1000;
 
-// Replayed times may differ from recorded ones by the replay's loop (1 ms),
-// SDL's joystick update and a busy machine.
-constexpr int time_tolerance_ms = 50;
+class ReplayTest : public RecorderTest {
+  public:
+    // The sessions recorded into A.
+    void bouncing_button();
+    void sticks_past_the_limit();
+    void late_devices();
+    void unplugged_device();
+    void reconnect();
+    void launcher_model();
+
+  protected:
+    // A joystick as a program holds it once SDL has read it: open, and its
+    // axes' first values sent, as SDL sends a real pad's when it opens.
+    SDL_Joystick *plug_in(const Device &device)
+    {
+        SDL_Joystick *joystick = SDL_OpenJoystick(attach(device));
+        EXPECT_NE(joystick, nullptr) << SDL_GetError();
+        for (int axis = 0; axis < device.axes; ++axis) {
+            SDL_SetJoystickVirtualAxis(joystick, axis, 0);
+        }
+        SDL_UpdateJoysticks();
+        return joystick;
+    }
+
+    static void move(SDL_Joystick *joystick, int axis, Sint16 value)
+    {
+        SDL_SetJoystickVirtualAxis(joystick, axis, value);
+        SDL_UpdateJoysticks();
+    }
+
+    static void push_hat(SDL_Joystick *joystick, int hat, Uint8 value)
+    {
+        SDL_SetJoystickVirtualHat(joystick, hat, value);
+        SDL_UpdateJoysticks();
+    }
+
+    static void unplug(SDL_Joystick *joystick)
+    {
+        SDL_DetachVirtualJoystick(SDL_GetJoystickID(joystick));
+    }
+
+    void start(Uint32 window_ms, const launcher_input_model *model = nullptr)
+    {
+        ASSERT_EQ(launcher_input_report_start(file("a.jsonl").c_str(), model, "launcher.cfg",
+                                              "keys.cfg", window_ms),
+                  1);
+    }
+
+    static void finish(const launcher_input_model *model = nullptr)
+    {
+        while (launcher_input_report_active()) {
+            SDL_Delay(5);
+            launcher_input_report_tick(model);
+        }
+    }
+
+    // After the recording: its joysticks go with SDL, and the replay starts
+    // in a fresh one, as in another program.
+    static void restart_sdl()
+    {
+        SDL_Quit();
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        ASSERT_TRUE(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMEPAD)) << SDL_GetError();
+    }
+};
+
+void ReplayTest::bouncing_button()
+{
+    SDL_Joystick *pad = plug_in({.name = "Bouncing Pad", .axes = 4, .buttons = 6});
+    start(300);
+    SDL_Delay(20);
+    // Five bounces in about 36 ms, then a clean press.
+    for (int bounce = 0; bounce < 5; ++bounce) {
+        press(pad, 0, true);
+        SDL_Delay(4);
+        press(pad, 0, false);
+        SDL_Delay(3);
+    }
+    SDL_Delay(60);
+    press(pad, 0, true);
+    SDL_Delay(80);
+    press(pad, 0, false);
+    finish();
+}
+
+void ReplayTest::sticks_past_the_limit()
+{
+    SDL_Joystick *pad = plug_in({.name = "Twin Stick Pad", .axes = 4, .buttons = 6});
+    start(2000);
+    // Both sticks move on every update, at 1 kHz, beyond 4096 events.
+    for (int update = 1; update <= 1100 && launcher_input_report_active(); ++update) {
+        for (int axis = 0; axis < 4; ++axis) {
+            SDL_SetJoystickVirtualAxis(pad, axis,
+                                       static_cast<Sint16>((update * 97 + axis * 8000) % 65536));
+        }
+        SDL_UpdateJoysticks();
+        SDL_Delay(1);
+    }
+    finish();
+}
+
+void ReplayTest::late_devices()
+{
+    SDL_Joystick *pad = plug_in({.name = "First Pad"});
+    start(400);
+    SDL_Delay(30);
+    press(pad, 1, true);
+    SDL_Delay(20);
+    press(pad, 1, false);
+    SDL_Delay(30);
+    // Plugged in now and opened by the program as SDL announces it: SDL
+    // sends its axes' first values.
+    SDL_Joystick *late =
+        plug_in({.name = "Late Pad", .axes = 4, .buttons = 6, .vendor = 0x2dc8, .product = 0x6001});
+    SDL_Delay(20);
+    press(late, 0, true);
+    SDL_Delay(20);
+    press(late, 0, false);
+    move(late, 0, 20000);
+    SDL_Delay(20);
+    move(late, 0, -3000);
+    push_hat(late, 0, SDL_HAT_UP);
+    SDL_Delay(30);
+    // Plugged in and never opened: no event.
+    attach({.name = "Unopened Pad", .vendor = 0x0e6f, .product = 0x0187});
+    finish();
+}
+
+void ReplayTest::unplugged_device()
+{
+    SDL_Joystick *kept = plug_in({.name = "Kept Pad"});
+    SDL_Joystick *pulled = plug_in({.name = "Pulled Pad", .axes = 4, .buttons = 6});
+    SDL_Joystick *idle = plug_in({.name = "Idle Pad"});
+    start(400);
+    SDL_Delay(20);
+    press(pulled, 2, true);
+    move(pulled, 1, -20000);
+    SDL_Delay(40);
+    // Unplugged with the button held and the stick pushed: SDL lets go
+    // of both.
+    unplug(pulled);
+    SDL_Delay(30);
+    unplug(idle);
+    SDL_Delay(20);
+    press(kept, 3, true);
+    SDL_Delay(30);
+    press(kept, 3, false);
+    finish();
+}
+
+void ReplayTest::reconnect()
+{
+    const Device device = {.name = "Reconnecting Pad", .axes = 4, .buttons = 6};
+    SDL_Joystick *first = plug_in(device);
+    start(400);
+    SDL_Delay(20);
+    press(first, 0, true);
+    SDL_Delay(30);
+    press(first, 0, false);
+    SDL_Delay(20);
+    unplug(first);
+    SDL_Delay(50);
+    SDL_Joystick *second = plug_in(device);
+    SDL_Delay(20);
+    push_hat(second, 0, SDL_HAT_RIGHT);
+    SDL_Delay(30);
+    push_hat(second, 0, SDL_HAT_CENTERED);
+    press(second, 5, true);
+    finish();
+}
+
+void ReplayTest::launcher_model()
+{
+    SDL_Joystick *pad = plug_in({.name = "Launcher Pad", .vendor = 0x045e, .product = 0x028e});
+    // Two axes: SDL takes them to rest at 0, and sends that 0 again
+    // right before an axis's first move.
+    SDL_Joystick *stick = plug_in({.name = "Flight Stick",
+                                   .type = SDL_JOYSTICK_TYPE_UNKNOWN,
+                                   .axes = 2,
+                                   .buttons = 3,
+                                   .vendor = 0x0738,
+                                   .product = 0x2217});
+    // Held since before the recording: values of the start snapshot.
+    move(pad, 1, 12000);
+    press(pad, 2, true);
+    launcher_input_model model;
+    std::memset(&model, 0, sizeof model);
+    model.instance[0] = SDL_GetJoystickID(pad);
+    model.instance[1] = SDL_GetJoystickID(stick);
+    std::snprintf(model.name[0], sizeof model.name[0], "Launcher Pad");
+    std::snprintf(model.name[1], sizeof model.name[1], "Flight Stick");
+    std::snprintf(model.gamepad[0][0], sizeof model.gamepad[0][0], "A");
+    start(400, &model);
+    SDL_Delay(20);
+    move(stick, 1, -12000);
+    SDL_Delay(20);
+    move(stick, 0, 8000);
+    press(pad, 0, true);
+    SDL_Delay(30);
+    press(pad, 0, false);
+    press(pad, 2, false);
+    move(pad, 0, 32767);
+    SDL_Delay(20);
+    // The pad, then the stick: applied together, SDL would send the stick's
+    // change first, as it was opened last.
+    press(pad, 1, true);
+    push_hat(stick, 0, SDL_HAT_LEFTDOWN);
+    move(stick, 1, 0);
+    finish(&model);
+}
+
+struct Snapshots {
+    std::vector<json> start;
+    std::vector<json> end;
+};
+
+Snapshots snapshots(const std::vector<json> &report)
+{
+    Snapshots found;
+    std::vector<json> *current = nullptr;
+    for (const json &line : report) {
+        if (line["kind"] == "enumeration") {
+            current = current ? &found.end : &found.start;
+        } else if (line["kind"] == "device" && current) {
+            current->push_back(line);
+        }
+    }
+    return found;
+}
 
 std::string without_guid(const std::string &mapping)
 {
     return mapping.substr(std::min(mapping.find(','), mapping.size()));
 }
 
-TEST_F(Replay, RoundTrip)
+// B holds A's devices at the start and at the end, but for GUIDs and
+// instance ids, and A's events in order, each at most `late_ms` after A's.
+void expect_replayed(const std::vector<json> &a, const std::vector<json> &b, int late_ms)
 {
-    const SDL_JoystickID pad = attach({.name = "Round Pad", .axes = 4, .buttons = 6, .hats = 1});
-    const SDL_JoystickID stick = attach({.name = "Round Stick",
-                                         .type = SDL_JOYSTICK_TYPE_UNKNOWN,
-                                         .axes = 2,
-                                         .buttons = 3,
-                                         .hats = 1,
-                                         .vendor = 0x0738,
-                                         .product = 0x2217});
-    SDL_Joystick *pad_handle = SDL_OpenJoystick(pad);
-    SDL_SetJoystickVirtualAxis(pad_handle, 1, 12000);
-    SDL_SetJoystickVirtualButton(pad_handle, 4, true);
-    SDL_UpdateJoysticks();
-    ASSERT_EQ(launcher_input_report_start(file("a.jsonl").c_str(), nullptr, nullptr, nullptr, 600),
-              1);
-    SDL_Joystick *stick_handle = SDL_GetJoystickFromID(stick);
-    const auto step = [](auto set) {
-        set();
-        SDL_UpdateJoysticks();
-        SDL_Delay(15);
+    std::map<unsigned, unsigned> instances; // A's -> B's
+    const Snapshots a_devices = snapshots(a);
+    const Snapshots b_devices = snapshots(b);
+    const auto same_devices = [&](const std::vector<json> &expected,
+                                  const std::vector<json> &actual, const char *snapshot) {
+        ASSERT_EQ(actual.size(), expected.size()) << "devices at the " << snapshot;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            json wanted = expected[i];
+            json got = actual[i];
+            instances[wanted["instance"]] = got["instance"];
+            EXPECT_EQ(without_guid(got["mapping"]), without_guid(wanted["mapping"]));
+            for (json *line : {&wanted, &got}) {
+                line->erase("instance");
+                line->erase("guid");
+                line->erase("mapping");
+            }
+            EXPECT_EQ(got, wanted) << "device " << i << " at the " << snapshot;
+        }
     };
-    for (int i = 0; i < 3; ++i) {
-        step([&] { SDL_SetJoystickVirtualButton(pad_handle, 0, true); });
-        step([&] { SDL_SetJoystickVirtualButton(pad_handle, 0, false); });
-    }
-    for (Sint16 value : {-32768, -16000, 0, 16000, 32767}) {
-        step([&] { SDL_SetJoystickVirtualAxis(pad_handle, 0, value); });
-    }
-    step([&] { SDL_SetJoystickVirtualHat(stick_handle, 0, SDL_HAT_LEFTUP); });
-    step([&] { SDL_SetJoystickVirtualButton(stick_handle, 2, true); });
-    step([&] { SDL_SetJoystickVirtualAxis(stick_handle, 1, -5); });
-    step([&] { SDL_SetJoystickVirtualHat(stick_handle, 0, SDL_HAT_CENTERED); });
-    step([&] { SDL_SetJoystickVirtualButton(pad_handle, 4, false); });
-    while (launcher_input_report_active()) {
-        SDL_Delay(5);
-        launcher_input_report_tick(nullptr);
-    }
-    SDL_CloseJoystick(pad_handle);
+    same_devices(a_devices.start, b_devices.start, "start");
+    same_devices(a_devices.end, b_devices.end, "end");
 
+    const std::vector<json> a_events = of_kind(a, "event");
+    const std::vector<json> b_events = of_kind(b, "event");
+    for (std::size_t i = 0; i < a_events.size() && i < b_events.size(); ++i) {
+        json wanted = a_events[i];
+        const json &got = b_events[i];
+        wanted["instance"] = instances[wanted["instance"]];
+        const auto event = [](const json &line) {
+            return std::make_tuple(line["instance"], line["control"], line["index"], line["value"]);
+        };
+        ASSERT_EQ(event(got), event(wanted)) << "event " << i << ": " << got.dump();
+        const int late = got["elapsed_ms"].get<int>() - wanted["elapsed_ms"].get<int>();
+        ASSERT_TRUE(late >= 0 && late <= late_ms)
+            << "event " << i << " came " << late << " ms late, not 0 to " << late_ms;
+    }
+    ASSERT_EQ(b_events.size(), a_events.size());
+}
+
+struct Recording {
+    const char *name;
+    void (ReplayTest::*session)();
+    // What the replay says it cannot reproduce; {dropped} stands for A's
+    // count.
+    const char *problem;
+};
+
+const Recording recordings[] = {
+    {"BouncingButton", &ReplayTest::bouncing_button, ""},
+    {"SticksPastTheLimit", &ReplayTest::sticks_past_the_limit,
+     "not replayed: {dropped} events past the recording's limit of 4096; set as the window "
+     "ends: 4 values of the end snapshot that no recorded event leads to"},
+    {"LateDevices", &ReplayTest::late_devices, ""},
+    {"UnpluggedDevice", &ReplayTest::unplugged_device, ""},
+    {"Reconnect", &ReplayTest::reconnect, ""},
+    {"LauncherModel", &ReplayTest::launcher_model, ""},
+};
+
+void PrintTo(const Recording &recording, std::ostream *out)
+{
+    *out << recording.name;
+}
+
+class RoundTrip : public ReplayTest,
+                  public ::testing::WithParamInterface<std::tuple<Recording, Uint32>> {};
+
+// A replayed by a program whose loop ticks every `tick_ms`, polls SDL's
+// events and sleeps, while B records: the replay program's loop at 1 ms, a
+// game's frame loop at 16 ms.
+TEST_P(RoundTrip, EveryEventBackInOrder)
+{
+    const auto &[recording, tick_ms] = GetParam();
+    (this->*recording.session)();
+    const std::vector<json> a = read_report(file("a.jsonl"));
+    ASSERT_FALSE(HasFatalFailure());
+    std::string expected_problem = recording.problem;
+    const std::string dropped = "{dropped}";
+    if (const std::size_t at = expected_problem.find(dropped); at != std::string::npos) {
+        expected_problem.replace(at, dropped.size(),
+                                 std::to_string(a.back()["dropped"].get<unsigned>()));
+    }
+    restart_sdl();
+
+    ASSERT_EQ(input_report_replay_open(file("a.jsonl").c_str()), 1)
+        << input_report_replay_problem();
+    EXPECT_EQ(input_report_replay_problem(), expected_problem);
+    const Uint64 recording_started = SDL_GetTicks();
+    ASSERT_EQ(launcher_input_report_start(file("b.jsonl").c_str(), nullptr, nullptr, nullptr,
+                                          SDL_min(input_report_replay_window_ms() + late_margin_ms,
+                                                  INPUT_REPORT_MAX_WINDOW_MS)),
+              1);
+    // An event due before a tick comes out of it: at most as late as the
+    // time from the start of the tick before to the end of this one, or for
+    // the first tick, from the start of B.
+    Uint64 first_tick_done = 0;
+    Uint64 previous_tick = 0;
+    Uint64 longest_wait = 0;
+    for (bool replaying = true; replaying;) {
+        const Uint64 tick = SDL_GetTicks();
+        replaying = input_report_replay_tick();
+        const Uint64 tick_done = SDL_GetTicks();
+        if (first_tick_done == 0) {
+            first_tick_done = tick_done;
+        } else {
+            longest_wait = std::max(longest_wait, tick_done - previous_tick);
+        }
+        previous_tick = tick;
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        SDL_Delay(tick_ms);
+    }
+    launcher_input_report_stop(nullptr);
+    input_report_replay_close();
+
+    expect_replayed(a, read_report(file("b.jsonl")),
+                    static_cast<int>(longest_wait + first_tick_done - recording_started));
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, RoundTrip,
+                         ::testing::Combine(::testing::ValuesIn(recordings),
+                                            ::testing::Values(1u, 16u)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + "Every" +
+                                    std::to_string(std::get<1>(info.param)) + "ms";
+                         });
+
+using Program = ReplayTest;
+
+TEST_F(Program, RoundTrip)
+{
+    late_devices();
     const Outcome replay = run(INPUT_REPORT_REPLAY_PATH, dir, {"a.jsonl", "b.jsonl"});
     ASSERT_EQ(replay.status, 0) << replay.err;
     EXPECT_EQ(replay.err, "");
     const std::vector<json> a = read_report(file("a.jsonl"));
     const std::vector<json> b = read_report(file("b.jsonl"));
-    EXPECT_EQ(b.front()["duration_ms"], 600);
+    EXPECT_EQ(b.front()["duration_ms"], a.front()["duration_ms"].get<int>() + late_margin_ms);
+    // Its loop sleeps 1 ms, but another process's ticks cannot be timed
+    // from here; a busy machine may hold it back.
+    expect_replayed(a, b, 50);
+}
 
-    // The same devices, but for GUIDs and instance ids.
-    const std::vector<json> a_devices = of_kind(a, "device");
-    const std::vector<json> b_devices = of_kind(b, "device");
-    ASSERT_EQ(a_devices.size(), 4u);
-    ASSERT_EQ(b_devices.size(), 4u);
-    std::map<unsigned, unsigned> instances; // A's instance -> B's
-    for (std::size_t i = 0; i < a_devices.size(); ++i) {
-        json expected = a_devices[i];
-        json actual = b_devices[i];
-        instances[expected["instance"]] = actual["instance"];
-        EXPECT_EQ(without_guid(actual["mapping"]), without_guid(expected["mapping"]));
-        for (json *line : {&expected, &actual}) {
-            line->erase("instance");
-            line->erase("guid");
-            line->erase("mapping");
-        }
-        EXPECT_EQ(actual, expected) << "device line " << i;
-    }
-
-    // The same events in order, control, index and value. That includes the
-    // stick's axis 1 reporting 0 at its first move: SDL sends an axis's first
-    // value as an event, and the replay's joystick does the same.
-    const std::vector<json> a_events = of_kind(a, "event");
-    const std::vector<json> b_events = of_kind(b, "event");
-    ASSERT_EQ(b_events.size(), a_events.size()) << read_file(file("a.jsonl")) << "\n"
-                                                << read_file(file("b.jsonl"));
-    for (std::size_t i = 0; i < a_events.size(); ++i) {
-        EXPECT_EQ(instances[a_events[i]["instance"]], b_events[i]["instance"]) << i;
-        EXPECT_EQ(b_events[i]["control"], a_events[i]["control"]) << i;
-        EXPECT_EQ(b_events[i]["index"], a_events[i]["index"]) << i;
-        EXPECT_EQ(b_events[i]["value"], a_events[i]["value"]) << i;
-        EXPECT_LE(
-            std::abs(b_events[i]["elapsed_ms"].get<int>() - a_events[i]["elapsed_ms"].get<int>()),
-            time_tolerance_ms)
-            << i;
+TEST_F(Program, RefusesToRecordOverTheReport)
+{
+    ASSERT_EQ(launcher_input_report_start(file("a.jsonl").c_str(), nullptr, nullptr, nullptr, 100),
+              1);
+    launcher_input_report_stop(nullptr);
+    const std::string recorded = read_file(file("a.jsonl"));
+    std::filesystem::create_directory(file("sub"));
+    std::filesystem::create_hard_link(file("a.jsonl"), file("hard.jsonl"));
+    std::filesystem::create_symlink(file("a.jsonl"), file("soft.jsonl"));
+    for (const char *out : {"a.jsonl", "./a.jsonl", "sub/../a.jsonl", "hard.jsonl", "soft.jsonl"}) {
+        const Outcome replay = run(INPUT_REPORT_REPLAY_PATH, dir, {"a.jsonl", out});
+        EXPECT_EQ(replay.status, 2) << out;
+        EXPECT_EQ(replay.err,
+                  std::string("Cannot record over the report being replayed: ") + out + "\n");
+        EXPECT_EQ(read_file(file("a.jsonl")), recorded) << out;
     }
 }
 
-// SDL drops a change that repeats the current state: a report holding the
-// same press twice (as a hand-edited or damaged one may) replays it once.
-TEST_F(Replay, RepeatedStateIsDroppedBySdl)
+std::string event_line(int elapsed_ms, const char *control, int instance, int index, int value)
 {
-    std::ofstream(file("a.jsonl"), std::ios::binary)
-        << R"({"kind":"header","schema":"talvex-input-report/1","sdl_major":3,"duration_ms":300,)"
-           R"("config_path":"","keybinds_path":""})"
-           "\n"
-           R"({"kind":"enumeration","raw_count":1})"
+    return R"({"kind":"event","elapsed_ms":)" + std::to_string(elapsed_ms) + R"(,"control":")" +
+           control + R"(","instance":)" + std::to_string(instance) + R"(,"index":)" +
+           std::to_string(index) + R"(,"value":)" + std::to_string(value) + "}\n";
+}
+
+std::string device_line(int button)
+{
+    return R"({"kind":"enumeration","raw_count":1})"
            "\n"
            R"({"kind":"device","instance":7,"name":"Hand Made","guid":"0300","vendor":1,)"
            R"("product":2,"mapped":false,"mapping":"","axes":0,"buttons":1,"hats":0,)"
-           R"("axis_values":[],"button_values":[0],"hat_values":[]})"
-           "\n"
-           R"({"kind":"assignments","phase":"begin","model_available":false,"players":[]})"
-           "\n"
-           R"({"kind":"event","elapsed_ms":20,"control":"button","instance":7,"index":0,"value":1})"
-           "\n"
-           R"({"kind":"event","elapsed_ms":40,"control":"button","instance":7,"index":0,"value":1})"
-           "\n"
-           R"({"kind":"event","elapsed_ms":60,"control":"button","instance":7,"index":0,"value":0})"
+           R"("axis_values":[],"button_values":[)" +
+           std::to_string(button) +
+           R"(],"hat_values":[]})"
            "\n";
-    const Outcome replay = run(INPUT_REPORT_REPLAY_PATH, dir, {"a.jsonl", "b.jsonl"});
-    EXPECT_EQ(replay.status, 0) << replay.err;
-    EXPECT_EQ(replay.err, "a.jsonl: unfinished report, replayed as far as it goes: no complete "
-                          "line: the recording was not finished\n");
-    const std::vector<Event> expected = {{"button", 0, 0, 1}, {"button", 0, 0, 0}};
-    std::vector<Event> events = events_of(read_report(file("b.jsonl")));
-    for (Event &event : events) {
-        event.instance = 0;
-    }
-    EXPECT_EQ(events, expected);
 }
 
-TEST_F(Replay, RefusesWhatItCannotReplay)
+// Hand-made reports, as a damaged or edited one may be, with what the
+// replay cannot reproduce and says.
+struct HandMade {
+    const char *name;
+    std::string report;
+    const char *problem;
+};
+
+TEST_F(Program, SaysWhatItCannotReplay)
+{
+    const std::string header =
+        R"({"kind":"header","schema":"talvex-input-report/1","sdl_major":3,"duration_ms":300,)"
+        R"("config_path":"","keybinds_path":""})"
+        "\n" +
+        device_line(0) +
+        R"({"kind":"assignments","phase":"begin","model_available":false,"players":[]})"
+        "\n" +
+        event_line(20, "button", 7, 0, 1) + event_line(40, "button", 7, 0, 1) +
+        event_line(60, "button", 7, 0, 0) + event_line(70, "button", 9, 0, 1);
+    const HandMade cases[] = {
+        {"unfinished", header,
+         "unfinished report, replayed as far as it goes: no complete line: the recording was not "
+         "finished; not replayed: 1 event of a device neither snapshot lists; not replayed: 1 "
+         "event repeating a control's value, which SDL sends no event for"},
+        {"finished",
+         header +
+             R"({"kind":"assignments","phase":"end","model_available":false,)"
+             R"("players":[]})"
+             "\n" +
+             device_line(1) +
+             R"({"kind":"complete","elapsed_ms":300,"events":4,"dropped":2})"
+             "\n",
+         "not replayed: 2 events past the recording's limit of 4096; not replayed: 1 event of a "
+         "device neither snapshot lists; not replayed: 1 event repeating a control's value, "
+         "which SDL sends no event for; set as the window ends: 1 value of the end snapshot "
+         "that no recorded event leads to"},
+    };
+    for (const HandMade &report : cases) {
+        std::ofstream(file("a.jsonl"), std::ios::binary) << report.report;
+        const Outcome replay = run(INPUT_REPORT_REPLAY_PATH, dir, {"a.jsonl", "b.jsonl"});
+        EXPECT_EQ(replay.status, 0) << report.name << ": " << replay.err;
+        EXPECT_EQ(replay.err, std::string("a.jsonl: ") + report.problem + "\n") << report.name;
+        const std::vector<json> b = read_report(file("b.jsonl"));
+        std::vector<Event> events = events_of(b);
+        for (Event &event : events) {
+            event.instance = 0;
+        }
+        const std::vector<Event> expected = {{"button", 0, 0, 1}, {"button", 0, 0, 0}};
+        EXPECT_EQ(events, expected) << report.name;
+        // The end snapshot's value, without an event.
+        const int held_at_end = std::string(report.name) == "finished";
+        EXPECT_EQ(snapshots(b).end.at(0)["button_values"], json::array({held_at_end}))
+            << report.name;
+    }
+}
+
+TEST_F(Program, RefusesWhatItCannotReplay)
 {
     const Outcome missing = run(INPUT_REPORT_REPLAY_PATH, dir, {"none.jsonl", "b.jsonl"});
     EXPECT_EQ(missing.status, 1);
