@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <system_error>
 
 #ifdef _WIN32
 #include "windows_api.h"
@@ -62,4 +63,15 @@ inline std::optional<std::filesystem::path> path_from_utf8(const char *path)
 #else
     return std::filesystem::path(path);
 #endif
+}
+
+// Whether both UTF-8 paths name one existing file, another spelling or a
+// link on the way included: a program must not write over the file it reads.
+inline bool same_file(const char *first, const char *second)
+{
+    const std::optional<std::filesystem::path> first_path = path_from_utf8(first);
+    const std::optional<std::filesystem::path> second_path = path_from_utf8(second);
+    std::error_code error;
+    return first_path && second_path &&
+           std::filesystem::equivalent(*first_path, *second_path, error) && !error;
 }

@@ -410,7 +410,7 @@ TEST_F(Program, RefusesToRecordOverTheReport)
     std::filesystem::create_symlink(file("a.jsonl"), file("soft.jsonl"));
     for (const char *out : {"a.jsonl", "./a.jsonl", "sub/../a.jsonl", "hard.jsonl", "soft.jsonl"}) {
         const Outcome replay = run(INPUT_REPORT_REPLAY_PATH, dir, {"a.jsonl", out});
-        EXPECT_EQ(replay.status, 2) << out;
+        EXPECT_EQ(replay.status, 3) << out;
         EXPECT_EQ(replay.err,
                   std::string("Cannot record over the report being replayed: ") + out + "\n");
         EXPECT_EQ(read_file(file("a.jsonl")), recorded) << out;

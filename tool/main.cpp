@@ -2,6 +2,7 @@
 //
 //   input_report [REPORT_PATH [WINDOW_MS]]
 
+#include "asks_for_help.h"
 #include "launcher_input_report.h"
 #include "player_console.h"
 #include "report_format.h"
@@ -29,12 +30,6 @@ constexpr char usage[] =
     "Exit status: 0 when the report was recorded and written in full; 1 when\n"
     "SDL's joystick support could not start, the report could not be created,\n"
     "or writing it failed.\n";
-
-bool asks_for_help(const char *argument)
-{
-    return !std::strcmp(argument, "--help") || !std::strcmp(argument, "-h") ||
-           !std::strcmp(argument, "/?");
-}
 
 // Drives the recording to its end: the recorder's watch has seen each event
 // as SDL queued it, so the loop only drains the queue and ticks.

@@ -5,6 +5,7 @@
 //   input_report_view REPORT --html PAGE
 
 #include "analysis.h"
+#include "asks_for_help.h"
 #include "html_page.h"
 #include "json_document.h"
 #include "summary.h"
@@ -53,12 +54,6 @@ int worse(int a, int b)
     return weight(a) >= weight(b) ? a : b;
 }
 
-bool asks_for_help(const char *argument)
-{
-    return !std::strcmp(argument, "--help") || !std::strcmp(argument, "-h") ||
-           !std::strcmp(argument, "/?");
-}
-
 struct Arguments {
     std::vector<const char *> reports;
     const char *html = nullptr;
@@ -90,15 +85,6 @@ Arguments read_arguments(int argc, char **argv)
         arguments.wrong = "--html takes one report";
     }
     return arguments;
-}
-
-// Whether both paths name one existing file, by another path too.
-bool same_file(const char *a, const char *b)
-{
-    const auto first = path_from_utf8(a);
-    const auto second = path_from_utf8(b);
-    std::error_code error;
-    return first && second && std::filesystem::equivalent(*first, *second, error) && !error;
 }
 
 int write_page(const char *path, const input_report::Reading &reading,
