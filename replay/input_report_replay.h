@@ -21,7 +21,13 @@
 
 #include <stdint.h>
 
-#if defined(__GNUC__)
+#if defined(_WIN32) && defined(INPUT_REPORT_REPLAY_SHARED)
+#ifdef INPUT_REPORT_REPLAY_BUILDING
+#define INPUT_REPORT_REPLAY_API __declspec(dllexport)
+#else
+#define INPUT_REPORT_REPLAY_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
 #define INPUT_REPORT_REPLAY_API __attribute__((visibility("default")))
 #else
 #define INPUT_REPORT_REPLAY_API
