@@ -3,8 +3,10 @@
 // must hold what A holds. Then input_report_replay as a user runs it.
 
 #include "input_report_replay.h"
-#include "process.h"
 #include "report_file.h"
+#ifndef _WIN32
+#include "process.h"
+#endif
 #include "report_format.h"
 
 #include <algorithm>
@@ -60,7 +62,7 @@ class ReplayTest : public RecorderTest {
 
     void start(Uint32 window_ms, const launcher_input_model *model = nullptr)
     {
-        ASSERT_EQ(launcher_input_report_start(file("a.jsonl").c_str(), model, "launcher.cfg",
+        ASSERT_EQ(launcher_input_report_start(report_path("a.jsonl").c_str(), model, "launcher.cfg",
                                               "keys.cfg", window_ms),
                   1);
     }
@@ -339,11 +341,11 @@ TEST_P(RoundTrip, EveryEventBackInOrder)
     }
     restart_sdl();
 
-    ASSERT_EQ(input_report_replay_open(file("a.jsonl").c_str()), 1)
+    ASSERT_EQ(input_report_replay_open(report_path("a.jsonl").c_str()), 1)
         << input_report_replay_problem();
     EXPECT_EQ(input_report_replay_problem(), expected_problem);
     const Uint64 recording_started = SDL_GetTicks();
-    ASSERT_EQ(launcher_input_report_start(file("b.jsonl").c_str(), nullptr, nullptr, nullptr,
+    ASSERT_EQ(launcher_input_report_start(report_path("b.jsonl").c_str(), nullptr, nullptr, nullptr,
                                           SDL_min(input_report_replay_window_ms() + late_margin_ms,
                                                   INPUT_REPORT_MAX_WINDOW_MS)),
               1);
@@ -383,6 +385,9 @@ INSTANTIATE_TEST_SUITE_P(Recordings, RoundTrip,
                                     std::to_string(std::get<1>(info.param)) + "ms";
                          });
 
+// The program, run as a process: POSIX, so on Linux only (the Wine tests
+// run the Windows program from its package).
+#ifndef _WIN32
 using Program = ReplayTest;
 
 TEST_F(Program, RoundTrip)
@@ -401,8 +406,9 @@ TEST_F(Program, RoundTrip)
 
 TEST_F(Program, RefusesToRecordOverTheReport)
 {
-    ASSERT_EQ(launcher_input_report_start(file("a.jsonl").c_str(), nullptr, nullptr, nullptr, 100),
-              1);
+    ASSERT_EQ(
+        launcher_input_report_start(report_path("a.jsonl").c_str(), nullptr, nullptr, nullptr, 100),
+        1);
     launcher_input_report_stop(nullptr);
     const std::string recorded = read_file(file("a.jsonl"));
     std::filesystem::create_directory(file("sub"));
@@ -504,5 +510,7 @@ TEST_F(Program, RefusesWhatItCannotReplay)
     EXPECT_EQ(bad.err, "Cannot replay bad.jsonl: invalid report, line 1: not a JSON object\n");
     EXPECT_FALSE(std::filesystem::exists(file("b.jsonl")));
 }
+
+#endif
 
 } // namespace
