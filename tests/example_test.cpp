@@ -1,16 +1,26 @@
 // The embedding example, run as a process: it must keep working as the
-// recorder changes.
+// recorder changes. Built with EXAMPLE_UNDER_WINE, the Windows build's
+// example runs under Wine.
 
 #include "process.h"
 #include "report_file.h"
 
 namespace {
 
+Outcome run_example(const std::filesystem::path &cwd, const std::vector<std::string> &args)
+{
+#ifdef EXAMPLE_UNDER_WINE
+    return run_under_wine(EXAMPLE_UNDER_WINE, cwd, args);
+#else
+    return run(LAUNCHER_LOOP_PATH, cwd, args);
+#endif
+}
+
 using Example = RecorderTest;
 
 TEST_F(Example, LauncherLoopStopsEarlyAndRecordsTheRebinding)
 {
-    const Outcome result = run(LAUNCHER_LOOP_PATH, dir, {"launcher.jsonl", "30000", "150"});
+    const Outcome result = run_example(dir, {"launcher.jsonl", "30000", "150"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
 
