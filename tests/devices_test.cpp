@@ -7,35 +7,6 @@ namespace {
 
 using Devices = RecorderTest;
 
-struct Snapshots {
-    std::vector<json> start;
-    std::vector<json> end;
-};
-
-// The device lines of the start and end snapshots, checked against their
-// enumeration lines.
-Snapshots snapshots(const std::vector<json> &report)
-{
-    Snapshots found;
-    std::vector<json> *current = nullptr;
-    for (const json &line : report) {
-        if (line["kind"] == "enumeration") {
-            current = current ? &found.end : &found.start;
-            EXPECT_GE(line["raw_count"].get<int>(), 0);
-        } else if (line["kind"] == "device") {
-            EXPECT_NE(current, nullptr);
-            current->push_back(line);
-        }
-    }
-    const std::vector<json> counts = of_kind(report, "enumeration");
-    EXPECT_EQ(counts.size(), 2u);
-    if (counts.size() == 2) {
-        EXPECT_EQ(counts[0]["raw_count"], found.start.size());
-        EXPECT_EQ(counts[1]["raw_count"], found.end.size());
-    }
-    return found;
-}
-
 std::string guid_of(SDL_JoystickID id)
 {
     char text[40];

@@ -21,7 +21,9 @@ constexpr Uint32 late_margin_ms = 1000;
 
 class ReplayTest : public RecorderTest {
   public:
-    // The sessions recorded into A.
+    // The sessions recorded into A. Their windows leave room: on a busy
+    // machine the sleeps take longer, and an event past the window's end
+    // would be in A's end snapshot but not in its events.
     void bouncing_button();
     void sticks_past_the_limit();
     void late_devices();
@@ -88,7 +90,7 @@ class ReplayTest : public RecorderTest {
 void ReplayTest::bouncing_button()
 {
     SDL_Joystick *pad = plug_in({.name = "Bouncing Pad", .axes = 4, .buttons = 6});
-    start(300);
+    start(1000);
     SDL_Delay(20);
     // Five bounces in about 36 ms, then a clean press.
     for (int bounce = 0; bounce < 5; ++bounce) {
@@ -123,7 +125,7 @@ void ReplayTest::sticks_past_the_limit()
 void ReplayTest::late_devices()
 {
     SDL_Joystick *pad = plug_in({.name = "First Pad"});
-    start(400);
+    start(1000);
     SDL_Delay(30);
     press(pad, 1, true);
     SDL_Delay(20);
@@ -152,7 +154,7 @@ void ReplayTest::unplugged_device()
     SDL_Joystick *kept = plug_in({.name = "Kept Pad"});
     SDL_Joystick *pulled = plug_in({.name = "Pulled Pad", .axes = 4, .buttons = 6});
     SDL_Joystick *idle = plug_in({.name = "Idle Pad"});
-    start(400);
+    start(1000);
     SDL_Delay(20);
     press(pulled, 2, true);
     move(pulled, 1, -20000);
@@ -173,7 +175,7 @@ void ReplayTest::reconnect()
 {
     const Device device = {.name = "Reconnecting Pad", .axes = 4, .buttons = 6};
     SDL_Joystick *first = plug_in(device);
-    start(400);
+    start(1000);
     SDL_Delay(20);
     press(first, 0, true);
     SDL_Delay(30);
@@ -211,7 +213,7 @@ void ReplayTest::launcher_model()
     std::snprintf(model.name[0], sizeof model.name[0], "Launcher Pad");
     std::snprintf(model.name[1], sizeof model.name[1], "Flight Stick");
     std::snprintf(model.gamepad[0][0], sizeof model.gamepad[0][0], "A");
-    start(400, &model);
+    start(1000, &model);
     SDL_Delay(20);
     move(stick, 1, -12000);
     SDL_Delay(20);
@@ -228,25 +230,6 @@ void ReplayTest::launcher_model()
     push_hat(stick, 0, SDL_HAT_LEFTDOWN);
     move(stick, 1, 0);
     finish(&model);
-}
-
-struct Snapshots {
-    std::vector<json> start;
-    std::vector<json> end;
-};
-
-Snapshots snapshots(const std::vector<json> &report)
-{
-    Snapshots found;
-    std::vector<json> *current = nullptr;
-    for (const json &line : report) {
-        if (line["kind"] == "enumeration") {
-            current = current ? &found.end : &found.start;
-        } else if (line["kind"] == "device" && current) {
-            current->push_back(line);
-        }
-    }
-    return found;
 }
 
 std::string without_guid(const std::string &mapping)

@@ -59,6 +59,28 @@ std::vector<json> of_kind(const std::vector<json> &report, const std::string &ki
     return lines;
 }
 
+Snapshots snapshots(const std::vector<json> &report)
+{
+    Snapshots found;
+    std::vector<json> *current = nullptr;
+    for (const json &line : report) {
+        if (line["kind"] == "enumeration") {
+            current = current ? &found.end : &found.start;
+            EXPECT_GE(line["raw_count"].get<int>(), 0);
+        } else if (line["kind"] == "device") {
+            EXPECT_NE(current, nullptr);
+            current->push_back(line);
+        }
+    }
+    const std::vector<json> counts = of_kind(report, "enumeration");
+    EXPECT_EQ(counts.size(), 2u);
+    if (counts.size() == 2) {
+        EXPECT_EQ(counts[0]["raw_count"], found.start.size());
+        EXPECT_EQ(counts[1]["raw_count"], found.end.size());
+    }
+    return found;
+}
+
 std::ostream &operator<<(std::ostream &out, const Event &event)
 {
     return out << event.control << " " << event.instance << "/" << event.index << "="

@@ -30,6 +30,15 @@ std::vector<std::string> keys(const json &object);
 // The lines of one kind, in order.
 std::vector<json> of_kind(const std::vector<json> &report, const std::string &kind);
 
+// The device lines of the start and end snapshots. Fails the test when the
+// report has not two enumeration lines or their counts disagree with the
+// device lines.
+struct Snapshots {
+    std::vector<json> start;
+    std::vector<json> end;
+};
+Snapshots snapshots(const std::vector<json> &report);
+
 // The event lines as (control, instance, index, value).
 struct Event {
     std::string control;
