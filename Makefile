@@ -18,8 +18,8 @@ run: build
 test:
 	@scripts/setup.sh --tests $(BUILD)
 	@cmake --build $(BUILD) -j $$(nproc)
-	@ctest --test-dir $(BUILD) --output-on-failure -j $$(nproc)
-	@ctest --test-dir $(BUILD)-windows --output-on-failure -j $$(nproc)
+	@ctest --test-dir $(BUILD) --no-tests=error --output-on-failure -j $$(nproc)
+	@ctest --test-dir $(BUILD)-windows --no-tests=error --output-on-failure -j $$(nproc)
 	@scripts/harden.sh $(BUILD) "$$(cat $(BUILD)/sdl3-prefix)"
 
 bench:

@@ -54,7 +54,7 @@ gtest_prefix=$(windows_gtest)
 
 cmake -S "$root" -B "$build_dir" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$sdl_prefix;$gtest_prefix" \
-  -DBUILD_SHARED_LIBS=OFF -DINPUT_REPORT_BENCHMARKS=OFF \
+  -DBUILD_SHARED_LIBS=OFF -DINPUT_REPORT_TESTS=ON -DINPUT_REPORT_BENCHMARKS=OFF \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" >/dev/null ||
   die "configuring the Windows build failed"
 cmake --build "$build_dir" -j "$(nproc)" >"$build_dir/build.log" 2>&1 ||
