@@ -330,7 +330,10 @@ TEST(Analysis, FindingsAndFalseAlarms)
             found += std::string("\n  ") + input_report::finding_code(finding.kind) + ": " +
                      finding.message;
         }
-        for (const auto &[kind, part] : c.gives) {
+        for (const auto &given : c.gives) {
+            // Named, not bound: clang 14 lambdas cannot capture structured bindings.
+            const FindingKind kind = given.first;
+            const auto &part = given.second;
             EXPECT_TRUE(std::any_of(analysis.findings.begin(), analysis.findings.end(),
                                     [&](const input_report::Finding &finding) {
                                         return finding.kind == kind &&
