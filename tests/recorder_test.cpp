@@ -15,6 +15,7 @@ const std::string no_model_begin =
 const std::string no_model_end =
     R"({"kind":"assignments","phase":"end","model_available":false,"players":[]})";
 
+// The schema spelled out: this is where its text is checked.
 std::string header(unsigned duration_ms, const std::string &config = R"("")",
                    const std::string &keybinds = R"("")")
 {

@@ -436,7 +436,7 @@ struct HandMade {
 TEST_F(Program, SaysWhatItCannotReplay)
 {
     const std::string header =
-        R"({"kind":"header","schema":"talvex-input-report/1","sdl_major":3,"duration_ms":300,)"
+        R"({"kind":"header","schema":")" INPUT_REPORT_SCHEMA R"(","sdl_major":3,"duration_ms":300,)"
         R"("config_path":"","keybinds_path":""})"
         "\n" +
         device_line(0) +

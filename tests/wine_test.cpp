@@ -3,6 +3,7 @@
 
 #include "process.h"
 #include "report_file.h"
+#include "report_format.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST_F(WindowsTool, NoJoystickReportHasOnlyLineFeeds)
     EXPECT_EQ(read_file(path).find('\r'), std::string::npos);
     const std::vector<std::string> lines = read_lines(path);
     ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[0], R"({"kind":"header","schema":"talvex-input-report/1","sdl_major":3,)"
+    EXPECT_EQ(lines[0], R"({"kind":"header","schema":")" INPUT_REPORT_SCHEMA R"(","sdl_major":3,)"
                         R"("duration_ms":250,"config_path":"","keybinds_path":""})");
     EXPECT_EQ(lines[1], R"({"kind":"enumeration","raw_count":0})");
     EXPECT_EQ(lines[2],
