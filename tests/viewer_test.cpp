@@ -62,7 +62,7 @@ TEST_F(Viewer, SummarisesWhatEachControlDid)
     const std::string page = read_file(file("r.html"));
     EXPECT_TRUE(
         in_order(page, {"<section class=\"device\" id=\"device-1\">", "<svg class=\"timeline\"",
-                        "<rect class=\"held\"", "<rect class=\"held\"", "</svg>"}))
+                        "<rect class=\"pressed\"", "<rect class=\"pressed\"", "</svg>"}))
         << page;
 
 #ifdef CHROMIUM_PATH
@@ -78,7 +78,7 @@ TEST_F(Viewer, SummarisesWhatEachControlDid)
         in_order(browser.out, {"<h1>Controller input report</h1>", "Report: valid and finished.",
                                "<section class=\"device\" id=\"device-1\"><h2>Device 1: Pad</h2>",
                                "<svg class=\"timeline\"", "<polyline class=\"axis\"",
-                               "<rect class=\"held\"", "<polyline class=\"hat\"", "</svg>"}))
+                               "<rect class=\"pressed\"", "<polyline class=\"hat\"", "</svg>"}))
         << browser.out;
 #endif
 }
