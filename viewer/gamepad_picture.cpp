@@ -84,6 +84,9 @@ class Picture {
             element.detail = button_use(found->second);
         }
         element.take(flagged(Control::button, index));
+        if (element.state == State::held && found == use.buttons.end()) {
+            element.detail = "held throughout, never released";
+        }
         element.story = control_label(use, Control::button, index) + ": " + element.detail;
         return element;
     }
@@ -98,6 +101,11 @@ class Picture {
             element.detail = element.figure;
         }
         element.take(flagged(Control::axis, index));
+        if (element.state == State::drifting || element.state == State::held) {
+            element.detail =
+                (element.state == State::held ? "pulled throughout" : "off centre throughout") +
+                std::string(found == use.axes.end() ? "" : ", " + element.detail);
+        }
         element.story = control_label(use, Control::axis, index) + ": " + element.detail;
         return element;
     }
