@@ -424,15 +424,17 @@ void draw_stick(std::ostream &svg, const Picture &picture, const Stick &stick)
         svg << "<circle class=\"rest\" cx=\"" << rest.substr(0, comma) << "\" cy=\""
             << rest.substr(comma + 1) << "\" r=\"2.5\"/>";
     }
-    // The ranges to the stick's left, where the pad has room.
-    const int figure_x = stick.x - stick_radius - 4;
+    // The ranges beside the stick, on the side where the pad has room.
+    const bool left = stick.x < 200;
+    const int figure_x = left ? stick.x - stick_radius - 3 : stick.x + stick_radius + 3;
+    const char *anchor = left ? "end" : "start";
     if (!element.figure.empty()) {
-        svg << "<text class=\"figure\" x=\"" << figure_x << "\" y=\"" << stick.y - 2
-            << "\" text-anchor=\"end\">x " << element.figure << "</text>";
+        svg << "<text class=\"range\" x=\"" << figure_x << "\" y=\"" << stick.y - 2
+            << "\" text-anchor=\"" << anchor << "\">x " << element.figure << "</text>";
     }
     if (!y.figure.empty()) {
-        svg << "<text class=\"figure\" x=\"" << figure_x << "\" y=\"" << stick.y + 8
-            << "\" text-anchor=\"end\">y " << y.figure << "</text>";
+        svg << "<text class=\"range\" x=\"" << figure_x << "\" y=\"" << stick.y + 7
+            << "\" text-anchor=\"" << anchor << "\">y " << y.figure << "</text>";
     }
     svg << "</g>";
 }

@@ -9,15 +9,15 @@ namespace {
 
 // Coordinates are whole units of the SVG's view box, which the page scales
 // to its width: integer arithmetic writes the same page on every platform.
-constexpr int label_width = 180;
-constexpr int plot_width = 1000;
+constexpr int label_width = 190;
+constexpr int plot_width = 800;
 constexpr int scale_width = 60;
 constexpr int axis_height = 44;
 constexpr int button_height = 14;
 constexpr int hat_level_height = 11;
 constexpr int hat_levels = 9; // centred and the eight directions
 constexpr int hat_height = hat_level_height * hat_levels + 6;
-constexpr int marker_line_height = 13;
+constexpr int line_height = 14; // of a line of text: a marker's label, a row's name
 constexpr int time_axis_height = 24;
 // Between a tall row and the next, so that their scales do not meet.
 constexpr int row_gap = 8;
@@ -100,7 +100,7 @@ class Timeline {
                                "first input at " + std::to_string(begin) +
                                    " ms: connected during the recording"});
         }
-        y = static_cast<int>(markers.size()) * marker_line_height + 4;
+        y = static_cast<int>(markers.size()) * line_height + 4;
         rows_top = y;
     }
 
@@ -125,7 +125,7 @@ class Timeline {
         svg << rows.str();
         for (std::size_t m = 0; m < markers.size(); ++m) {
             const Marker &marker = markers[m];
-            const int line_y = static_cast<int>(m) * marker_line_height;
+            const int line_y = static_cast<int>(m) * line_height;
             // A label that would run past the plot's end is set to the left of its line.
             const bool left = x(marker.ms) > label_width + plot_width / 2;
             svg << "<g class=\"marker " << marker.kind << "\"><line x1=\"" << x(marker.ms)
@@ -170,14 +170,14 @@ class Timeline {
     {
         const std::string text = control_label(use, control, index);
         const std::size_t elements = text.find(" (");
-        if (height < 2 * marker_line_height || elements == std::string::npos) {
+        if (height < 2 * line_height || elements == std::string::npos) {
             rows << "<text class=\"label\" x=\"4\" y=\"" << y + height / 2 + 4 << "\">"
                  << html_escaped(text) << "</text>";
             return;
         }
         rows << "<text class=\"label\" x=\"4\" y=\"" << y + height / 2 - 2 << "\">"
-             << html_escaped(text.substr(0, elements)) << "<tspan x=\"4\" dy=\"13\">"
-             << html_escaped(text.substr(elements + 1)) << "</tspan></text>";
+             << html_escaped(text.substr(0, elements)) << "<tspan x=\"4\" dy=\"" << line_height - 1
+             << "\">" << html_escaped(text.substr(elements + 1)) << "</tspan></text>";
     }
 
     void scale(int at_y, const std::string &text)
