@@ -2,6 +2,7 @@
 // virtual joysticks and on small reports written by hand.
 
 #include "process.h"
+#include "report_builder.h"
 #include "report_file.h"
 #include "small_report.h"
 
@@ -25,6 +26,26 @@ bool in_order(const std::string &text, const std::vector<std::string> &parts)
         at += part.size();
     }
     return true;
+}
+
+// The page at `page` as a browser builds it, offline and without scripts:
+// its DOM after layout. Empty without a browser.
+std::string rendered(const std::filesystem::path &page)
+{
+#ifdef CHROMIUM_PATH
+    const std::filesystem::path dir = page.parent_path();
+    const Outcome browser =
+        run(CHROMIUM_PATH, dir,
+            {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+             "--disable-background-networking", "--disable-component-update", "--disable-sync",
+             "--no-first-run", "--user-data-dir=" + (dir / "profile").string(), "--dump-dom",
+             "file://" + page.string()});
+    EXPECT_EQ(browser.status, 0) << browser.err;
+    return browser.out;
+#else
+    (void)page;
+    return "";
+#endif
 }
 
 TEST_F(Viewer, SummarisesWhatEachControlDid)
@@ -62,24 +83,17 @@ TEST_F(Viewer, SummarisesWhatEachControlDid)
     const std::string page = read_file(file("r.html"));
     EXPECT_TRUE(
         in_order(page, {"<section class=\"device\" id=\"device-1\">", "<svg class=\"timeline\"",
-                        "<rect class=\"held\"", "<rect class=\"held\"", "</svg>"}))
+                        "<rect class=\"pressed\"", "<rect class=\"pressed\"", "</svg>"}))
         << page;
 
 #ifdef CHROMIUM_PATH
-    // The page as a browser builds it, offline and without scripts.
-    const Outcome browser =
-        run(CHROMIUM_PATH, dir,
-            {"--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
-             "--disable-component-update", "--disable-sync", "--no-first-run",
-             "--user-data-dir=" + (dir / "profile").string(), "--dump-dom",
-             "file://" + file("r.html").string()});
-    EXPECT_EQ(browser.status, 0) << browser.err;
-    EXPECT_TRUE(
-        in_order(browser.out, {"<h1>Controller input report</h1>", "Report: valid and finished.",
+    const std::string dom = rendered(file("r.html"));
+    EXPECT_TRUE(in_order(dom, {"<h1>Controller input report</h1>", "Report: valid and finished.",
                                "<section class=\"device\" id=\"device-1\"><h2>Device 1: Pad</h2>",
-                               "<svg class=\"timeline\"", "<polyline class=\"axis\"",
-                               "<rect class=\"held\"", "<polyline class=\"hat\"", "</svg>"}))
-        << browser.out;
+                               "<svg class=\"gamepad\"", "<svg class=\"timeline\"",
+                               "<polyline class=\"axis\"", "<rect class=\"pressed\"",
+                               "<polyline class=\"hat\"", "</svg>"}))
+        << dom;
 #endif
 }
 
@@ -110,8 +124,15 @@ TEST_F(Viewer, FindingsMostImportantFirst)
     launcher_input_report_stop(model.get());
     SDL_CloseJoystick(worn_handle);
 
-    const Outcome result = run(INPUT_REPORT_VIEW_PATH, dir, {"r.jsonl"});
+    const Outcome result = run(INPUT_REPORT_VIEW_PATH, dir, {"r.jsonl", "--html", "r.html"});
     EXPECT_EQ(result.status, 0) << result.err;
+#ifdef CHROMIUM_PATH
+    const std::string dom = rendered(file("r.html"));
+    EXPECT_TRUE(
+        in_order(dom, {"data-code=\"event_limit\"", "<section class=\"device\" id=\"device-1\">",
+                       "<g class=\"marker limit\">", "id=\"device-5\""}))
+        << dom;
+#endif
     const std::string twin = "\"Twin\" (instance " + std::to_string(twin_a) + ")";
     EXPECT_TRUE(in_order(
         result.out,
@@ -119,7 +140,8 @@ TEST_F(Viewer, FindingsMostImportantFirst)
          "\"Remapped\" (instance " + std::to_string(remapper) + ") was disconnected",
          "\"Worn Pad\" (instance " + std::to_string(worn) +
              "): button 3 (y) was held at both snapshots and never released",
-         "axis 1 (lefty) rested at 20000 at the start and 20000 at the end, and never came back "
+         "axis 1 (lefty) rested at 20000 at the start and 20000 at the end, and never came "
+         "back "
          "within the dead zone of 7849: possible stick drift",
          twin + " sent no input", "Player 2 is assigned instance 999, which no listed device has",
          "2 devices share GUID",
@@ -137,9 +159,155 @@ TEST_F(Viewer, SixtyFiveDevices)
     ASSERT_EQ(launcher_input_report_start(file("r.jsonl").c_str(), nullptr, nullptr, nullptr, 100),
               1);
     launcher_input_report_stop(nullptr);
-    const Outcome result = run(INPUT_REPORT_VIEW_PATH, dir, {"r.jsonl"});
+    const Outcome result = run(INPUT_REPORT_VIEW_PATH, dir, {"r.jsonl", "--html", "r.html"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("Device 65: Test Pad"), std::string::npos);
+#ifdef CHROMIUM_PATH
+    const std::string dom = rendered(file("r.html"));
+    EXPECT_TRUE(in_order(dom, {"id=\"device-1\"", "id=\"device-65\"><h2>Device 65: Test Pad</h2>",
+                               "<ul class=\"controls\">", "<svg class=\"timeline\""}))
+        << dom;
+#endif
+}
+
+// The x of the last point the first axis line of `page` draws, and of its
+// event limit marker.
+std::pair<int, int> last_point_and_limit(const std::string &page)
+{
+    const std::string line = "<polyline class=\"axis\" points=\"";
+    const std::string marker = "<g class=\"marker limit\"><line x1=\"";
+    const std::size_t points = page.find(line);
+    const std::size_t limit = page.find(marker);
+    if (points == std::string::npos || limit == std::string::npos) {
+        return {-1, -2};
+    }
+    const std::size_t end = page.find_last_not_of(' ', page.find('"', points + line.size()) - 1);
+    const std::size_t last = page.rfind(' ', end) + 1;
+    return {std::stoi(page.substr(last)), std::stoi(page.substr(limit + marker.size()))};
+}
+
+// Hand-made reports of the kinds a support engineer meets, as a browser
+// shows their pages: what each page must hold, in order.
+TEST_F(Viewer, PageInABrowser)
+{
+#ifndef CHROMIUM_PATH
+    GTEST_SKIP() << "no Chromium to render the page";
+#endif
+    using namespace report_builder;
+    const Pad pad;
+    const std::string markup_name = "Pad <script>x</script>\\u001b";
+    const std::string shown_name = "Pad &lt;script&gt;x&lt;/script&gt;\\x1b";
+    Pad worn = button_held(axes(Pad{.name = markup_name}, {0, 0, -32768, 9000, 0, -32768}), 3);
+    const Pad stick{.instance = 3,
+                    .name = "Stick",
+                    .guid = "03000000d2040000ff00000000000000",
+                    .vendor = 0x04d2,
+                    .product = 0x00ff,
+                    .mapping = "",
+                    .axes = {0, 0},
+                    .buttons = {0, 0},
+                    .hats = {}};
+    std::vector<Input> flood;
+    for (unsigned i = 0; i < INPUT_REPORT_MAX_EVENTS - 4; ++i) {
+        flood.push_back({i * 1600 / INPUT_REPORT_MAX_EVENTS, "axis", 1, 0, static_cast<int>(i)});
+    }
+    const struct {
+        const char *name;
+        Recording recording;
+        std::vector<std::string> dom; // parts of the page's DOM, in order
+    } cases[] = {
+        {"a mapped pad with a stuck button and a drifting stick",
+         {{worn},
+          merged(presses(1, 0, 2, 100, 200, 50),
+                 {{1000, "axis", 1, 0, -20000}, {1100, "axis", 1, 0, 15000}}),
+          {axes(worn, {0, 0, -32768, 9400, 0, -32768})}},
+         {"<li class=\"problem\" data-code=\"stuck_button\"><span "
+          "class=\"severity\">problem</span>"
+          "<a href=\"#device-1\">Device 1</a>: Device \"" +
+              shown_name + "\" (instance 1): button 3 (y)",
+          "data-code=\"stick_drift\"><span class=\"severity\">problem</span><a "
+          "href=\"#device-1\">Device 1</a>",
+          "<section class=\"device\" id=\"device-1\"><h2>Device 1: " + shown_name + "</h2>",
+          "<dt>GUID</dt><dd>030000005e0400008e02000000007801</dd><dt>Bus</dt><dd>USB, version "
+          "0x0000</dd><dt>SDL driver</dt><dd>XInput, "
+          "gamepad</dd><dt>Gamepad</dt><dd>mapped</dd>",
+          "<svg class=\"gamepad\"", "data-element=\"lefttrigger\" data-state=\"untouched\"",
+          "data-element=\"leftx+lefty\" data-state=\"used\"",
+          "data-element=\"rightx+righty\" data-state=\"drifting\"",
+          "data-element=\"a\" data-state=\"used\"",
+          "\xc3\x97"
+          "2</text>",
+          "data-element=\"b\" data-state=\"untouched\"", "data-element=\"y\" data-state=\"held\"",
+          "data-element=\"dpup\" data-state=\"untouched\"", "<svg class=\"timeline\"", "0 s</text>",
+          "6 s</text>", "axis 4<tspan", "(righty)</tspan>"}},
+        {"an unmapped stick, a pad that went away and a launcher's players",
+         {{stick, with(pad, 4)},
+          {{100, "button", 3, 0, 1},
+           {200, "button", 3, 0, 0},
+           {300, "axis", 3, 1, 20000},
+           {500, "button", 4, 0, 1},
+           {550, "button", 4, 0, 0}},
+          {stick},
+          0,
+          assignments("begin", {3, 999, 4}),
+          assignments("end", {3, 999, 4}, "A", 30)},
+         {"data-code=\"disconnected\"><span class=\"severity\">problem</span><a "
+          "href=\"#device-2\">Device 2</a>",
+          "data-code=\"unlisted_device\"><span class=\"severity\">warning</span><a "
+          "href=\"#players\">Players</a>: Player 2 is assigned instance 999",
+          "data-code=\"rebound\"",
+          "<h2 id=\"players\">Players</h2>",
+          "<tr class=\"player\"><td>1</td><td>0</td><td><a href=\"#device-1\">Device 1: "
+          "Stick</a>",
+          "<li class=\"changed\">slot 0: keyboard \"A\" (4), gamepad \"A\" (0) \xe2\x86\x92 "
+          "keyboard \"A\" (30)",
+          "<tr class=\"changed\"><td>0</td>",
+          "<tr><td>1</td>",
+          "<tr class=\"player\"><td>2</td><td>0</td><td><span class=\"unlisted\">instance 999: "
+          "not listed</span>",
+          "<tr class=\"player\"><td>3</td><td>0</td><td><a href=\"#device-2\">Device 2: "
+          "Pad</a>",
+          "<tr class=\"player\"><td>4</td><td>0</td><td>none</td>",
+          "<section class=\"device\" id=\"device-1\">",
+          "<dt>Gamepad</dt><dd>not mapped</dd>",
+          "<ul class=\"controls\">",
+          "data-control=\"button 0\" data-state=\"used\"><b>button 0</b> 1 press</li>",
+          "data-control=\"button 1\" data-state=\"untouched\"><b>button 1</b> never touched",
+          "data-control=\"axis 0\" data-state=\"untouched\"",
+          "data-control=\"axis 1\" data-state=\"used\"><b>axis 1</b> 20000 to 20000",
+          "<section class=\"device\" id=\"device-2\">",
+          "<svg class=\"gamepad\"",
+          "data-element=\"a\" data-state=\"used\"",
+          "<g class=\"marker gone\">",
+          "last input at 550 ms, then the device went away"}},
+        {"the event limit reached, and a pad connected late",
+         {{pad}, merged(flood, presses(2, 0, 2, 500, 200, 50)), {pad, with(pad, 2)}, 500},
+         {"data-code=\"event_limit\"><span class=\"severity\">problem</span>The event limit of "
+          "4096 was reached 1598 ms into",
+          "data-code=\"connected_late\"", "<section class=\"device\" id=\"device-1\">",
+          "<g class=\"marker limit\">", "event limit reached at 1598 ms: nothing recorded after it",
+          "<section class=\"device\" id=\"device-2\">", "<g class=\"marker limit\">",
+          "<g class=\"marker late\">", "first input at 500 ms: connected during the recording"}},
+    };
+    for (const auto &c : cases) {
+        std::ofstream(file("r.jsonl"), std::ios::binary) << text_of(c.recording);
+        const Outcome result = run(INPUT_REPORT_VIEW_PATH, dir, {"r.jsonl", "--html", "r.html"});
+        EXPECT_EQ(result.status, 0) << c.name << ": " << result.err;
+        const std::string dom = rendered(file("r.html"));
+        // The first part missing, after the parts before it.
+        for (std::size_t i = 0; i < c.dom.size(); ++i) {
+            if (!in_order(dom, {c.dom.begin(), c.dom.begin() + static_cast<long>(i) + 1})) {
+                ADD_FAILURE() << c.name << ": expected \"" << c.dom[i]
+                              << "\" after the parts before it in:\n"
+                              << dom;
+                break;
+            }
+        }
+        EXPECT_EQ(dom.find("<script"), std::string::npos) << c.name;
+    }
+    // Drawn up to the limit, and nothing after it.
+    const auto [last_x, limit_x] = last_point_and_limit(read_file(file("r.html")));
+    EXPECT_EQ(last_x, limit_x);
 }
 
 // Each way a run can end, as a user runs it.

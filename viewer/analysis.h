@@ -84,10 +84,19 @@ enum class FindingKind {
     known_from_events,
 };
 
+// One raw control of a device: a button, an axis or a hat and its number.
+struct ControlRef {
+    Control control = Control::button;
+    int index = 0;
+};
+
 struct Finding {
     FindingKind kind;
     std::optional<std::size_t> device; // the device it concerns, in Analysis::devices
     std::string message;
+    // The control it concerns, for the findings about one button or axis, so
+    // the page can mark that control by the same rule.
+    std::optional<ControlRef> control;
 };
 
 // A stable name for each kind, such as "stick_drift", for programs that

@@ -95,9 +95,10 @@ class Findings {
     }
 
   private:
-    void add(FindingKind kind, std::optional<std::size_t> device, std::string message)
+    void add(FindingKind kind, std::optional<std::size_t> device, std::string message,
+             std::optional<ControlRef> control = std::nullopt)
     {
-        analysis.findings.push_back({kind, device, std::move(message)});
+        analysis.findings.push_back({kind, device, std::move(message), control});
     }
 
     std::string device(std::size_t d) const
@@ -227,13 +228,15 @@ class Findings {
             if (at_start && held_at_end(b) && (!button || button->releases == 0)) {
                 add(FindingKind::stuck_button, d,
                     device(d) + ": " + control_label(use, Control::button, b) +
-                        " was held at both snapshots and never released: possibly stuck.");
+                        " was held at both snapshots and never released: possibly stuck.",
+                    ControlRef{Control::button, b});
             } else if (!at_start && button && button->presses == 1 && button->releases == 0 &&
                        held_at_end(b) && *button->first_press_ms <= report.duration_ms / 2) {
                 add(FindingKind::stuck_button, d,
                     device(d) + ": " + control_label(use, Control::button, b) + " was pressed at " +
                         std::to_string(*button->first_press_ms) +
-                        " ms and held to the end without a release: possibly stuck.");
+                        " ms and held to the end without a release: possibly stuck.",
+                    ControlRef{Control::button, b});
             }
         }
         for (const auto &[b, button] : use.buttons) {
@@ -243,7 +246,8 @@ class Findings {
                         plural(static_cast<std::size_t>(button.bounces), "press or gap",
                                "presses or gaps") +
                         " between presses under " + std::to_string(bounce_ms) +
-                        " ms, too quick for a finger: a worn or dirty switch.");
+                        " ms, too quick for a finger: a worn or dirty switch.",
+                    ControlRef{Control::button, b});
             }
         }
     }
@@ -276,7 +280,8 @@ class Findings {
                             " % pulled at the start and " +
                             std::to_string(static_cast<int>(pulled(*binding, end[a]) * 100)) +
                             " % at the end, and was never released: the trigger does not "
-                            "return.");
+                            "return.",
+                        ControlRef{Control::axis, a});
                 }
                 continue;
             }
@@ -290,7 +295,8 @@ class Findings {
                     device(d) + ": " + label + " rested at " + std::to_string(start[a]) +
                         " at the start and " + std::to_string(end[a]) +
                         " at the end, and never came back within the dead zone of " +
-                        std::to_string(*dead_zone) + ": possible stick drift.");
+                        std::to_string(*dead_zone) + ": possible stick drift.",
+                    ControlRef{Control::axis, a});
             }
         }
     }

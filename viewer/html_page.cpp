@@ -1,240 +1,303 @@
-// The HTML page: the summary and findings, and per device a timeline over
-// the window in inline SVG. No scripts and no outside resources, so the page
-// can be attached to a support ticket and opened anywhere.
+// The HTML page: the findings first, the launcher's players, then per
+// device its identity beside a picture of what happened to its controls,
+// and its timeline. No scripts and no outside resources, so the page can be
+// attached to a support ticket and opened anywhere; it fits a window's width
+// and prints on A4.
 
 #include "html_page.h"
+#include "gamepad_picture.h"
+#include "html_text.h"
 #include "summary.h"
+#include "timeline.h"
 
-#include <algorithm>
-#include <optional>
 #include <sstream>
 
 namespace input_report {
 namespace {
 
-constexpr int label_width = 170;
-constexpr int plot_width = 720;
-constexpr int axis_height = 44;
-constexpr int button_height = 14;
-constexpr int hat_height = 28;
+constexpr char style[] =
+    "body{font:14px/1.4 sans-serif;color:#222;max-width:1100px;margin:0 auto;padding:1em 2em}"
+    "h1{font-size:1.5em;margin:.3em 0}h2{font-size:1.2em;border-bottom:1px solid #ccc;"
+    "padding-bottom:.2em;margin-top:1.5em}h3{font-size:1em;margin:.8em 0 .3em}"
+    "a{color:#1a5490}.verdict{font-weight:bold}"
+    ".findings{list-style:none;padding:0}.findings li{margin:.3em 0;padding:.3em .6em;"
+    "border-left:4px solid}.findings .problem{border-color:#c0392b;background:#fdecea}"
+    ".findings .warning{border-color:#d68910;background:#fef5e7}"
+    ".findings .note{border-color:#2874a6;background:#eaf2f8}"
+    ".severity{font-weight:bold;font-size:.8em;text-transform:uppercase;margin-right:.5em}"
+    "table{border-collapse:collapse}th,td{border:1px solid #ccc;padding:.2em .5em;"
+    "text-align:left;vertical-align:top}.changed{background:#fff0a8}"
+    ".unlisted{color:#c0392b;font-weight:bold}.bindings td,.bindings th{font-size:.9em}"
+    ".device-head{display:flex;flex-wrap:wrap;gap:1em 2em;align-items:flex-start}"
+    ".identity{flex:1 1 20em;display:grid;grid-template-columns:max-content 1fr;"
+    "gap:.1em 1em;margin:0}.identity dt{color:#666}.identity dd{margin:0;"
+    "overflow-wrap:anywhere}.picture{flex:0 1 440px;min-width:0}"
+    "svg{display:block}svg.gamepad{width:100%;max-width:440px;height:auto}"
+    "svg.timeline{width:100%;height:auto}svg text{font-family:sans-serif}"
+    ".gamepad text{font-size:8px;fill:#222}"
+    ".gamepad .figure{font-weight:bold}.gamepad .range{font-size:7px}"
+    ".gamepad .body{fill:#eee;stroke:#999}.element .shape{stroke:#555}"
+    ".used .shape,.controls .used,.legend .used::before{background:#7bc67e;fill:#7bc67e}"
+    ".untouched .shape,.controls .untouched,.legend .untouched::before{background:#fff;fill:#fff}"
+    ".held .shape,.controls .held,.legend .held::before{background:#e0533f;fill:#e0533f}"
+    ".drifting .shape,.controls .drifting,.legend "
+    ".drifting::before{background:#f0a030;fill:#f0a030}"
+    ".absent .shape{fill:none;stroke:#bbb;stroke-dasharray:2 2}.absent text{fill:#aaa}"
+    ".gamepad .area{fill-opacity:.45}.gamepad .path{fill:none;stroke:#1f4e79}"
+    ".gamepad .rest{fill:#000}"
+    ".legend{list-style:none;padding:0;margin:.3em 0;font-size:.85em}.legend li{display:inline;"
+    "margin-right:1em}.legend li::before{content:'';display:inline-block;width:.9em;"
+    "height:.9em;border:1px solid #555;margin-right:.3em;vertical-align:-.1em}"
+    ".controls{display:grid;grid-template-columns:repeat(auto-fill,minmax(10em,1fr));gap:4px;"
+    "list-style:none;padding:0;margin:0}.controls li{border:1px solid #888;padding:.15em .4em;"
+    "font-size:.9em}"
+    ".timeline text{font-size:12px;fill:#333}.timeline .scale{font-size:9px;fill:#777}"
+    ".timeline .row{fill:#fafafa;stroke:#bbb}.timeline .centre{stroke:#ccc}"
+    ".timeline .grid line{stroke:#e2e2e2}.timeline .time line{stroke:#666}"
+    ".timeline .time text{text-anchor:middle;font-size:11px}"
+    ".timeline .axis,.timeline .hat{fill:none;stroke-width:1.5}.timeline .axis{stroke:#1f6fb2}"
+    ".timeline .hat{stroke:#2b9d4a}.timeline .trigger{fill:#a9cce3;stroke:#1f6fb2}"
+    ".timeline .pressed{fill:#d9822b}.marker line{stroke-width:2;stroke-dasharray:5 3}"
+    ".marker.limit line{stroke:#c0392b}.marker.limit text{fill:#c0392b}"
+    ".marker.gone line{stroke:#7d3c98}.marker.gone text{fill:#7d3c98}"
+    ".marker.late line{stroke:#117a65}.marker.late text{fill:#117a65}"
+    "pre{background:#f4f4f4;padding:1em;white-space:pre-wrap;overflow-wrap:anywhere}"
+    "@page{size:A4;margin:12mm}"
+    "@media print{body{max-width:none;padding:0;font-size:11px}"
+    "svg,.device-head,tr{break-inside:avoid}h2,h3{break-after:avoid}.text{display:none}}";
 
-// Markup characters quoted.
-std::string quoted(const std::string &text)
+// The device a player is assigned, by instance, else by GUID.
+std::optional<std::size_t> assigned_device(const Analysis &analysis, const Player &player)
 {
-    std::string html;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            html += "&amp;";
-            break;
-        case '<':
-            html += "&lt;";
-            break;
-        case '>':
-            html += "&gt;";
-            break;
-        case '"':
-            html += "&quot;";
-            break;
-        default:
-            html += c;
-        }
-    }
-    return html;
-}
-
-// A text from the report, safe in the page: control characters shown as in
-// the summary, and markup quoted.
-std::string escaped(const std::string &text)
-{
-    return quoted(visible(text));
-}
-
-class Timeline {
-  public:
-    // Nothing is drawn after `input_ends_ms`, where the event limit cut the
-    // recording's input off.
-    Timeline(const DeviceUse &use, std::uint32_t duration_ms,
-             std::optional<std::uint32_t> input_ends_ms)
-        : use(use), duration(duration_ms), input_end(input_ends_ms.value_or(duration_ms))
-    {
-    }
-
-    std::string svg()
-    {
-        const Device &device = use.device;
-        for (int a = 0; a < device.axes; ++a) {
-            axis(a);
-        }
-        for (int b = 0; b < device.buttons; ++b) {
-            button(b);
-        }
-        for (int h = 0; h < device.hats; ++h) {
-            hat(h);
-        }
-        if (input_end < duration) {
-            rows << "<line class=\"limit\" x1=\"" << x(input_end) << "\" x2=\"" << x(input_end)
-                 << "\" y1=\"0\" y2=\"" << y << "\"/><text class=\"limit\" x=\"" << x(input_end) + 3
-                 << "\" y=\"" << y + 14 << "\">event limit reached at " << input_end
-                 << " ms: no input recorded after it</text>";
-        }
-        std::ostringstream svg;
-        svg << "<svg class=\"timeline\" xmlns=\"http://www.w3.org/2000/svg\" width=\""
-            << label_width + plot_width + 10 << "\" height=\"" << y + 20 << "\">" << rows.str()
-            << "<text x=\"" << label_width << "\" y=\"" << y + 14
-            << "\" class=\"scale\">0 ms</text><text x=\"" << label_width + plot_width << "\" y=\""
-            << y + 14 << "\" class=\"scale\" text-anchor=\"end\">" << duration
-            << " ms</text></svg>";
-        return svg.str();
-    }
-
-  private:
-    double x(std::uint32_t ms) const
-    {
-        return label_width + plot_width * (duration ? static_cast<double>(ms) / duration : 0.0);
-    }
-
-    void label(Control control, int index, int height)
-    {
-        rows << "<text x=\"4\" y=\"" << y + height / 2 + 4 << "\">"
-             << escaped(control_label(use, control, index)) << "</text>";
-    }
-
-    // The start value, then every event of the control in order.
-    template <typename Draw> void walk(Control control, int index, int start, Draw draw)
-    {
-        std::uint32_t at = 0;
-        int value = start;
-        for (const Event *event : use.events) {
-            if (event->control == control && static_cast<int>(event->index) == index) {
-                draw(at, event->elapsed_ms, value);
-                at = event->elapsed_ms;
-                value = event->value;
+    const auto listed = [&](auto matches) -> std::optional<std::size_t> {
+        for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+            const DeviceUse &use = analysis.devices[d];
+            if (use.presence != Presence::events_only && matches(use.device)) {
+                return d;
             }
         }
-        draw(at, input_end, value);
+        return std::nullopt;
+    };
+    if (player.instance) {
+        return listed([&](const Device &device) { return device.instance == player.instance; });
     }
-
-    void axis(int index)
-    {
-        label(Control::axis, index, axis_height);
-        const int middle = y + axis_height / 2;
-        rows << "<line class=\"centre\" x1=\"" << x(0) << "\" x2=\"" << x(duration) << "\" y1=\""
-             << middle << "\" y2=\"" << middle << "\"/><polyline class=\"axis\" points=\"";
-        const auto level = [&](int value) {
-            return middle - (value * (axis_height / 2 - 3)) / 32768;
-        };
-        walk(Control::axis, index, at_start(use.device.axis_values, index),
-             [&](std::uint32_t from, std::uint32_t to, int value) {
-                 rows << x(from) << "," << level(value) << " " << x(to) << "," << level(value)
-                      << " ";
-             });
-        rows << "\"/>";
-        y += axis_height;
+    if (!player.guid.empty()) {
+        return listed([&](const Device &device) { return device.guid == player.guid; });
     }
+    return std::nullopt;
+}
 
-    void button(int index)
-    {
-        label(Control::button, index, button_height);
-        walk(Control::button, index, at_start(use.device.button_values, index),
-             [&](std::uint32_t from, std::uint32_t to, int down) {
-                 if (down) {
-                     rows << "<rect class=\"held\" x=\"" << x(from) << "\" y=\"" << y + 2
-                          << "\" width=\"" << std::max(1.0, x(to) - x(from)) << "\" height=\""
-                          << button_height - 4 << "\"/>";
-                 }
-             });
-        y += button_height;
+std::string device_link(const Analysis &analysis, std::size_t device)
+{
+    const DeviceUse &use = analysis.devices[device];
+    const std::string number = std::to_string(device + 1);
+    return "<a href=\"#device-" + number + "\">Device " + number +
+           (use.presence == Presence::events_only ? "" : ": " + html_escaped(use.device.name)) +
+           "</a>";
+}
+
+std::string assignment(const Analysis &analysis, const Player &player)
+{
+    if (!player.instance && player.guid.empty()) {
+        return "none";
     }
-
-    void hat(int index)
-    {
-        label(Control::hat, index, hat_height);
-        rows << "<polyline class=\"hat\" points=\"";
-        walk(Control::hat, index, at_start(use.device.hat_values, index),
-             [&](std::uint32_t from, std::uint32_t to, int value) {
-                 const int level = y + hat_height - 3 - hat_level(value) * (hat_height - 6) / 8;
-                 rows << x(from) << "," << level << " " << x(to) << "," << level << " ";
-             });
-        rows << "\"/>";
-        y += hat_height;
+    if (const auto device = assigned_device(analysis, player)) {
+        return device_link(analysis, *device);
     }
+    return "<span class=\"unlisted\">" +
+           (player.instance ? "instance " + std::to_string(player.instance)
+                            : "GUID " + html_escaped(player.guid)) +
+           ": not listed</span>";
+}
 
-    // Up highest, then clockwise down to up-left; centred at the bottom.
-    static int hat_level(int value)
-    {
-        switch (value) {
-        case 0x01:
-            return 8;
-        case 0x03:
-            return 7;
-        case 0x02:
-            return 6;
-        case 0x06:
-            return 5;
-        case 0x04:
-            return 4;
-        case 0x0C:
-            return 3;
-        case 0x08:
-            return 2;
-        case 0x09:
-            return 1;
-        default:
-            return 0;
+bool same_binding(const Binding &a, const Binding &b)
+{
+    return a.keyboard == b.keyboard && a.gamepad == b.gamepad && a.key_value == b.key_value &&
+           a.pad_value == b.pad_value;
+}
+
+std::string binding_text(const Binding &binding)
+{
+    return "keyboard \"" + html_escaped(binding.keyboard) + "\" (" +
+           std::to_string(binding.key_value) + "), gamepad \"" + html_escaped(binding.gamepad) +
+           "\" (" + std::to_string(binding.pad_value) + ")";
+}
+
+// The launcher's players: the device each is assigned, and its bindings with
+// the ones changed during the recording marked.
+void write_players(std::ostream &out, const Report &report, const Analysis &analysis)
+{
+    const Assignments *begin =
+        report.begin && report.begin->model_available ? &*report.begin : nullptr;
+    const Assignments *end = report.end && report.end->model_available ? &*report.end : nullptr;
+    const Assignments *shown = end ? end : begin;
+    if (!shown) {
+        return;
+    }
+    out << "<h2 id=\"players\">Players</h2>\n<table class=\"players\"><tr><th>Player</th>"
+           "<th>Source</th><th>Device</th><th>Bindings</th></tr>";
+    for (std::size_t p = 0; p < shown->players.size(); ++p) {
+        const Player &player = shown->players[p];
+        const Player *before =
+            begin && begin != shown && p < begin->players.size() ? &begin->players[p] : nullptr;
+        out << "<tr class=\"player\"><td>" << player.player << "</td><td>" << player.source
+            << "</td><td>" << assignment(analysis, player);
+        if (!player.name.empty()) {
+            out << "<br>" << html_escaped(player.name);
         }
+        if (before && (before->instance != player.instance || before->guid != player.guid)) {
+            out << "<br><span class=\"changed\">at the start: " << assignment(analysis, *before)
+                << "</span>";
+        }
+        out << "</td><td>";
+        std::string changed;
+        std::string rows;
+        for (std::size_t s = 0; s < player.bindings.size(); ++s) {
+            const Binding &now = player.bindings[s];
+            const Binding *then =
+                before && s < before->bindings.size() ? &before->bindings[s] : nullptr;
+            const bool rebound = then && !same_binding(*then, now);
+            if (rebound) {
+                changed += "<li class=\"changed\">slot " + std::to_string(now.slot) + ": " +
+                           binding_text(*then) + " \xe2\x86\x92 " + binding_text(now) + "</li>";
+            }
+            rows += std::string("<tr") + (rebound ? " class=\"changed\"" : "") + "><td>" +
+                    std::to_string(now.slot) + "</td><td>" + html_escaped(now.keyboard) +
+                    "</td><td>" + std::to_string(now.key_value) + "</td><td>" +
+                    html_escaped(now.gamepad) + "</td><td>" + std::to_string(now.pad_value) +
+                    "</td></tr>";
+        }
+        if (!changed.empty()) {
+            out << "<ul class=\"rebound\">" << changed << "</ul>";
+        }
+        out << "<details><summary>" << player.bindings.size()
+            << (changed.empty() ? " bindings, none changed" : " bindings")
+            << "</summary><table class=\"bindings\"><tr><th>slot</th><th>keyboard</th>"
+               "<th>value</th><th>gamepad</th><th>value</th></tr>"
+            << rows << "</table></details></td></tr>";
     }
+    out << "</table>\n";
+}
 
-    static int at_start(const std::vector<int> &values, int index)
-    {
-        return index < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(index)]
-                                                       : 0;
+// "6 axes", "1 hat", or what SDL's error result for a count means.
+std::string count(int value, const char *one, const char *many)
+{
+    return value < 0    ? std::string(many) + " not counted"
+           : value == 1 ? "1 " + std::string(one)
+                        : std::to_string(value) + " " + many;
+}
+
+void write_identity(std::ostream &out, const Report &report, const Analysis &analysis,
+                    const DeviceUse &use)
+{
+    const Device &device = use.device;
+    const auto row = [&out](const char *term, const std::string &html) {
+        out << "<dt>" << term << "</dt><dd>" << html << "</dd>";
+    };
+    out << "<dl class=\"identity\">";
+    row("Instance", std::to_string(device.instance));
+    row("Present", presence_text(use, report.end_snapshot));
+    if (use.presence != Presence::events_only) {
+        row("Name", html_escaped(device.name));
+        const std::string maker = vendor_name(device.vendor);
+        row("Maker", maker.empty() ? "not known" : maker);
+        row("Vendor, product",
+            hex4(device.vendor) + ", " + hex4(device.product) +
+                (steam_virtual_gamepad(device.vendor, device.product) ? " (Steam's virtual gamepad)"
+                                                                      : ""));
+        row("GUID", html_escaped(device.guid));
+        if (use.guid) {
+            row("Bus", bus_name(use.guid->bus) +
+                           (use.guid->ids ? ", version " + hex4(use.guid->version) : ""));
+            row("SDL driver", html_escaped(driver_name(*use.guid, analysis.platform)));
+        } else {
+            row("Bus", "not a GUID SDL makes");
+        }
+        row("Gamepad", device.mapped ? "mapped" : "not mapped");
+        row("Controls", count(device.axes, "axis", "axes") + ", " +
+                            count(device.buttons, "button", "buttons") + ", " +
+                            count(device.hats, "hat", "hats"));
     }
+    if (use.update_rate) {
+        row("Updates", "at least " + std::to_string(1000 / use.update_rate->median_gap_ms) +
+                           " a second while moving (median " +
+                           std::to_string(use.update_rate->median_gap_ms) + " ms apart)");
+    }
+    if (device.mapped) {
+        row("Mapping", "<code>" + html_escaped(device.mapping) + "</code>");
+    }
+    out << "</dl>";
+}
 
-    const DeviceUse &use;
-    std::uint32_t duration;
-    std::uint32_t input_end;
-    std::ostringstream rows;
-    int y = 0;
-};
+void write_device(std::ostream &out, const Reading &reading, const Analysis &analysis,
+                  std::size_t d)
+{
+    const DeviceUse &use = analysis.devices[d];
+    const std::string number = std::to_string(d + 1);
+    out << "<section class=\"device\" id=\"device-" << number << "\"><h2>Device " << number << ": "
+        << html_escaped(use.presence == Presence::events_only
+                            ? "instance " + std::to_string(use.device.instance)
+                            : use.device.name)
+        << "</h2>\n<div class=\"device-head\">";
+    write_identity(out, reading.report, analysis, use);
+    if (use.presence != Presence::events_only) {
+        out << "<div class=\"picture\">" << device_picture(analysis, d) << picture_legend()
+            << "</div>";
+    }
+    out << "</div>\n<h3>Timeline</h3>" << timeline_svg(reading.report, analysis, d)
+        << "</section>\n";
+}
 
 } // namespace
 
 void write_html(std::ostream &out, const Reading &reading, const Analysis &analysis)
 {
-    std::ostringstream summary;
-    write_summary(summary, reading, analysis);
+    const Report &report = reading.report;
     out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width\">"
            "<title>Controller input report</title><style>"
-           "body{font-family:sans-serif;margin:2em;color:#222}"
-           "pre{background:#f4f4f4;padding:1em;overflow-x:auto}"
-           "svg text{font:11px sans-serif;fill:#333}"
-           ".centre{stroke:#ccc}.axis{fill:none;stroke:#1f6fb2;stroke-width:1.5}"
-           ".held{fill:#d9822b}.hat{fill:none;stroke:#2b9d4a;stroke-width:1.5}"
-           ".findings li{margin:.3em 0}.limit{stroke:#c0392b;fill:#c0392b}"
-           "</style></head><body>\n<h1>Controller input report</h1>\n<p class=\"verdict\">"
-        << escaped(verdict_line(reading)) << "</p>\n<h2>Findings</h2>\n<ul class=\"findings\">";
-    if (analysis.findings.empty()) {
-        out << "<li>none</li>";
+        << style << "</style></head><body>\n<h1>Controller input report</h1>\n<p class=\"verdict\">"
+        << html_escaped(verdict_line(reading)) << "</p>\n<p>Window " << report.duration_ms << " ms";
+    if (report.complete) {
+        out << ", finished after " << report.elapsed_ms << " ms";
     }
+    out << "; " << report.events.size() << " events, " << report.dropped << " dropped; "
+        << analysis.devices.size() << (analysis.devices.size() == 1 ? " device." : " devices.");
+    if (!report.config_path.empty() || !report.keybinds_path.empty()) {
+        out << " Launcher: configuration \"" << html_escaped(report.config_path)
+            << "\", key bindings \"" << html_escaped(report.keybinds_path) << "\".";
+    }
+    out << "</p>\n<h2>Findings</h2>\n<ul class=\"findings\">";
+    if (analysis.findings.empty()) {
+        out << "<li class=\"note\">none</li>";
+    }
+    const bool players = (report.begin && report.begin->model_available) ||
+                         (report.end && report.end->model_available);
     for (const Finding &finding : analysis.findings) {
-        out << "<li>" << escaped(finding.message) << "</li>";
+        const bool about_players = finding.kind == FindingKind::unlisted_device ||
+                                   finding.kind == FindingKind::xinput_limit ||
+                                   finding.kind == FindingKind::rebound;
+        out << "<li class=\"" << finding_severity(finding.kind) << "\" data-code=\""
+            << finding_code(finding.kind) << "\"><span class=\"severity\">"
+            << finding_severity(finding.kind) << "</span>";
+        if (finding.device) {
+            out << "<a href=\"#device-" << *finding.device + 1 << "\">Device "
+                << *finding.device + 1 << "</a>: ";
+        } else if (about_players && players) {
+            out << "<a href=\"#players\">Players</a>: ";
+        }
+        out << html_escaped(finding.message) << "</li>";
     }
     out << "</ul>\n";
-    int number = 0;
-    for (const DeviceUse &use : analysis.devices) {
-        ++number;
-        out << "<section class=\"device\" id=\"device-" << number << "\"><h2>Device " << number
-            << ": "
-            << escaped(use.presence == Presence::events_only
-                           ? "instance " + std::to_string(use.device.instance)
-                           : use.device.name)
-            << "</h2>\n"
-            << Timeline(use, reading.report.duration_ms, analysis.event_limit_ms).svg()
-            << "</section>\n";
+    write_players(out, report, analysis);
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        write_device(out, reading, analysis, d);
     }
+    std::ostringstream summary;
+    write_summary(summary, reading, analysis);
     // The summary has made its texts visible already.
-    out << "<h2>Summary</h2>\n<pre>" << quoted(summary.str()) << "</pre>\n</body></html>\n";
+    out << "<details class=\"text\"><summary>The summary as text</summary><pre>"
+        << html_quoted(summary.str()) << "</pre></details>\n</body></html>\n";
 }
 
 } // namespace input_report

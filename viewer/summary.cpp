@@ -6,13 +6,6 @@
 namespace input_report {
 namespace {
 
-std::string hex4(std::uint32_t value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04x", value);
-    return text;
-}
-
 std::string plural(long long count, const char *one, const char *many)
 {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -56,41 +49,6 @@ std::string guid_line(const DeviceUse &use, const std::string &platform)
         }
     }
     return line;
-}
-
-std::string presence(const DeviceUse &use, bool end_snapshot)
-{
-    switch (use.presence) {
-    case Presence::start_and_end:
-        return "present at the start and the end";
-    case Presence::start_only:
-        return end_snapshot ? "present at the start only"
-                            : "present at the start (the report stops before the end)";
-    case Presence::end_only:
-        return "present at the end only";
-    case Presence::events_only:
-        break;
-    }
-    return "in neither snapshot: known only from its events";
-}
-
-std::string button_use(const ButtonUse &button)
-{
-    std::string text;
-    const auto add = [&text](const std::string &part) {
-        text += (text.empty() ? "" : ", ") + part;
-    };
-    if (button.held_at_start && button.first_release_ms &&
-        (!button.first_press_ms || *button.first_release_ms < *button.first_press_ms)) {
-        add("held at the start, released at " + std::to_string(*button.first_release_ms) + " ms");
-    }
-    if (button.presses) {
-        add(plural(button.presses, "press", "presses"));
-    }
-    if (button.held_at_end) {
-        add("still held after its last event");
-    }
-    return text;
 }
 
 // Controls never touched during the window, as "button 2 (x), button 3 (y);
@@ -161,7 +119,7 @@ void write_device(std::ostream &out, const DeviceUse &use, int number, const Ana
     const Device &device = use.device;
     if (use.presence == Presence::events_only) {
         out << "\nDevice " << number << ": instance " << device.instance << "\n  "
-            << presence(use, end_snapshot) << "\n";
+            << presence_text(use, end_snapshot) << "\n";
     } else {
         out << "\nDevice " << number << ": " << visible(device.name) << "\n";
         out << "  instance " << device.instance << "; vendor " << vendor(device.vendor)
@@ -173,7 +131,8 @@ void write_device(std::ostream &out, const DeviceUse &use, int number, const Ana
         out << "  " << (device.mapped ? "gamepad mapping" : "no gamepad mapping") << "; "
             << counted(device.axes, "axis", "axes") << ", "
             << counted(device.buttons, "button", "buttons") << ", "
-            << counted(device.hats, "hat", "hats") << "; " << presence(use, end_snapshot) << "\n";
+            << counted(device.hats, "hat", "hats") << "; " << presence_text(use, end_snapshot)
+            << "\n";
     }
     if (!use.sent_input) {
         out << "  no input during the recording\n";
@@ -214,6 +173,48 @@ void write_device(std::ostream &out, const DeviceUse &use, int number, const Ana
 }
 
 } // namespace
+
+std::string hex4(std::uint32_t value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04x", value);
+    return text;
+}
+
+std::string presence_text(const DeviceUse &use, bool end_snapshot)
+{
+    switch (use.presence) {
+    case Presence::start_and_end:
+        return "present at the start and the end";
+    case Presence::start_only:
+        return end_snapshot ? "present at the start only"
+                            : "present at the start (the report stops before the end)";
+    case Presence::end_only:
+        return "present at the end only";
+    case Presence::events_only:
+        break;
+    }
+    return "in neither snapshot: known only from its events";
+}
+
+std::string button_use(const ButtonUse &button)
+{
+    std::string text;
+    const auto add = [&text](const std::string &part) {
+        text += (text.empty() ? "" : ", ") + part;
+    };
+    if (button.held_at_start && button.first_release_ms &&
+        (!button.first_press_ms || *button.first_release_ms < *button.first_press_ms)) {
+        add("held at the start, released at " + std::to_string(*button.first_release_ms) + " ms");
+    }
+    if (button.presses) {
+        add(plural(button.presses, "press", "presses"));
+    }
+    if (button.held_at_end) {
+        add("still held after its last event");
+    }
+    return text;
+}
 
 std::string visible(const std::string &text)
 {

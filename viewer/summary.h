@@ -14,6 +14,15 @@ namespace input_report {
 // character (below 0x20, 0x7F, and U+0080 to U+009F) as an escape instead.
 std::string visible(const std::string &text);
 
+// "0x045e".
+std::string hex4(std::uint32_t value);
+
+// "present at the start and the end", "present at the end only".
+std::string presence_text(const DeviceUse &use, bool end_snapshot);
+
+// "held at the start, released at 400 ms, 2 presses": what a button did.
+std::string button_use(const ButtonUse &button);
+
 void write_summary(std::ostream &out, const Reading &reading, const Analysis &analysis);
 
 // One line saying whether the report is valid, unfinished, invalid or

@@ -1,0 +1,162 @@
+// Reports written by hand, line by line as the recorder writes them, for
+// tests that need a recording no virtual joystick can make quickly: a stick
+// resting off centre for the whole window, a launcher's rebinding, a device
+// that went away.
+#pragma once
+
+#include "launcher_input_report.h"
+#include "report_format.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace report_builder {
+
+// A common mapping of a pad seen through XInput.
+inline const std::string xinput_mapping =
+    "030000005e0400008e02000000007801,Pad,a:b0,b:b1,back:b6,dpdown:h0.4,dpleft:h0.8,"
+    "dpright:h0.2,dpup:h0.1,guide:b10,leftshoulder:b4,leftstick:b8,lefttrigger:a2,leftx:a0,"
+    "lefty:a1,rightshoulder:b5,rightstick:b9,righttrigger:a5,rightx:a3,righty:a4,start:b7,x:b2,"
+    "y:b3,platform:Windows,";
+
+struct Pad {
+    unsigned instance = 1;
+    std::string name = "Pad";
+    std::string guid = "030000005e0400008e02000000007801";
+    unsigned vendor = 0x045e;
+    unsigned product = 0x028e;
+    std::string mapping = xinput_mapping;
+    std::vector<int> axes = {0, 0, -32768, 0, 0, -32768};
+    std::vector<int> buttons = std::vector<int>(11, 0);
+    std::vector<int> hats = {0};
+    bool axes_uncounted = false; // SDL's error result for the count, as the recorder writes it
+};
+
+inline std::string numbers(const std::vector<int> &values)
+{
+    std::string text = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        text += (i ? "," : "") + std::to_string(values[i]);
+    }
+    return text + "]";
+}
+
+inline std::string snapshot(const std::vector<Pad> &pads)
+{
+    std::string text =
+        "{\"kind\":\"enumeration\",\"raw_count\":" + std::to_string(pads.size()) + "}\n";
+    for (const Pad &pad : pads) {
+        text +=
+            "{\"kind\":\"device\",\"instance\":" + std::to_string(pad.instance) + ",\"name\":\"" +
+            pad.name + "\",\"guid\":\"" + pad.guid + "\",\"vendor\":" + std::to_string(pad.vendor) +
+            ",\"product\":" + std::to_string(pad.product) +
+            ",\"mapped\":" + (pad.mapping.empty() ? "false" : "true") + ",\"mapping\":\"" +
+            pad.mapping +
+            "\",\"axes\":" + (pad.axes_uncounted ? "-3" : std::to_string(pad.axes.size())) +
+            ",\"buttons\":" + std::to_string(pad.buttons.size()) +
+            ",\"hats\":" + std::to_string(pad.hats.size()) +
+            ",\"axis_values\":" + numbers(pad.axes) + ",\"button_values\":" + numbers(pad.buttons) +
+            ",\"hat_values\":" + numbers(pad.hats) + "}\n";
+    }
+    return text;
+}
+
+struct Input {
+    unsigned ms;
+    const char *control;
+    unsigned instance;
+    unsigned index;
+    int value;
+};
+
+// Players of a launcher's model, each assigned an instance.
+inline std::string assignments(const char *phase, const std::vector<unsigned> &instances,
+                               const std::string &keyboard = "A", int key_value = 4)
+{
+    std::string text = std::string("{\"kind\":\"assignments\",\"phase\":\"") + phase +
+                       "\",\"model_available\":" + (instances.empty() ? "false" : "true") +
+                       ",\"players\":[";
+    for (std::size_t p = 0; !instances.empty() && p < LAUNCHER_INPUT_PLAYERS; ++p) {
+        text += std::string(p ? "," : "") + "{\"player\":" + std::to_string(p + 1) +
+                ",\"source\":0,\"instance\":" +
+                std::to_string(p < instances.size() ? instances[p] : 0) +
+                ",\"name\":\"\",\"guid\":\"\",\"bindings\":[";
+        for (int s = 0; s < LAUNCHER_INPUT_SLOTS; ++s) {
+            text += std::string(s ? "," : "") + "{\"slot\":" + std::to_string(s) +
+                    ",\"keyboard\":\"" + keyboard +
+                    "\",\"gamepad\":\"A\",\"key_value\":" + std::to_string(s == 0 ? key_value : 4) +
+                    ",\"pad_value\":0}";
+        }
+        text += "]}";
+    }
+    return text + "]}\n";
+}
+
+struct Recording {
+    std::vector<Pad> start;
+    std::vector<Input> inputs;
+    std::vector<Pad> end;
+    unsigned dropped = 0;
+    std::string begin = assignments("begin", {});
+    std::string end_assignments = assignments("end", {});
+};
+
+inline std::string text_of(const Recording &recording)
+{
+    std::string text = "{\"kind\":\"header\",\"schema\":\"" INPUT_REPORT_SCHEMA
+                       "\",\"sdl_major\":3,\"duration_ms\":6000,\"config_path\":\"\","
+                       "\"keybinds_path\":\"\"}\n" +
+                       snapshot(recording.start) + recording.begin;
+    for (const Input &input : recording.inputs) {
+        text += "{\"kind\":\"event\",\"elapsed_ms\":" + std::to_string(input.ms) +
+                ",\"control\":\"" + input.control +
+                "\",\"instance\":" + std::to_string(input.instance) +
+                ",\"index\":" + std::to_string(input.index) +
+                ",\"value\":" + std::to_string(input.value) + "}\n";
+    }
+    return text + recording.end_assignments + snapshot(recording.end) +
+           "{\"kind\":\"complete\",\"elapsed_ms\":6003,\"events\":" +
+           std::to_string(recording.inputs.size()) +
+           ",\"dropped\":" + std::to_string(recording.dropped) + "}\n";
+}
+
+inline Pad with(Pad pad, unsigned instance)
+{
+    pad.instance = instance;
+    return pad;
+}
+
+inline Pad axes(Pad pad, std::vector<int> values)
+{
+    pad.axes = std::move(values);
+    return pad;
+}
+
+inline Pad button_held(Pad pad, int button)
+{
+    pad.buttons[button] = 1;
+    return pad;
+}
+
+// Presses of `button`, `every` ms apart from `from`, each held `held` ms.
+inline std::vector<Input> presses(unsigned instance, unsigned button, int count, unsigned from,
+                                  unsigned every, unsigned held)
+{
+    std::vector<Input> inputs;
+    for (int i = 0; i < count; ++i) {
+        inputs.push_back({from + i * every, "button", instance, button, 1});
+        inputs.push_back({from + i * every + held, "button", instance, button, 0});
+    }
+    return inputs;
+}
+
+inline std::vector<Input> merged(std::vector<Input> a, const std::vector<Input> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    std::stable_sort(a.begin(), a.end(),
+                     [](const Input &x, const Input &y) { return x.ms < y.ms; });
+    return a;
+}
+
+} // namespace report_builder

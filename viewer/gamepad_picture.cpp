@@ -1,0 +1,502 @@
+#include "gamepad_picture.h"
+#include "html_text.h"
+#include "summary.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace input_report {
+namespace {
+
+// What happened to a control, worst last: an element takes the worst of
+// the raw controls that drive it.
+enum class State { absent, untouched, used, held, drifting };
+
+const char *state_name(State state)
+{
+    switch (state) {
+    case State::absent:
+        return "absent";
+    case State::untouched:
+        return "untouched";
+    case State::used:
+        return "used";
+    case State::held:
+        return "held";
+    case State::drifting:
+        break;
+    }
+    return "drifting";
+}
+
+// One gamepad element, or one raw control: its state, a short figure for
+// the picture ("2", "-20000 to 15000"), what a raw control did ("2
+// presses") and the whole story for the tooltip.
+struct Element {
+    State state = State::absent;
+    std::string figure;
+    std::string detail;
+    std::string story;
+
+    void take(State other) { state = std::max(state, other); }
+    void tell(const std::string &part) { story += (story.empty() ? "" : "; ") + part; }
+};
+
+std::string range(const AxisUse &axis)
+{
+    return std::to_string(axis.min) + " to " + std::to_string(axis.max);
+}
+
+class Picture {
+  public:
+    Picture(const Analysis &analysis, std::size_t device)
+        : use(analysis.devices[device]), analysis(analysis), device(device)
+    {
+    }
+
+    // The state a finding gives one raw control: a stuck button or a
+    // trigger that does not return is held, a stick off centre drifts.
+    State flagged(Control control, int index) const
+    {
+        State state = State::absent;
+        for (const Finding &finding : analysis.findings) {
+            if (finding.device != device || !finding.control ||
+                finding.control->control != control || finding.control->index != index) {
+                continue;
+            }
+            if (finding.kind == FindingKind::stuck_button ||
+                finding.kind == FindingKind::trigger_not_returning) {
+                state = std::max(state, State::held);
+            } else if (finding.kind == FindingKind::stick_drift) {
+                state = State::drifting;
+            }
+        }
+        return state;
+    }
+
+    Element raw_button(int index) const
+    {
+        Element element{State::untouched, "", "never touched", ""};
+        const auto found = use.buttons.find(index);
+        if (found != use.buttons.end()) {
+            element.take(State::used);
+            element.figure = found->second.presses ? std::to_string(found->second.presses) : "";
+            element.detail = button_use(found->second);
+        }
+        element.take(flagged(Control::button, index));
+        if (element.state == State::held && found == use.buttons.end()) {
+            element.detail = "held throughout, never released";
+        }
+        element.story = control_label(use, Control::button, index) + ": " + element.detail;
+        return element;
+    }
+
+    Element raw_axis(int index) const
+    {
+        Element element{State::untouched, "", "never touched", ""};
+        const auto found = use.axes.find(index);
+        if (found != use.axes.end()) {
+            element.take(State::used);
+            element.figure = range(found->second);
+            element.detail = element.figure;
+        }
+        element.take(flagged(Control::axis, index));
+        if (element.state == State::drifting || element.state == State::held) {
+            element.detail =
+                (element.state == State::held ? "pulled throughout" : "off centre throughout") +
+                std::string(found == use.axes.end() ? "" : ", " + element.detail);
+        }
+        element.story = control_label(use, Control::axis, index) + ": " + element.detail;
+        return element;
+    }
+
+    Element raw_hat(int index) const
+    {
+        Element element{State::untouched, "", "never touched", ""};
+        const auto found = use.hat_positions.find(index);
+        if (found != use.hat_positions.end()) {
+            element.take(State::used);
+            element.detail.clear();
+            for (int position : found->second) {
+                element.detail += (element.detail.empty() ? "" : ", ") + hat_position(position);
+            }
+        }
+        element.story = control_label(use, Control::hat, index) + ": " + element.detail;
+        return element;
+    }
+
+    // A gamepad button, from whichever raw controls the mapping binds to it.
+    Element button(SDL_GamepadButton button) const
+    {
+        Element element;
+        int presses = 0;
+        for (const SDL_GamepadBinding &binding : use.bindings) {
+            if (binding.output_type != SDL_GAMEPAD_BINDTYPE_BUTTON ||
+                binding.output.button != button) {
+                continue;
+            }
+            element.take(State::untouched);
+            if (binding.input_type == SDL_GAMEPAD_BINDTYPE_BUTTON) {
+                const Element raw = raw_button(binding.input.button);
+                element.take(raw.state);
+                element.tell(raw.story);
+                const auto found = use.buttons.find(binding.input.button);
+                presses += found == use.buttons.end() ? 0 : found->second.presses;
+            } else if (binding.input_type == SDL_GAMEPAD_BINDTYPE_AXIS) {
+                const int axis = binding.input.axis.axis;
+                const auto found = use.axes.find(axis);
+                const bool pressed = found != use.axes.end() && past_middle(binding, found->second);
+                element.take(pressed ? State::used : State::untouched);
+                element.tell(control_label(use, Control::axis, axis) +
+                             (pressed ? ": pressed" : ": never pressed"));
+            } else {
+                const int hat = binding.input.hat.hat;
+                const auto found = use.hat_positions.find(hat);
+                const bool pressed =
+                    found != use.hat_positions.end() &&
+                    std::any_of(found->second.begin(), found->second.end(), [&](int position) {
+                        return position & binding.input.hat.hat_mask;
+                    });
+                element.take(pressed ? State::used : State::untouched);
+                element.tell(control_label(use, Control::hat, hat) +
+                             (pressed ? ": pressed" : ": never pressed"));
+            }
+        }
+        element.figure = presses ? std::to_string(presses) : "";
+        return element;
+    }
+
+    // A gamepad axis from raw axes; a trigger's figure is how far it was
+    // pulled at most.
+    Element axis(SDL_GamepadAxis axis) const
+    {
+        Element element;
+        for (const SDL_GamepadBinding &binding : use.bindings) {
+            if (binding.output_type != SDL_GAMEPAD_BINDTYPE_AXIS ||
+                binding.output.axis.axis != axis) {
+                continue;
+            }
+            element.take(State::untouched);
+            if (binding.input_type != SDL_GAMEPAD_BINDTYPE_AXIS) {
+                const Element raw = raw_button(binding.input.button);
+                element.take(raw.state);
+                element.tell(raw.story);
+                continue;
+            }
+            const Element raw = raw_axis(binding.input.axis.axis);
+            element.take(raw.state);
+            element.tell(raw.story);
+            const auto found = use.axes.find(binding.input.axis.axis);
+            if (found != use.axes.end()) {
+                element.figure =
+                    is_trigger(&binding)
+                        ? "up to " +
+                              std::to_string(std::max(pull_percent(binding, found->second.min),
+                                                      pull_percent(binding, found->second.max))) +
+                              " %"
+                        : range(found->second);
+            }
+        }
+        return element;
+    }
+
+    // The first binding that drives `axis` from a raw axis.
+    const SDL_GamepadBinding *from_raw_axis(SDL_GamepadAxis axis) const
+    {
+        for (const SDL_GamepadBinding &binding : use.bindings) {
+            if (binding.output_type == SDL_GAMEPAD_BINDTYPE_AXIS &&
+                binding.output.axis.axis == axis &&
+                binding.input_type == SDL_GAMEPAD_BINDTYPE_AXIS) {
+                return &binding;
+            }
+        }
+        return nullptr;
+    }
+
+    // Whether an axis bound to a button went past the middle of its range
+    // towards the pressed end.
+    static bool past_middle(const SDL_GamepadBinding &binding, const AxisUse &axis)
+    {
+        const int low = binding.input.axis.axis_min;
+        const int high = binding.input.axis.axis_max;
+        const int middle = (low + high) / 2;
+        return high > low ? axis.max > middle : axis.min < middle;
+    }
+
+    // How far a trigger is pulled, 0 to 100, in whole percent.
+    static int pull_percent(const SDL_GamepadBinding &binding, int value)
+    {
+        if (trigger_at_rest(binding, value)) {
+            return 0;
+        }
+        const long long low = binding.input.axis.axis_min;
+        const long long span = binding.input.axis.axis_max - low;
+        return span ? static_cast<int>(std::clamp((value - low) * 100 / span, 0LL, 100LL)) : 0;
+    }
+
+    // A raw axis value as the gamepad axis it drives, -32768 to 32767.
+    static int as_output(const SDL_GamepadBinding &binding, int value)
+    {
+        const long long in_low = binding.input.axis.axis_min;
+        const long long in_span = binding.input.axis.axis_max - in_low;
+        const long long out_low = binding.output.axis.axis_min;
+        const long long out_high = binding.output.axis.axis_max;
+        if (!in_span) {
+            return static_cast<int>(out_low);
+        }
+        const long long out = out_low + (value - in_low) * (out_high - out_low) / in_span;
+        return static_cast<int>(
+            std::clamp(out, std::min(out_low, out_high), std::max(out_low, out_high)));
+    }
+
+    const DeviceUse &use;
+    const Analysis &analysis;
+    std::size_t device;
+};
+
+// Where each gamepad button sits on the drawing (viewBox 400 by 245).
+struct Spot {
+    const char *label; // empty for the button's name in SDL's mappings
+    SDL_GamepadButton button;
+    int x;
+    int y;
+    int width; // 0 for a round button of radius `height`
+    int height;
+    bool standard; // drawn even when the mapping lacks it
+};
+
+constexpr Spot spots[] = {
+    {"", SDL_GAMEPAD_BUTTON_SOUTH, 300, 117, 0, 10, true},
+    {"", SDL_GAMEPAD_BUTTON_EAST, 322, 95, 0, 10, true},
+    {"", SDL_GAMEPAD_BUTTON_WEST, 278, 95, 0, 10, true},
+    {"", SDL_GAMEPAD_BUTTON_NORTH, 300, 73, 0, 10, true},
+    {"back", SDL_GAMEPAD_BUTTON_BACK, 156, 92, 30, 13, true},
+    {"guide", SDL_GAMEPAD_BUTTON_GUIDE, 200, 78, 0, 10, true},
+    {"start", SDL_GAMEPAD_BUTTON_START, 214, 92, 30, 13, true},
+    {"L", SDL_GAMEPAD_BUTTON_LEFT_STICK, 66, 140, 0, 8, true},
+    {"R", SDL_GAMEPAD_BUTTON_RIGHT_STICK, 292, 172, 0, 8, true},
+    {"left shoulder", SDL_GAMEPAD_BUTTON_LEFT_SHOULDER, 60, 22, 80, 14, true},
+    {"right shoulder", SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER, 260, 22, 80, 14, true},
+    {"\xe2\x96\xb2", SDL_GAMEPAD_BUTTON_DPAD_UP, 142, 134, 16, 16, true},
+    {"\xe2\x96\xbc", SDL_GAMEPAD_BUTTON_DPAD_DOWN, 142, 166, 16, 16, true},
+    {"\xe2\x97\x80", SDL_GAMEPAD_BUTTON_DPAD_LEFT, 126, 150, 16, 16, true},
+    {"\xe2\x96\xb6", SDL_GAMEPAD_BUTTON_DPAD_RIGHT, 158, 150, 16, 16, true},
+    {"touchpad", SDL_GAMEPAD_BUTTON_TOUCHPAD, 170, 44, 60, 20, false},
+    {"", SDL_GAMEPAD_BUTTON_MISC1, 200, 120, 0, 7, false},
+    {"P3", SDL_GAMEPAD_BUTTON_LEFT_PADDLE1, 70, 198, 0, 7, false},
+    {"P4", SDL_GAMEPAD_BUTTON_LEFT_PADDLE2, 90, 212, 0, 7, false},
+    {"P1", SDL_GAMEPAD_BUTTON_RIGHT_PADDLE1, 330, 198, 0, 7, false},
+    {"P2", SDL_GAMEPAD_BUTTON_RIGHT_PADDLE2, 310, 212, 0, 7, false},
+    {"", SDL_GAMEPAD_BUTTON_MISC2, 182, 176, 0, 5, false},
+    {"", SDL_GAMEPAD_BUTTON_MISC3, 194, 176, 0, 5, false},
+    {"", SDL_GAMEPAD_BUTTON_MISC4, 206, 176, 0, 5, false},
+    {"", SDL_GAMEPAD_BUTTON_MISC5, 218, 176, 0, 5, false},
+    {"", SDL_GAMEPAD_BUTTON_MISC6, 230, 176, 0, 5, false},
+};
+
+struct Stick {
+    SDL_GamepadAxis x_axis;
+    SDL_GamepadAxis y_axis;
+    int x;
+    int y;
+    const char *name;
+};
+
+constexpr Stick sticks[] = {
+    {SDL_GAMEPAD_AXIS_LEFTX, SDL_GAMEPAD_AXIS_LEFTY, 110, 95, "left stick"},
+    {SDL_GAMEPAD_AXIS_RIGHTX, SDL_GAMEPAD_AXIS_RIGHTY, 250, 150, "right stick"},
+};
+constexpr int stick_radius = 26;
+
+constexpr int trigger_width = 80;
+
+// Opens an element's group: its state as a class, its name and its story.
+void open_element(std::ostream &svg, const Element &element, const std::string &name)
+{
+    svg << "<g class=\"element " << state_name(element.state) << "\" data-element=\""
+        << html_quoted(name) << "\" data-state=\"" << state_name(element.state) << "\"><title>"
+        << html_escaped(name + ": " +
+                        (element.story.empty() ? "not in the mapping" : element.story))
+        << "</title>";
+}
+
+void draw_button(std::ostream &svg, const Picture &picture, const Spot &spot)
+{
+    const Element element = picture.button(spot.button);
+    if (element.state == State::absent && !spot.standard) {
+        return;
+    }
+    const std::string name = SDL_GetGamepadStringForButton(spot.button);
+    open_element(svg, element, name);
+    const bool round = spot.width == 0;
+    const int middle_x = round ? spot.x : spot.x + spot.width / 2;
+    const int middle_y = round ? spot.y : spot.y + spot.height / 2;
+    if (round) {
+        svg << "<circle class=\"shape\" cx=\"" << spot.x << "\" cy=\"" << spot.y << "\" r=\""
+            << spot.height << "\"/>";
+    } else {
+        svg << "<rect class=\"shape\" x=\"" << spot.x << "\" y=\"" << spot.y << "\" width=\""
+            << spot.width << "\" height=\"" << spot.height << "\" rx=\"4\"/>";
+    }
+    const std::string label = *spot.label ? spot.label : name;
+    svg << "<text x=\"" << middle_x << "\" y=\"" << middle_y + 3 << "\">" << html_quoted(label)
+        << "</text>";
+    if (!element.figure.empty()) {
+        const int badge_x = round ? spot.x + spot.height : spot.x + spot.width;
+        svg << "<text class=\"figure\" x=\"" << badge_x + 1 << "\" y=\"" << spot.y - 2
+            << "\" text-anchor=\"start\">\xc3\x97" << element.figure << "</text>";
+    }
+    svg << "</g>";
+}
+
+void draw_trigger(std::ostream &svg, const Picture &picture, SDL_GamepadAxis axis, int x)
+{
+    const Element element = picture.axis(axis);
+    open_element(svg, element, SDL_GetGamepadStringForAxis(axis));
+    svg << "<rect class=\"shape\" x=\"" << x << "\" y=\"2\" width=\"" << trigger_width
+        << "\" height=\"16\" rx=\"4\"/><text x=\"" << x + trigger_width / 2 << "\" y=\"13\">"
+        << (axis == SDL_GAMEPAD_AXIS_LEFT_TRIGGER ? "left trigger" : "right trigger") << "</text>";
+    if (!element.figure.empty()) {
+        svg << "<text class=\"figure\" x=\"" << (x < 200 ? x - 2 : x + trigger_width + 2)
+            << "\" y=\"13\" text-anchor=\"" << (x < 200 ? "end" : "start") << "\">"
+            << element.figure << "</text>";
+    }
+    svg << "</g>";
+}
+
+// A stick: the circle it moves in, the path it took over the recording, and
+// where it rested at the start.
+void draw_stick(std::ostream &svg, const Picture &picture, const Stick &stick)
+{
+    Element element = picture.axis(stick.x_axis);
+    const Element y = picture.axis(stick.y_axis);
+    element.take(y.state);
+    element.tell(y.story);
+    const std::string name = std::string(SDL_GetGamepadStringForAxis(stick.x_axis)) + "+" +
+                             SDL_GetGamepadStringForAxis(stick.y_axis);
+    open_element(svg, element, name);
+    svg << "<circle class=\"shape area\" cx=\"" << stick.x << "\" cy=\"" << stick.y << "\" r=\""
+        << stick_radius << "\"/><text class=\"name\" x=\"" << stick.x << "\" y=\""
+        << stick.y - stick_radius - 3 << "\">" << stick.name << "</text>";
+    const SDL_GamepadBinding *x_binding = picture.from_raw_axis(stick.x_axis);
+    const SDL_GamepadBinding *y_binding = picture.from_raw_axis(stick.y_axis);
+    if (x_binding && y_binding) {
+        const DeviceUse &use = picture.use;
+        const auto at_start = [&use](int axis) {
+            const std::vector<int> &values = use.device.axis_values;
+            const bool known =
+                use.presence == Presence::start_and_end || use.presence == Presence::start_only;
+            return known && axis < static_cast<int>(values.size())
+                       ? values[static_cast<std::size_t>(axis)]
+                       : 0;
+        };
+        const int x_raw_axis = x_binding->input.axis.axis;
+        const int y_raw_axis = y_binding->input.axis.axis;
+        int x_raw = at_start(x_raw_axis);
+        int y_raw = at_start(y_raw_axis);
+        const auto point = [&]() {
+            return std::to_string(stick.x +
+                                  Picture::as_output(*x_binding, x_raw) * stick_radius / 32768) +
+                   "," +
+                   std::to_string(stick.y +
+                                  Picture::as_output(*y_binding, y_raw) * stick_radius / 32768);
+        };
+        const std::string rest = point();
+        std::string path = rest;
+        std::string last = rest;
+        for (const Event *event : use.events) {
+            if (event->control != Control::axis) {
+                continue;
+            }
+            const int index = static_cast<int>(event->index);
+            if (index != x_raw_axis && index != y_raw_axis) {
+                continue;
+            }
+            (index == x_raw_axis ? x_raw : y_raw) = event->value;
+            const std::string next = point();
+            if (next != last) {
+                path += " " + next;
+                last = next;
+            }
+        }
+        svg << "<polyline class=\"path\" points=\"" << path << "\"/>";
+        const std::size_t comma = rest.find(',');
+        svg << "<circle class=\"rest\" cx=\"" << rest.substr(0, comma) << "\" cy=\""
+            << rest.substr(comma + 1) << "\" r=\"2.5\"/>";
+    }
+    // The ranges beside the stick, on the side where the pad has room.
+    const bool left = stick.x < 200;
+    const int figure_x = left ? stick.x - stick_radius - 3 : stick.x + stick_radius + 3;
+    const char *anchor = left ? "end" : "start";
+    if (!element.figure.empty()) {
+        svg << "<text class=\"range\" x=\"" << figure_x << "\" y=\"" << stick.y - 2
+            << "\" text-anchor=\"" << anchor << "\">x " << element.figure << "</text>";
+    }
+    if (!y.figure.empty()) {
+        svg << "<text class=\"range\" x=\"" << figure_x << "\" y=\"" << stick.y + 7
+            << "\" text-anchor=\"" << anchor << "\">y " << y.figure << "</text>";
+    }
+    svg << "</g>";
+}
+
+std::string gamepad(const Picture &picture)
+{
+    std::ostringstream svg;
+    svg << "<svg class=\"gamepad\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 400 245\" "
+           "text-anchor=\"middle\" role=\"img\"><path class=\"body\" d=\"M80,40 H320 C365,40 "
+           "385,70 392,120 L398,200 "
+           "C400,235 365,245 345,220 L310,190 H90 L55,220 C35,245 0,235 2,200 L8,120 C15,70 "
+           "35,40 80,40 Z\"/>";
+    draw_trigger(svg, picture, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 60);
+    draw_trigger(svg, picture, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 260);
+    for (const Stick &stick : sticks) {
+        draw_stick(svg, picture, stick);
+    }
+    for (const Spot &spot : spots) {
+        draw_button(svg, picture, spot);
+    }
+    svg << "</svg>";
+    return svg.str();
+}
+
+// Every raw control of an unmapped device, one cell each.
+std::string raw_grid(const Picture &picture)
+{
+    const Device &device = picture.use.device;
+    std::ostringstream grid;
+    grid << "<ul class=\"controls\">";
+    const auto cell = [&grid](const Element &element, const std::string &name) {
+        grid << "<li class=\"control " << state_name(element.state) << "\" data-control=\"" << name
+             << "\" data-state=\"" << state_name(element.state) << "\"><b>" << name << "</b> "
+             << html_escaped(element.detail) << "</li>";
+    };
+    for (int b = 0; b < device.buttons; ++b) {
+        cell(picture.raw_button(b), "button " + std::to_string(b));
+    }
+    for (int a = 0; a < device.axes; ++a) {
+        cell(picture.raw_axis(a), "axis " + std::to_string(a));
+    }
+    for (int h = 0; h < device.hats; ++h) {
+        cell(picture.raw_hat(h), "hat " + std::to_string(h));
+    }
+    grid << "</ul>";
+    return grid.str();
+}
+
+} // namespace
+
+std::string device_picture(const Analysis &analysis, std::size_t device)
+{
+    const Picture picture(analysis, device);
+    return analysis.devices[device].device.mapped ? gamepad(picture) : raw_grid(picture);
+}
+
+std::string picture_legend()
+{
+    return "<ul class=\"legend\"><li class=\"used\">used (presses, range)</li>"
+           "<li class=\"untouched\">never touched</li><li class=\"held\">held at both "
+           "snapshots, never released</li><li class=\"drifting\">drifting: off centre "
+           "throughout</li></ul>";
+}
+
+} // namespace input_report

@@ -1,0 +1,16 @@
+// One device's controls over the recording window, as inline SVG: a row per
+// axis, button and hat on a common time axis, with markers where the event
+// limit cut the input off, where the device went away and where a late one
+// first sent input.
+#pragma once
+
+#include "analysis.h"
+
+#include <string>
+
+namespace input_report {
+
+// `device` is the device's place in `analysis.devices`.
+std::string timeline_svg(const Report &report, const Analysis &analysis, std::size_t device);
+
+} // namespace input_report
