@@ -12,7 +12,6 @@
 #include <SDL3/SDL.h>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
