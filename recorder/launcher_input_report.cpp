@@ -5,7 +5,7 @@
 #define LAUNCHER_INPUT_REPORT_BUILDING
 #include "launcher_input_report.h"
 #include "report_format.h"
-#include "utf8_path.h"
+#include "utf8_file.h"
 
 #include <SDL3/SDL.h>
 

@@ -59,6 +59,7 @@ cmake -S "$root" -B "$build_dir" --toolchain "$root/cmake/mingw-w64-x86_64.cmake
   die "configuring the Windows build failed"
 cmake --build "$build_dir" -j "$(nproc)" >"$build_dir/build.log" 2>&1 ||
   { tail -n 30 "$build_dir/build.log" >&2; die "the Windows build failed"; }
+rm -f "$build_dir"/input_report-*-windows-x64.zip # one package: this version's
 (cd "$build_dir" && cpack >"$build_dir/package.log" 2>&1) ||
   { tail -n 30 "$build_dir/package.log" >&2; die "packaging the Windows programs failed"; }
 package=$(ls "$build_dir"/input_report-*-windows-x64.zip)

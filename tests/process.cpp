@@ -84,6 +84,9 @@ Outcome run(const char *program, const std::filesystem::path &cwd,
 {
     const pid_t pid = start(program, cwd, args, Stdout::file, nullptr);
     if (pid < 0) {
+        // The child may have made the redirection files before exec failed.
+        std::filesystem::remove(cwd / ".out");
+        std::filesystem::remove(cwd / ".err");
         return {};
     }
     int wait_status = 0;
@@ -104,6 +107,7 @@ std::string output_while_running(const char *program, const std::filesystem::pat
     int out = -1;
     const pid_t pid = start(program, cwd, args, Stdout::pipe, &out);
     if (pid < 0) {
+        std::filesystem::remove(cwd / ".err");
         return {};
     }
     std::string printed;

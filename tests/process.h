@@ -33,8 +33,5 @@ Outcome run_on_terminal(const char *program, const std::filesystem::path &cwd,
 // Runs the Windows program `exe` under Wine (scripts/wine-run.sh) in `cwd`
 // with `args` to its end. Its output as a Linux program's: carriage returns
 // dropped, and Wine's own lines ("wine: ...") left out of standard error.
-// Now and then, when SDL is shut down within milliseconds of its start, Wine
-// reports a page fault in one of its threads after the program has written
-// its message; the exit status stays the program's.
 Outcome run_under_wine(const std::string &exe, const std::filesystem::path &cwd,
                        std::vector<std::string> args);

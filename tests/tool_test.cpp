@@ -165,7 +165,7 @@ TEST_F(Tool, CountsDownOnATerminal)
         result.out.substr(std::min(instruction.size(), result.out.size()));
     EXPECT_EQ(countdown.rfind("\rRecording: ", 0), 0u) << countdown;
     EXPECT_NE(countdown.find("\rRecording: 1 s left \r"), std::string::npos) << countdown;
-    EXPECT_EQ(countdown.back(), '\r') << "the line is cleared, the cursor at its start";
+    EXPECT_TRUE(countdown.ends_with('\r')) << "the line is cleared, the cursor at its start";
     EXPECT_EQ(countdown.find('\n'), std::string::npos) << countdown;
     EXPECT_EQ(read_report(file("r.jsonl")).back()["kind"], "complete");
 }
@@ -193,6 +193,7 @@ TEST_F(Tool, FailedStartEndsNothing)
                             "cannot start");
     EXPECT_FALSE(called);
     EXPECT_EQ(printed, "");
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "nothing left behind";
 }
 
 #endif

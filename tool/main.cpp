@@ -32,10 +32,9 @@ constexpr char usage[] =
 
 // Drives the recording to its end: the recorder's watch has seen each event
 // as SDL queued it, so the loop only drains the queue and ticks.
-void record(std::uint32_t window_ms)
+void record(Uint64 started, std::uint32_t window_ms)
 {
     const bool counting_down = output_is_terminal();
-    const Uint64 started = SDL_GetTicks();
     const Uint64 window =
         SDL_clamp(window_ms, INPUT_REPORT_MIN_WINDOW_MS, INPUT_REPORT_MAX_WINDOW_MS);
     Uint64 shown = 0;
@@ -82,6 +81,9 @@ int main(int argc, char **argv)
         status = 1;
     } else {
         keep_xinput_loaded();
+        // Before the start, whose snapshot may take a while: the countdown
+        // is then never behind the recording.
+        const Uint64 started = SDL_GetTicks();
         if (!launcher_input_report_start(path, nullptr, nullptr, nullptr, window_ms)) {
             std::fprintf(stderr, "Cannot create input report: %s\n", path);
             status = 1;
@@ -89,7 +91,7 @@ int main(int argc, char **argv)
             std::printf(
                 "Press and release controller buttons, move sticks and D-pad.\nReport: %s\n", path);
             std::fflush(stdout);
-            record(window_ms);
+            record(started, window_ms);
             if (!launcher_input_report_written()) {
                 std::fprintf(stderr, "Cannot write input report: %s\n", path);
                 status = 1;

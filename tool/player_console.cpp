@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #ifdef _WIN32
-#include "utf8_path.h"
+#include "utf8_file.h"
+
+#include <cwchar>
 #else
 #include <unistd.h>
 #endif
@@ -49,8 +51,13 @@ ConsoleFacts this_console()
 #ifdef _WIN32
     DWORD ids[2];
     facts.processes = GetConsoleProcessList(ids, 2);
+    // A terminal application hosting the console (the default on recent
+    // Windows) shows it through a pseudo window that is itself hidden.
     const HWND window = GetConsoleWindow();
-    facts.window_visible = window && IsWindowVisible(window);
+    wchar_t window_class[32] = {};
+    facts.window_visible =
+        window && (IsWindowVisible(window) || (GetClassNameW(window, window_class, 32) &&
+                                               wcscmp(window_class, L"PseudoConsoleWindow") == 0));
     DWORD mode = 0;
     facts.input_is_console = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 #endif

@@ -16,7 +16,7 @@ void clear_seconds_left();
 // What the system says of the program's console.
 struct ConsoleFacts {
     unsigned long processes = 0; // processes attached to it; 0 without one
-    bool window_visible = false; // it has a window a person can see
+    bool window_visible = false; // a person can see it: its window, or a terminal showing it
     bool input_is_console = false;
 };
 

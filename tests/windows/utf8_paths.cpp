@@ -6,10 +6,10 @@
 #include "input_report_replay.h"
 #include "launcher_input_report.h"
 #include "report_reader.h"
+#include "windows_api.h"
 #include "xinput_pin.h"
 
 #include <SDL3/SDL.h>
-#include <windows.h>
 
 #include <cstdio>
 
