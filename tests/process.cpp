@@ -72,9 +72,22 @@ pid_t start(const char *program, const std::filesystem::path &cwd,
             close(pipe_ends[0]);
             *reader = -1;
         }
+        // The child may have made its redirection files before exec failed.
+        std::filesystem::remove(cwd / ".out");
+        std::filesystem::remove(cwd / ".err");
         return -1;
     }
     return pid;
+}
+
+// Waits for the program's end: its exit status and its standard error.
+void collect(pid_t pid, const std::filesystem::path &cwd, Outcome &result)
+{
+    int wait_status = 0;
+    EXPECT_EQ(waitpid(pid, &wait_status, 0), pid);
+    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    result.err = read_file(cwd / ".err");
+    std::filesystem::remove(cwd / ".err");
 }
 
 } // namespace
@@ -84,19 +97,12 @@ Outcome run(const char *program, const std::filesystem::path &cwd,
 {
     const pid_t pid = start(program, cwd, args, Stdout::file, nullptr);
     if (pid < 0) {
-        // The child may have made the redirection files before exec failed.
-        std::filesystem::remove(cwd / ".out");
-        std::filesystem::remove(cwd / ".err");
         return {};
     }
-    int wait_status = 0;
-    EXPECT_EQ(waitpid(pid, &wait_status, 0), pid);
     Outcome result;
-    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    collect(pid, cwd, result);
     result.out = read_file(cwd / ".out");
-    result.err = read_file(cwd / ".err");
     std::filesystem::remove(cwd / ".out");
-    std::filesystem::remove(cwd / ".err");
     return result;
 }
 
@@ -107,7 +113,6 @@ std::string output_while_running(const char *program, const std::filesystem::pat
     int out = -1;
     const pid_t pid = start(program, cwd, args, Stdout::pipe, &out);
     if (pid < 0) {
-        std::filesystem::remove(cwd / ".err");
         return {};
     }
     std::string printed;
@@ -138,11 +143,7 @@ Outcome run_on_terminal(const char *program, const std::filesystem::path &cwd,
         result.out.append(buffer, static_cast<std::size_t>(n));
     }
     close(terminal);
-    int wait_status = 0;
-    EXPECT_EQ(waitpid(pid, &wait_status, 0), pid);
-    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-    result.err = read_file(cwd / ".err");
-    std::filesystem::remove(cwd / ".err");
+    collect(pid, cwd, result);
     return result;
 }
 
