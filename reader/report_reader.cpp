@@ -224,12 +224,22 @@ class Reader {
                                      " more device lines belong to the enumeration line, found " +
                                      with_article(kind)
                                : "expected " + expected() + ", found " + with_article(kind);
+        const std::size_t was_at = at;
+        const auto was_left = devices_left;
         if (place != at) {
             at = place;
             devices_left = 0;
         }
         line_number = number;
-        (this->*order[at].read)(members);
+        try {
+            (this->*order[at].read)(members);
+        } catch (const Problem &) {
+            // A line that cannot be read tells nothing of where the report
+            // is: the lines after it are read where they would have been.
+            at = was_at;
+            devices_left = was_left;
+            throw;
+        }
         if (!in_order) {
             throw Problem{out_of_order, true};
         }

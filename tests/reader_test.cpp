@@ -115,6 +115,8 @@ TEST(ReportReader, ReadsPastAProblem)
         {replaced(whole, header + enumeration + device, header + enumeration + "garbage\n"), 3, 1,
          0, 1},
         {replaced(whole, device + begin, device + device + begin), 4, 1, 1, 1},
+        // A damaged line of a kind that belongs further on moves nothing.
+        {replaced(whole, event, "{\"kind\":\"device\",\"name\":\"x\"}\n" + event), 5, 1, 1, 1},
     };
     for (const auto &c : cases) {
         const input_report::Reading reading = read(c.text);
