@@ -45,3 +45,16 @@ inline std::FILE *fopen_utf8(const char *path, const char *mode)
     return std::fopen(path, mode);
 #endif
 }
+
+// std::remove for a UTF-8 path; 0 when the file is gone.
+inline int remove_utf8(const char *path)
+{
+#ifdef _WIN32
+    wchar_t *wide = wide_path(path);
+    const int result = wide ? _wremove(wide) : -1;
+    std::free(wide);
+    return result;
+#else
+    return std::remove(path);
+#endif
+}

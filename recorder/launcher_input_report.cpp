@@ -112,6 +112,33 @@ template <typename ValueAt> void put_array(FILE *file, int count, ValueAt value_
     put(file, "]");
 }
 
+// A listed joystick as a snapshot takes it: its identity as SDL lists it,
+// read by id, then its handle (null when it cannot be opened). The name is
+// SDL's and lasts until SDL quits; the mapping is SDL-allocated, freed after
+// its line.
+struct Seen {
+    const char *name;
+    char guid[40];
+    Uint16 vendor;
+    Uint16 product;
+    bool mapped;
+    char *mapping;
+    SDL_Joystick *joystick;
+};
+
+Seen see(SDL_JoystickID id)
+{
+    Seen seen;
+    seen.name = SDL_GetJoystickNameForID(id);
+    SDL_GUIDToString(SDL_GetJoystickGUIDForID(id), seen.guid, sizeof seen.guid);
+    seen.mapped = SDL_IsGamepad(id);
+    seen.mapping = seen.mapped ? SDL_GetGamepadMappingForID(id) : nullptr;
+    seen.vendor = SDL_GetJoystickVendorForID(id);
+    seen.product = SDL_GetJoystickProductForID(id);
+    seen.joystick = SDL_OpenJoystick(id);
+    return seen;
+}
+
 // One enumeration line, then a device line per joystick SDL lists. With
 // `keep_open`, up to max_held_joysticks of the opened handles are kept in
 // raw_open (SDL reports events only for open joysticks); every other
@@ -121,10 +148,12 @@ template <typename ValueAt> void put_array(FILE *file, int count, ValueAt value_
 // reads state for some drivers only (the HIDAPI ones get theirs from the
 // reports read in SDL's update), and a joystick the caller already holds
 // shows its latest changes only after the next update. So every joystick is
-// opened first and SDL updates them all once, which also makes the snapshot
-// one moment for all of them. The events that update queues are the
-// caller's: the watch is not registered at the start, and is removed before
-// the finish.
+// identified and opened first and SDL updates them all once, which also
+// makes the snapshot one moment for all of them. A joystick unplugged
+// during that update is no longer known by its id, but its handle still
+// holds values: its identity, read before, keeps the line the device's.
+// The events that update queues are the caller's: the watch is not
+// registered at the start, and is removed before the finish.
 void devices(bool keep_open)
 {
     int count = 0;
@@ -136,44 +165,37 @@ void devices(bool keep_open)
         count = 0;
     }
 
-    // Without room for the handles (out of memory), each joystick is opened
-    // at its line and read as SDL has it then.
-    auto **opened = count > 0 ? static_cast<SDL_Joystick **>(
-                                    SDL_calloc(static_cast<size_t>(count), sizeof(SDL_Joystick *)))
-                              : nullptr;
-    if (opened) {
+    // Without room for them (out of memory), each joystick is identified
+    // and opened at its line and read as SDL has it then.
+    auto *seen = count > 0
+                     ? static_cast<Seen *>(SDL_calloc(static_cast<size_t>(count), sizeof(Seen)))
+                     : nullptr;
+    if (seen) {
         for (int i = 0; i < count; ++i) {
-            opened[i] = SDL_OpenJoystick(ids[i]);
+            seen[i] = see(ids[i]);
         }
         SDL_UpdateJoysticks();
     }
 
     for (int i = 0; i < count; ++i) {
-        const SDL_JoystickID id = ids[i];
-        const char *name = SDL_GetJoystickNameForID(id);
-        char guid[40];
-        SDL_GUIDToString(SDL_GetJoystickGUIDForID(id), guid, sizeof guid);
-        const bool mapped = SDL_IsGamepad(id);
-        char *mapping = mapped ? SDL_GetGamepadMappingForID(id) : nullptr;
-        const Uint16 vendor = SDL_GetJoystickVendorForID(id);
-        const Uint16 product = SDL_GetJoystickProductForID(id);
-        SDL_Joystick *joystick = opened ? opened[i] : SDL_OpenJoystick(id);
+        const Seen device = seen ? seen[i] : see(ids[i]);
+        SDL_Joystick *joystick = device.joystick;
 
         put(report, "{\"kind\":\"device\",\"instance\":");
-        put_number(report, id);
+        put_number(report, ids[i]);
         put(report, ",\"name\":");
-        quoted(report, name);
+        quoted(report, device.name);
         put(report, ",\"guid\":");
-        quoted(report, guid);
+        quoted(report, device.guid);
         put(report, ",\"vendor\":");
-        put_number(report, vendor);
+        put_number(report, device.vendor);
         put(report, ",\"product\":");
-        put_number(report, product);
+        put_number(report, device.product);
         put(report, ",\"mapped\":");
-        put_word(report, mapped);
+        put_word(report, device.mapped);
         put(report, ",\"mapping\":");
-        quoted(report, mapping);
-        SDL_free(mapping);
+        quoted(report, device.mapping);
+        SDL_free(device.mapping);
 
         if (!joystick) {
             put(report, ",\"axes\":0,\"buttons\":0,\"hats\":0,"
@@ -206,7 +228,7 @@ void devices(bool keep_open)
             SDL_CloseJoystick(joystick);
         }
     }
-    SDL_free(opened);
+    SDL_free(seen);
     SDL_free(ids);
 }
 
@@ -330,6 +352,15 @@ bool SDLCALL watch(void * /*userdata*/, SDL_Event *event)
     return true;
 }
 
+// Closes the handles the start snapshot held, first held first.
+void close_held()
+{
+    for (int i = 0; i < raw_open_count; ++i) {
+        SDL_CloseJoystick(raw_open[i]);
+    }
+    raw_open_count = 0;
+}
+
 void finish(const launcher_input_model *model)
 {
     // Removing the watch waits for a watch call in progress on another
@@ -349,10 +380,7 @@ void finish(const launcher_input_model *model)
         const bool no_write_failed = !std::ferror(report);
         written_in_full = std::fclose(report) == 0 && no_write_failed;
         report = nullptr;
-        for (int i = 0; i < raw_open_count; ++i) {
-            SDL_CloseJoystick(raw_open[i]);
-        }
-        raw_open_count = 0;
+        close_held();
     }
     SDL_UnlockMutex(report_mutex);
 }
@@ -392,11 +420,28 @@ int launcher_input_report_start(const char *path, const launcher_input_model *mo
     put(report, ",\"keybinds_path\":");
     quoted(report, keybinds_path);
     put(report, "}\n");
-    devices(true);
-    assignments(model, "begin");
-    std::fflush(report);
-
-    SDL_AddEventWatch(watch, nullptr);
+    // SDL sends every joystick event with its joystick lock held, so with
+    // that lock held from the snapshot until the watch is registered, no
+    // event falls between the values written and the first event line.
+    // SDL's own order is the same: joystick lock, then the watch list's.
+    bool watching;
+    SDL_LockJoysticks();
+    {
+        devices(true);
+        assignments(model, "begin");
+        std::fflush(report);
+        watching = SDL_AddEventWatch(watch, nullptr);
+    }
+    SDL_UnlockJoysticks();
+    if (!watching) {
+        // SDL had no memory for the watch: a report that could record
+        // nothing is not left behind.
+        std::fclose(report);
+        report = nullptr;
+        close_held();
+        remove_utf8(path);
+        return 0;
+    }
     return 1;
 }
 

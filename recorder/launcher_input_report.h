@@ -65,7 +65,10 @@ typedef struct launcher_input_model {
  * reports their events; joysticks attached later are not recorded. Before
  * their values are written, SDL reads the devices once
  * (SDL_UpdateJoysticks()); the events that queues are the caller's, not
- * the report's. The finish does the same for its snapshot.
+ * the report's. The finish does the same for its snapshot. SDL's joystick
+ * lock (SDL_LockJoysticks()) is held from the joysticks' snapshot until the
+ * recording begins, so an event another thread sends meanwhile is either
+ * in the snapshot's values or recorded.
  *
  * \param path          the report file, UTF-8 on every platform (Windows
  *                      opens it as UTF-16; a path that is not valid UTF-8
@@ -77,8 +80,10 @@ typedef struct launcher_input_model {
  * \param duration_ms   the window, clamped to 100 to 30000 milliseconds.
  * \returns 1 when the recording started; 0 when a recording is already
  *          running (it carries on untouched), `path` is NULL, empty or not
- *          UTF-8 on Windows, or the file cannot be created. On 0 nothing
- *          has changed.
+ *          UTF-8 on Windows, the file cannot be created, or SDL cannot
+ *          register the recorder's event watch (out of memory; the file,
+ *          created or truncated by then, is removed). On 0 no recording
+ *          runs, and but for that file nothing has changed.
  */
 LAUNCHER_INPUT_REPORT_API int launcher_input_report_start(const char *path,
                                                           const launcher_input_model *model,

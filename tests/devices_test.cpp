@@ -260,4 +260,72 @@ TEST_F(Devices, AttachedDuringTheRecordingIsListedAtTheEnd)
     EXPECT_EQ(found.end[1]["name"], "During");
 }
 
+// A pad whose update unplugs another once that one is open: the other goes
+// in the middle of a snapshot, after it was listed and opened, before its
+// values are read.
+struct UnpluggingPad {
+    SDL_JoystickID other = 0;
+    bool unplugged = false;
+
+    static void SDLCALL update(void *userdata)
+    {
+        auto *pad = static_cast<UnpluggingPad *>(userdata);
+        if (pad->other && !pad->unplugged && SDL_GetJoystickFromID(pad->other)) {
+            pad->unplugged = SDL_DetachVirtualJoystick(pad->other);
+        }
+    }
+};
+
+// Its line is still the device's: the identity it was listed with, beside
+// the values its handle holds.
+TEST_F(Devices, UnpluggedDuringTheSnapshotKeepsItsIdentity)
+{
+    const struct {
+        bool at_start;
+    } cases[] = {{true}, {false}};
+    for (const auto &c : cases) {
+        const std::string label = c.at_start ? "start" : "end";
+        UnpluggingPad unplugging;
+        const SDL_JoystickID unplugger = attach(
+            {.name = "Unplugging Pad", .update = UnpluggingPad::update, .userdata = &unplugging});
+        json listed;
+        const auto plug_in_pulled = [&] {
+            unplugging.other = attach({.name = "Pulled Pad", .vendor = 0x2dc8, .product = 0x3106});
+            char *mapping = SDL_GetGamepadMappingForID(unplugging.other);
+            listed = {{"instance", unplugging.other},
+                      {"name", "Pulled Pad"},
+                      {"guid", guid_of(unplugging.other)},
+                      {"vendor", 0x2dc8},
+                      {"product", 0x3106},
+                      {"mapped", true},
+                      {"mapping", mapping ? mapping : ""}};
+            SDL_free(mapping);
+        };
+        if (c.at_start) {
+            plug_in_pulled();
+        }
+        ASSERT_EQ(
+            launcher_input_report_start(report_path("r").c_str(), nullptr, nullptr, nullptr, 1000),
+            1);
+        if (!c.at_start) {
+            plug_in_pulled();
+        }
+        launcher_input_report_stop(nullptr);
+        SDL_DetachVirtualJoystick(unplugger);
+        ASSERT_TRUE(unplugging.unplugged) << label;
+
+        const Snapshots found = snapshots(read_report(file("r")));
+        const std::vector<json> &lines = c.at_start ? found.start : found.end;
+        ASSERT_EQ(lines.size(), 2u) << label;
+        json line = lines[1];
+        EXPECT_EQ(line["axes"], 2) << label;
+        EXPECT_EQ(line["axis_values"].size(), 2u) << label;
+        for (const char *value :
+             {"axes", "buttons", "hats", "axis_values", "button_values", "hat_values", "kind"}) {
+            line.erase(value);
+        }
+        EXPECT_EQ(line, listed) << label;
+    }
+}
+
 } // namespace

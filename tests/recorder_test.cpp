@@ -175,15 +175,17 @@ TEST_F(Recording, EventsPastTheLimitAreDropped)
     EXPECT_EQ(report.back()["dropped"], 4);
 }
 
+// The window is long enough for the first event and tick to come inside it
+// on a busy machine.
 TEST_F(Recording, WindowEndsAtTheNextTick)
 {
-    ASSERT_EQ(launcher_input_report_start(report_path("r").c_str(), nullptr, nullptr, nullptr, 100),
-              1);
+    ASSERT_EQ(
+        launcher_input_report_start(report_path("r").c_str(), nullptr, nullptr, nullptr, 1000), 1);
     push(SDL_EVENT_JOYSTICK_BUTTON_DOWN, 1, 0, 1);
     launcher_input_report_tick(nullptr);
     EXPECT_EQ(launcher_input_report_active(), 1) << "finished inside the window";
 
-    SDL_Delay(150);
+    SDL_Delay(1050);
     // Past the window but before the tick: still open, and events are
     // neither written nor counted as dropped.
     EXPECT_EQ(launcher_input_report_active(), 1);
@@ -194,7 +196,7 @@ TEST_F(Recording, WindowEndsAtTheNextTick)
     const std::vector<json> report = read_report(file("r"));
     EXPECT_EQ(report.back()["events"], 1);
     EXPECT_EQ(report.back()["dropped"], 0);
-    EXPECT_GE(report.back()["elapsed_ms"].get<unsigned>(), 100u);
+    EXPECT_GE(report.back()["elapsed_ms"].get<unsigned>(), 1000u);
 }
 
 TEST_F(Recording, IdleTickAndStopDoNothing)
@@ -304,6 +306,169 @@ TEST_F(Recording, EventsRacingTheFinish)
         EXPECT_TRUE(kinds == with_events || kinds == without_events) << "round " << round;
         EXPECT_EQ(report.back()["events"], of_kind(report, "event").size()) << "round " << round;
     }
+}
+
+// SDL's allocator with the test's own functions in front of it while an
+// instance lives. They call through to SDL's, so memory allocated before or
+// after is freed the same way.
+class SdlAllocator {
+  public:
+    SdlAllocator(SDL_realloc_func realloc_first, SDL_free_func free_first)
+    {
+        SDL_GetMemoryFunctions(&malloc_fn, &calloc_fn, &realloc_fn, &free_fn);
+        SDL_SetMemoryFunctions(malloc_fn, calloc_fn, realloc_first ? realloc_first : realloc_fn,
+                               free_first ? free_first : free_fn);
+    }
+    ~SdlAllocator() { SDL_SetMemoryFunctions(malloc_fn, calloc_fn, realloc_fn, free_fn); }
+    SdlAllocator(const SdlAllocator &) = delete;
+    SdlAllocator &operator=(const SdlAllocator &) = delete;
+
+    static inline SDL_malloc_func malloc_fn;
+    static inline SDL_calloc_func calloc_fn;
+    static inline SDL_realloc_func realloc_fn;
+    static inline SDL_free_func free_fn;
+};
+
+// Button events SDL has sent, counted by an event watch of the test's own.
+std::atomic<int> buttons_sent = 0;
+
+bool SDLCALL count_buttons(void * /*userdata*/, SDL_Event *event)
+{
+    if (event->type == SDL_EVENT_JOYSTICK_BUTTON_DOWN ||
+        event->type == SDL_EVENT_JOYSTICK_BUTTON_UP) {
+        ++buttons_sent;
+    }
+    return true;
+}
+
+// Set on the thread whose SDL_free calls wait for another thread's button
+// event: as if that thread were preempted there.
+thread_local bool pausing = false;
+
+void SDLCALL free_after_a_pause(void *memory)
+{
+    if (pausing && memory) {
+        // The other thread's event comes at once, unless this thread holds
+        // SDL's joystick lock, which sending an event waits for.
+        const int before = buttons_sent;
+        for (const Uint64 given_up = SDL_GetTicks() + 100;
+             buttons_sent == before && SDL_GetTicks() < given_up;) {
+            SDL_Delay(1);
+        }
+    }
+    SdlAllocator::free_fn(memory);
+}
+
+// A thread keeps pressing and releasing a pad's button and letting SDL send
+// the change, as SDL's own joystick thread does for some pads on Windows,
+// while this one starts and stops recordings. The start is paused at each
+// SDL_free it makes (the last ones come after the snapshot's values are
+// read), so the thread gets to send a change there whatever the machine's
+// pace, unless the start keeps it out. A change that fell between the start
+// snapshot and the first event line would show as a line that repeats the
+// value before it.
+TEST_F(Recording, EventsRacingTheStart)
+{
+    const SDL_JoystickID id = attach();
+    SDL_Joystick *pad = SDL_OpenJoystick(id);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    ASSERT_TRUE(SDL_AddEventWatch(count_buttons, nullptr));
+    SdlAllocator allocator(nullptr, free_after_a_pause);
+    std::atomic<bool> running = true;
+    std::thread presser([pad, &running] {
+        for (bool down = true; running; down = !down) {
+            SDL_SetJoystickVirtualButton(pad, 0, down);
+            SDL_UpdateJoysticks();
+        }
+    });
+    const int rounds = 5;
+    for (int round = 0; round < rounds; ++round) {
+        const std::string path = report_path(std::to_string(round));
+        pausing = true;
+        const int started =
+            launcher_input_report_start(path.c_str(), nullptr, nullptr, nullptr, 30000);
+        pausing = false;
+        EXPECT_EQ(started, 1);
+        // A few changes sent after the start, whatever the machine's pace.
+        for (const int at_start = buttons_sent; buttons_sent < at_start + 3;) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+            }
+        }
+        launcher_input_report_stop(nullptr);
+    }
+    running = false;
+    presser.join();
+    SDL_RemoveEventWatch(count_buttons, nullptr);
+    SDL_CloseJoystick(pad);
+
+    for (int round = 0; round < rounds; ++round) {
+        const std::vector<json> report = read_report(file(std::to_string(round)));
+        const Snapshots found = snapshots(report);
+        ASSERT_EQ(found.start.size(), 1u) << "round " << round;
+        int previous = found.start[0]["button_values"][0];
+        const std::vector<Event> events = events_of(report);
+        EXPECT_GE(events.size(), 3u) << "round " << round;
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            EXPECT_EQ(events[i], (Event{"button", id, 0, !previous}))
+                << "round " << round << ", event line " << i;
+            previous = events[i].value;
+        }
+    }
+}
+
+// The buffer of SDL's event watch list, which SDL reallocates to add a watch:
+// found by adding a watch of the test's own, refused while `refusing` is set.
+std::atomic<void *> watch_list = nullptr;
+std::atomic<bool> refusing = false;
+std::atomic<int> refused = 0;
+// Set on this thread only: another thread's allocations are not the watch
+// list's.
+thread_local bool finding_watch_list = false;
+
+void *SDLCALL realloc_or_refuse(void *memory, size_t size)
+{
+    if (refusing && memory == watch_list) {
+        ++refused;
+        return nullptr;
+    }
+    void *moved = SdlAllocator::realloc_fn(memory, size);
+    if (finding_watch_list) {
+        watch_list = moved;
+    }
+    return moved;
+}
+
+// Without its watch a recording would record nothing and finish as if
+// complete: the start is refused, and leaves neither a file nor a joystick
+// open.
+TEST_F(Recording, RefusedWatchRefusesTheStart)
+{
+    const SDL_JoystickID id = attach();
+    SdlAllocator allocator(realloc_or_refuse, nullptr);
+    const auto ignore = [](void *, SDL_Event *) { return true; };
+    finding_watch_list = true;
+    ASSERT_TRUE(SDL_AddEventWatch(ignore, nullptr));
+    finding_watch_list = false;
+    SDL_RemoveEventWatch(ignore, nullptr);
+    ASSERT_NE(watch_list.load(), nullptr);
+
+    refusing = true;
+    const int started =
+        launcher_input_report_start(report_path("r").c_str(), nullptr, nullptr, nullptr, 30000);
+    refusing = false;
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(refused.load(), 1) << "the watch list's allocation refused";
+    EXPECT_EQ(launcher_input_report_active(), 0);
+    EXPECT_EQ(SDL_GetJoystickFromID(id), nullptr) << "the start snapshot's handle is closed";
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+
+    // Nothing of it remains: the next start records.
+    ASSERT_EQ(
+        launcher_input_report_start(report_path("r").c_str(), nullptr, nullptr, nullptr, 30000), 1);
+    push(SDL_EVENT_JOYSTICK_BUTTON_DOWN, id, 0, 1);
+    launcher_input_report_stop(nullptr);
+    EXPECT_EQ(events_of(read_report(file("r"))), (std::vector<Event>{{"button", id, 0, 1}}));
 }
 
 } // namespace
