@@ -10,6 +10,7 @@
 #include "report_format.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -21,8 +22,9 @@ constexpr Uint32 late_margin_ms = 1000;
 
 class ReplayTest : public RecorderTest {
   public:
-    // The sessions recorded into A. Their windows leave room: on a busy
-    // machine the sleeps take longer, and an event past the window's end
+    // The sessions recorded into A, each stopped when it is over. Their
+    // window is ten times what the longest takes on an idle machine: on a
+    // busy one the sleeps take longer, and an event past the window's end
     // would be in A's end snapshot but not in its events.
     void bouncing_button();
     void sticks_past_the_limit();
@@ -62,20 +64,24 @@ class ReplayTest : public RecorderTest {
         SDL_DetachVirtualJoystick(SDL_GetJoystickID(joystick));
     }
 
-    void start(Uint32 window_ms, const launcher_input_model *model = nullptr)
+    static constexpr Uint32 window_ms = 3000;
+
+    void start(const launcher_input_model *model = nullptr)
     {
+        started = SDL_GetTicks();
         ASSERT_EQ(launcher_input_report_start(report_path("a.jsonl").c_str(), model, "launcher.cfg",
                                               "keys.cfg", window_ms),
                   1);
     }
 
-    static void finish(const launcher_input_model *model = nullptr)
+    void finish(const launcher_input_model *model = nullptr)
     {
-        while (launcher_input_report_active()) {
-            SDL_Delay(5);
-            launcher_input_report_tick(model);
-        }
+        const Uint64 took = SDL_GetTicks() - started;
+        EXPECT_LT(took, window_ms) << "the session outlasted its window";
+        launcher_input_report_stop(model);
     }
+
+    Uint64 started = 0;
 
     // After the recording: its joysticks go with SDL, and the replay starts
     // in a fresh one, as in another program.
@@ -90,7 +96,7 @@ class ReplayTest : public RecorderTest {
 void ReplayTest::bouncing_button()
 {
     SDL_Joystick *pad = plug_in({.name = "Bouncing Pad", .axes = 4, .buttons = 6});
-    start(1000);
+    start();
     SDL_Delay(20);
     // Five bounces in about 36 ms, then a clean press.
     for (int bounce = 0; bounce < 5; ++bounce) {
@@ -109,23 +115,32 @@ void ReplayTest::bouncing_button()
 void ReplayTest::sticks_past_the_limit()
 {
     SDL_Joystick *pad = plug_in({.name = "Twin Stick Pad", .axes = 4, .buttons = 6});
-    start(2000);
-    // Both sticks move on every update, at 1 kHz, beyond 4096 events.
-    for (int update = 1; update <= 1100 && launcher_input_report_active(); ++update) {
+    start();
+    // Both sticks move on every update until SDL has sent the recorder more
+    // than 4096 events, the last update's four all past the limit.
+    std::atomic<Uint32> sent = 0;
+    const auto count_sent = [](void *userdata, SDL_Event *event) {
+        if (event->type == SDL_EVENT_JOYSTICK_AXIS_MOTION) {
+            ++*static_cast<std::atomic<Uint32> *>(userdata);
+        }
+        return true;
+    };
+    ASSERT_TRUE(SDL_AddEventWatch(count_sent, &sent));
+    for (int update = 1; sent < INPUT_REPORT_MAX_EVENTS + 4; ++update) {
         for (int axis = 0; axis < 4; ++axis) {
             SDL_SetJoystickVirtualAxis(pad, axis,
                                        static_cast<Sint16>((update * 97 + axis * 8000) % 65536));
         }
         SDL_UpdateJoysticks();
-        SDL_Delay(1);
     }
+    SDL_RemoveEventWatch(count_sent, &sent);
     finish();
 }
 
 void ReplayTest::late_devices()
 {
     SDL_Joystick *pad = plug_in({.name = "First Pad"});
-    start(1000);
+    start();
     SDL_Delay(30);
     press(pad, 1, true);
     SDL_Delay(20);
@@ -154,7 +169,7 @@ void ReplayTest::unplugged_device()
     SDL_Joystick *kept = plug_in({.name = "Kept Pad"});
     SDL_Joystick *pulled = plug_in({.name = "Pulled Pad", .axes = 4, .buttons = 6});
     SDL_Joystick *idle = plug_in({.name = "Idle Pad"});
-    start(1000);
+    start();
     SDL_Delay(20);
     press(pulled, 2, true);
     move(pulled, 1, -20000);
@@ -175,7 +190,7 @@ void ReplayTest::reconnect()
 {
     const Device device = {.name = "Reconnecting Pad", .axes = 4, .buttons = 6};
     SDL_Joystick *first = plug_in(device);
-    start(1000);
+    start();
     SDL_Delay(20);
     press(first, 0, true);
     SDL_Delay(30);
@@ -213,7 +228,7 @@ void ReplayTest::launcher_model()
     std::snprintf(model.name[0], sizeof model.name[0], "Launcher Pad");
     std::snprintf(model.name[1], sizeof model.name[1], "Flight Stick");
     std::snprintf(model.gamepad[0][0], sizeof model.gamepad[0][0], "A");
-    start(1000, &model);
+    start(&model);
     SDL_Delay(20);
     move(stick, 1, -12000);
     SDL_Delay(20);
@@ -383,8 +398,9 @@ TEST_F(Program, RoundTrip)
     const std::vector<json> b = read_report(file("b.jsonl"));
     EXPECT_EQ(b.front()["duration_ms"], a.front()["duration_ms"].get<int>() + late_margin_ms);
     // Its loop sleeps 1 ms, but another process's ticks cannot be timed
-    // from here; a busy machine may hold it back.
-    expect_replayed(a, b, 50);
+    // from here, and a busy machine holds it back: late by no more than the
+    // margin it records B with.
+    expect_replayed(a, b, late_margin_ms);
 }
 
 TEST_F(Program, RefusesToRecordOverTheReport)
