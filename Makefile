@@ -2,11 +2,12 @@
 #   make run [ARGS="REPORT_PATH [WINDOW_MS]"]   record a report
 #   make test                                   run every test and check,
 #                                               the Windows build under Wine too
+#   make test-busy                              the same with every core kept busy
 #   make package                                the players' Windows download
 BUILD ?= build
 ARGS ?=
 
-.PHONY: run test build bench package
+.PHONY: run test test-busy build bench package
 
 build:
 	@scripts/setup.sh $(BUILD)
@@ -21,6 +22,9 @@ test:
 	@ctest --test-dir $(BUILD) --no-tests=error --output-on-failure -j $$(nproc)
 	@ctest --test-dir $(BUILD)-windows --no-tests=error --output-on-failure -j $$(nproc)
 	@scripts/harden.sh $(BUILD) "$$(cat $(BUILD)/sdl3-prefix)"
+
+test-busy:
+	@scripts/busy.sh $(MAKE) --no-print-directory test BUILD=$(BUILD)
 
 bench:
 	@scripts/setup.sh --bench $(BUILD)
