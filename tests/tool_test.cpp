@@ -176,10 +176,10 @@ TEST_F(Tool, SaysAtOnceOnATerminalThatNothingWasFound)
     EXPECT_EQ(result.out.rfind(on_terminal, 0), 0u) << result.out;
     const std::string live = result.out.substr(std::min(on_terminal.size(), result.out.size()));
     const std::string first_draw =
-        "\rRecording: 2 s left\x1b[K\r\n  " + nothing_found + "\x1b[K\x1b[J\x1b[1A\r";
+        "\rRecording: 2 s left\x1b[K\r\n  " + nothing_found + "\x1b[K\x1b[1A\r";
     EXPECT_EQ(live.rfind(first_draw, 0), 0u) << live;
     EXPECT_NE(live.find("\rRecording: 1 s left\x1b[K\r\n"), std::string::npos) << live;
-    const std::string end = "\r\x1b[J" + nothing_found + "\r\n";
+    const std::string end = "\r\x1b[K\r\n\x1b[K\x1b[1A\r" + nothing_found + "\r\n";
     EXPECT_TRUE(live.ends_with(end)) << live;
     EXPECT_EQ(read_report(file("r.jsonl")).back()["kind"], "complete");
 }
@@ -200,8 +200,8 @@ TEST_F(Tool, ShowsEachControllerOnATerminal)
         EXPECT_NE(result.out.find(line), std::string::npos) << line << " in\n" << result.out;
     }
     EXPECT_TRUE(result.out.ends_with(
-        "\r\x1b[J"
-        "Demo Pad: not used: Y, leftstick, right stick, righttrigger.\r\n"
+        "\x1b[K\x1b[4A\r"
+        "Demo Pad: not used: Y, leftstick, left stick down, right stick, righttrigger.\r\n"
         "Demo PS Pad: everything used.\r\n"
         "Demo Stick: not used: button 2, button 3, button 4, axis 1, axis 2, hat 0 down/left.\r\n"
         "Late Pad: connected too late, not recorded. Run input_report again with it "

@@ -6,7 +6,8 @@
  * shows them as it would real ones. A fourth comes after the start.
  *
  * What the script leaves, and the program's closing lines say:
- *   Demo Pad     not used: Y, leftstick, right stick, righttrigger
+ *   Demo Pad     not used: Y, leftstick, left stick down, right stick,
+ *                righttrigger
  *   Demo PS Pad  everything used
  *   Demo Stick   not used: button 2, button 3, button 4, axis 1, axis 2,
  *                hat 0 down/left
@@ -18,6 +19,10 @@
 #include <dlfcn.h>
 
 enum { demo_pad, demo_ps_pad, demo_stick, pads };
+
+/* Makers whose face buttons SDL knows the labels of: A/B/X/Y and
+   Cross/Circle/Square/Triangle. */
+enum { microsoft = 0x045e, xbox_360 = 0x028e, sony = 0x054c, dualshock_4 = 0x09cc };
 
 static SDL_JoystickID ids[pads];
 
@@ -71,7 +76,6 @@ static void play(int pass)
     case 2:
         buttons(pad, 15, false, -1, -1);
         SDL_SetJoystickVirtualAxis(pad, 0, 32767);
-        SDL_SetJoystickVirtualAxis(pad, 1, 32767);
         buttons(ps_pad, 15, false, -1, -1);
         for (int axis = 0; axis < 4; ++axis) {
             SDL_SetJoystickVirtualAxis(ps_pad, axis, 32767);
@@ -86,7 +90,7 @@ static void play(int pass)
         SDL_SetJoystickVirtualHat(stick, 0, SDL_HAT_CENTERED);
         break;
     case 6:
-        attach("Late Pad", SDL_JOYSTICK_TYPE_GAMEPAD, 6, 15, 0, 0x045e, 0x028e);
+        attach("Late Pad", SDL_JOYSTICK_TYPE_GAMEPAD, 6, 15, 0, microsoft, xbox_360);
         break;
     default:
         break;
@@ -100,8 +104,9 @@ bool SDL_Init(SDL_InitFlags flags)
     if (!sdl_init || !sdl_init(flags)) {
         return false;
     }
-    ids[demo_pad] = attach("Demo Pad", SDL_JOYSTICK_TYPE_GAMEPAD, 6, 15, 0, 0x045e, 0x028e);
-    ids[demo_ps_pad] = attach("Demo PS Pad", SDL_JOYSTICK_TYPE_GAMEPAD, 6, 15, 0, 0x054c, 0x09cc);
+    ids[demo_pad] = attach("Demo Pad", SDL_JOYSTICK_TYPE_GAMEPAD, 6, 15, 0, microsoft, xbox_360);
+    ids[demo_ps_pad] =
+        attach("Demo PS Pad", SDL_JOYSTICK_TYPE_GAMEPAD, 6, 15, 0, sony, dualshock_4);
     ids[demo_stick] = attach("Demo Stick", SDL_JOYSTICK_TYPE_UNKNOWN, 3, 5, 1, 0x1234, 0x5678);
     return true;
 }

@@ -92,21 +92,21 @@ int LiveLines::width() const
 
 void LiveLines::show(const std::vector<std::string> &lines)
 {
-    if (lines.empty()) {
-        return;
-    }
     std::string text = "\r";
     if (moves_cursor_) {
-        // Each line erased past its end, and anything below the last: the
-        // lines drawn before may have been longer or more.
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            text += lines[i] + "\x1b[K" + (i + 1 < lines.size() ? "\n" : "\x1b[J");
+        // Each line erased past its end, and the lines drawn before that
+        // are now too many erased whole. Only the sequences that every
+        // console with any has: erase in line, cursor up.
+        const std::size_t rows = std::max(lines.size(), drawn_);
+        for (std::size_t i = 0; i < rows; ++i) {
+            text += (i < lines.size() ? lines[i] : "") + "\x1b[K" + (i + 1 < rows ? "\n" : "");
         }
-        if (lines.size() > 1) {
-            text += "\x1b[" + std::to_string(lines.size() - 1) + "A";
+        if (rows > 1) {
+            text += "\x1b[" + std::to_string(rows - 1) + "A";
         }
         text += "\r";
-    } else {
+        drawn_ = lines.size();
+    } else if (!lines.empty()) {
         text += lines.front() + std::string(drawn_ - std::min(drawn_, lines.front().size()), ' ');
         drawn_ = lines.front().size();
     }
@@ -115,7 +115,11 @@ void LiveLines::show(const std::vector<std::string> &lines)
 
 void LiveLines::clear()
 {
-    write_text(stdout, moves_cursor_ ? "\r\x1b[J" : "\r" + std::string(drawn_, ' ') + "\r");
+    if (moves_cursor_) {
+        show({});
+    } else {
+        write_text(stdout, "\r" + std::string(drawn_, ' ') + "\r");
+    }
 }
 
 bool closes_with_program(const ConsoleFacts &facts)

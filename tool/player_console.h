@@ -40,7 +40,8 @@ class LiveLines {
   private:
     bool moves_cursor_ = true;
     unsigned long saved_mode_ = 0;
-    std::size_t drawn_ = 0; // the one line's length, where the cursor does not move
+    // The lines drawn; where the cursor does not move, the one line's length.
+    std::size_t drawn_ = 0;
 };
 
 // What the system says of the program's console.
