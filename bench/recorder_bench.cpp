@@ -198,12 +198,14 @@ void sdl_queries_twice_and_file(benchmark::State &state)
 // a recording's event limit.
 constexpr int passes = 256;
 constexpr int loop_gamepads = 4;
+// The program's loop passes about 200 times a second (it sleeps 5 ms) and
+// makes the live lines at most 10 times a second.
+constexpr int passes_per_redraw = 20;
 
 // One pass of the console program's loop without its sleep, with a button
 // and an axis of each of four gamepads changed since the last: the events
 // drained and the recording ticked; with the display, the events also taken
-// in and the live lines made. The program makes them at most ten times a
-// second, so making them on every pass is the display's worst case; writing
+// in, and the live lines made as often as the program makes them. Writing
 // them is the terminal's time and is left out.
 void loop_pass(benchmark::State &state, bool display)
 {
@@ -240,7 +242,7 @@ void loop_pass(benchmark::State &state, bool display)
                 }
             }
             launcher_input_report_tick(nullptr);
-            if (progress) {
+            if (progress && pass % passes_per_redraw == 0) {
                 std::vector<std::string> lines = device_lines(progress->devices(), 80);
                 lines.insert(lines.begin(), seconds_left_line(10));
                 benchmark::DoNotOptimize(lines);

@@ -152,15 +152,19 @@ std::string joined(const std::vector<std::string> &names, std::size_t count)
 // As many names as fit in `columns`, then how many more there are.
 std::string fitted_list(const std::vector<std::string> &names, int columns)
 {
-    for (std::size_t count = names.size();; --count) {
-        std::string text = joined(names, count);
-        if (count < names.size()) {
-            text += (count ? ", " : "") + std::to_string(names.size() - count) + " more";
+    std::string text;
+    int used = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string name = (i ? ", " : "") + names[i];
+        const std::size_t after = names.size() - i - 1;
+        const std::string more = after ? ", " + std::to_string(after) + " more" : "";
+        used += columns_in(name);
+        if (used + static_cast<int>(more.size()) > columns) {
+            return text + (i ? ", " : "") + std::to_string(after + 1) + " more";
         }
-        if (count == 0 || columns_in(text) <= columns) {
-            return text;
-        }
+        text += name;
     }
+    return text;
 }
 
 std::string gamepad_state(const DeviceProgress &device, int columns)
