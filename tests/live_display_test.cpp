@@ -93,7 +93,7 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
          {gamepad("Test Pad")},
          [](const Joysticks &) {},
          80,
-         {"  Test Pad                0/19 done, to do: A, B, X, Y, back, guide, 13 more"},
+         {"  Test Pad  0/19 done, to do: A, B, X, Y, back, guide, start, 12 more"},
          {"Test Pad: not used: A, B, X, Y, back, guide, start, leftstick, rightstick, "
           "leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright, left stick, right stick, "
           "lefttrigger, righttrigger."}},
@@ -104,7 +104,7 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
              press(pads[0], 0, false);
          },
          80,
-         {"  PS Pad                  1/19 done, to do: Circle, Square, Triangle, 15 more"},
+         {"  PS Pad  1/19 done, to do: Circle, Square, Triangle, back, guide, 13 more"},
          {"PS Pad: not used: Circle, Square, Triangle, back, guide, start, leftstick, "
           "rightstick, leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright, left stick, "
           "right stick, lefttrigger, righttrigger."}},
@@ -120,7 +120,7 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
              axis(pads[0], righttrigger, 0); // half way
          },
          80,
-         {"  Test Pad                1/19 done, to do: A, B, X, Y, back, guide, 12 more"},
+         {"  Test Pad  1/19 done, to do: A, B, X, Y, back, guide, start, 11 more"},
          {"Test Pad: not used: A, B, X, Y, back, guide, start, leftstick, rightstick, "
           "leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright, left stick down, "
           "right stick down/left/right, righttrigger."}},
@@ -138,7 +138,7 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
              axis(pads[0], righttrigger, 32767);
          },
          80,
-         {"  Test Pad                all 19 done"},
+         {"  Test Pad  all 19 done"},
          {"Test Pad: everything used."}},
         {"an unmapped joystick: counts of buttons, axes and hat directions",
          {{"Flight Stick", SDL_JOYSTICK_TYPE_UNKNOWN, 3, 5, 1}},
@@ -151,7 +151,7 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
              hat(pads[0], SDL_HAT_RIGHTDOWN);
          },
          80,
-         {"  Flight Stick            buttons 2/5, axes 1/3, hat directions 3/4"},
+         {"  Flight Stick  buttons 2/5, axes 1/3, hat directions 3/4"},
          {"Flight Stick: not used: button 1, button 3, button 4, axis 0, axis 2, hat 0 left."}},
         {"long names cut on a character's boundary, wide characters taking two columns",
          {gamepad("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3"
@@ -181,17 +181,17 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
           gamepad("Pad 6")},
          [](const Joysticks &) {},
          80,
-         {"  Pad 1                   0/19 done, to do: A, B, X, Y, back, guide, 13 more",
-          "  Pad 2                   0/19 done, to do: A, B, X, Y, back, guide, 13 more",
-          "  Pad 3                   0/19 done, to do: A, B, X, Y, back, guide, 13 more",
-          "  Pad 4                   0/19 done, to do: A, B, X, Y, back, guide, 13 more",
+         {"  Pad 1  0/19 done, to do: A, B, X, Y, back, guide, start, leftstick, 11 more",
+          "  Pad 2  0/19 done, to do: A, B, X, Y, back, guide, start, leftstick, 11 more",
+          "  Pad 3  0/19 done, to do: A, B, X, Y, back, guide, start, leftstick, 11 more",
+          "  Pad 4  0/19 done, to do: A, B, X, Y, back, guide, start, leftstick, 11 more",
           "  and 2 more"},
          {}},
         {"a narrow terminal: every line still fits",
          {gamepad("Test Pad"), {"Flight Stick", SDL_JOYSTICK_TYPE_UNKNOWN, 3, 5, 1}},
          [](const Joysticks &) {},
          40,
-         {"  Test Pad                0/19 done,...", "  Flight Stick            buttons 0/..."},
+         {"  Test Pad      0/19 done", "  Flight Stick  buttons 0/5, axes 0/..."},
          {}},
     };
     for (const auto &c : cases) {
@@ -238,10 +238,8 @@ TEST_F(LiveDisplay, PluggedInTooLate)
 
     const std::vector<DeviceProgress> devices = ours(progress);
     EXPECT_EQ(lines_text(device_lines(devices, 80)),
-              lines_text({"  Test Pad                0/19 done, to do: A, B, X, Y, back, guide, 13 "
-                          "more",
-                          "  Late Pad                not recorded (too late): run again with it "
-                          "connected"}));
+              lines_text({"  Test Pad  0/19 done, to do: A, B, X, Y, back, guide, start, 12 more",
+                          "  Late Pad  not recorded (too late): run again with it connected"}));
     ASSERT_EQ(closing_lines(devices).size(), 2u);
     EXPECT_EQ(closing_lines(devices)[1], "Late Pad: connected too late, not recorded. Run "
                                          "input_report again with it connected.");
@@ -260,8 +258,7 @@ TEST(LiveLinesText, NothingFound)
     late.late = true;
     EXPECT_EQ(lines_text(device_lines({late}, 80)),
               lines_text({"  " + nothing_found,
-                          "  Late Pad                not recorded (too late): run again with it "
-                          "connected"}));
+                          "  Late Pad  not recorded (too late): run again with it connected"}));
     EXPECT_EQ(closing_lines({late}).front(), nothing_found);
 }
 

@@ -193,10 +193,11 @@ TEST_F(Tool, ShowsEachControllerOnATerminal)
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out.rfind(on_terminal, 0), 0u) << result.out;
     for (const char *line :
-         {"\n  Demo Pad                0/19 done, to do: A, B, X, Y, back, guide, 13 more\x1b[K",
-          "\n  Demo PS Pad             all 19 done\x1b[K",
-          "\n  Demo Stick              buttons 2/5, axes 1/3, hat directions 2/4\x1b[K",
-          "\n  Late Pad                not recorded (too late): run again with it connected"}) {
+         {"\n  Demo Pad     0/19 done, to do: A, B, X, Y, back, guide, start, 12 more\x1b[K",
+          "\n  Demo Pad     14/19 done, to do: Y, leftstick, left stick down, 2 more\x1b[K",
+          "\n  Demo PS Pad  all 19 done\x1b[K",
+          "\n  Demo Stick   buttons 2/5, axes 1/3, hat directions 2/4\x1b[K",
+          "\n  Late Pad     not recorded (too late): run again with it connected"}) {
         EXPECT_NE(result.out.find(line), std::string::npos) << line << " in\n" << result.out;
     }
     EXPECT_TRUE(result.out.ends_with(

@@ -1,5 +1,6 @@
 #include "live_lines.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -7,7 +8,7 @@ namespace {
 constexpr char nothing_found[] =
     "No controller found. Connect the controller, then run input_report again.";
 constexpr int indent = 2;
-constexpr int name_columns = 22;
+constexpr int widest_name = 22; // columns; a longer name is cut
 constexpr std::size_t shown_devices = 4;
 
 // The next code point of UTF-8 `text` at `at`, advancing `at`; -1 for a
@@ -149,7 +150,8 @@ std::string joined(const std::vector<std::string> &names, std::size_t count)
     return text;
 }
 
-// As many names as fit in `columns`, then how many more there are.
+// As many names as fit in `columns`, then how many more there are; empty
+// when not even the first fits.
 std::string fitted_list(const std::vector<std::string> &names, int columns)
 {
     std::string text;
@@ -160,7 +162,7 @@ std::string fitted_list(const std::vector<std::string> &names, int columns)
         const std::string more = after ? ", " + std::to_string(after) + " more" : "";
         used += columns_in(name);
         if (used + static_cast<int>(more.size()) > columns) {
-            return text + (i ? ", " : "") + std::to_string(after + 1) + " more";
+            return i ? text + ", " + std::to_string(after + 1) + " more" : "";
         }
         text += name;
     }
@@ -175,8 +177,11 @@ std::string gamepad_state(const DeviceProgress &device, int columns)
         return "all " + std::to_string(total) + " done";
     }
     const std::string done =
-        std::to_string(total - names.size()) + "/" + std::to_string(total) + " done, to do: ";
-    return done + fitted_list(names, columns - static_cast<int>(done.size()));
+        std::to_string(total - names.size()) + "/" + std::to_string(total) + " done";
+    const std::string to_do = ", to do: ";
+    const std::string list =
+        fitted_list(names, columns - static_cast<int>(done.size() + to_do.size()));
+    return list.empty() ? done : done + to_do + list;
 }
 
 std::string joystick_state(const DeviceProgress &device)
@@ -237,6 +242,13 @@ std::string name_of(const DeviceProgress &device)
     return device.name.empty() ? "(no name)" : safe_text(device.name);
 }
 
+// No device listed at the start: none whose input is recorded.
+bool nothing_recorded(const std::vector<DeviceProgress> &devices)
+{
+    return std::none_of(devices.begin(), devices.end(),
+                        [](const DeviceProgress &device) { return !device.late; });
+}
+
 } // namespace
 
 std::string seconds_left_line(unsigned seconds)
@@ -248,18 +260,22 @@ std::vector<std::string> device_lines(const std::vector<DeviceProgress> &devices
 {
     const int last_column = width - 1;
     std::vector<std::string> lines;
-    bool any_recorded = false;
-    for (const DeviceProgress &device : devices) {
-        any_recorded = any_recorded || !device.late;
-    }
-    if (!any_recorded) {
+    if (nothing_recorded(devices)) {
         lines.push_back(cut(std::string(indent, ' ') + nothing_found, last_column));
     }
+    // The names in one column as wide as the widest shown: the rest of the
+    // line is for what is left to do.
+    std::vector<std::string> names;
+    int name_columns = 0;
     for (std::size_t i = 0; i < devices.size() && i < shown_devices; ++i) {
+        names.push_back(cut(name_of(devices[i]), widest_name));
+        name_columns = std::max(name_columns, columns_in(names.back()));
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
         const DeviceProgress &device = devices[i];
-        std::string line = std::string(indent, ' ') + cut(name_of(device), name_columns);
-        line += std::string(static_cast<std::size_t>(indent + name_columns + 2 - columns_in(line)),
-                            ' ');
+        std::string line =
+            std::string(indent, ' ') + names[i] +
+            std::string(static_cast<std::size_t>(name_columns + 2 - columns_in(names[i])), ' ');
         const int room = last_column - columns_in(line);
         line += device.late     ? "not recorded (too late): run again with it connected"
                 : device.mapped ? gamepad_state(device, room)
@@ -276,11 +292,7 @@ std::vector<std::string> device_lines(const std::vector<DeviceProgress> &devices
 std::vector<std::string> closing_lines(const std::vector<DeviceProgress> &devices)
 {
     std::vector<std::string> lines;
-    bool any_recorded = false;
-    for (const DeviceProgress &device : devices) {
-        any_recorded = any_recorded || !device.late;
-    }
-    if (!any_recorded) {
+    if (nothing_recorded(devices)) {
         lines.push_back(nothing_found);
     }
     for (const DeviceProgress &device : devices) {
