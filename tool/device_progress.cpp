@@ -1,5 +1,6 @@
 #include "device_progress.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -50,16 +51,20 @@ std::vector<Control> gamepad_controls(SDL_Gamepad *gamepad)
 
 std::vector<Control> joystick_controls(SDL_Joystick *joystick)
 {
+    const int buttons = SDL_GetNumJoystickButtons(joystick);
+    const int axes = SDL_GetNumJoystickAxes(joystick);
+    const int hats = SDL_GetNumJoystickHats(joystick);
     std::vector<Control> controls;
-    for (int button = 0; button < SDL_GetNumJoystickButtons(joystick); ++button) {
+    controls.reserve(static_cast<std::size_t>(std::max(buttons + axes + hats, 0)));
+    for (int button = 0; button < buttons; ++button) {
         controls.push_back({Control::button, button, "button " + std::to_string(button)});
     }
-    for (int axis = 0; axis < SDL_GetNumJoystickAxes(joystick); ++axis) {
+    for (int axis = 0; axis < axes; ++axis) {
         Control control{Control::axis, axis, "axis " + std::to_string(axis)};
         control.rest = SDL_GetJoystickAxis(joystick, axis);
         controls.push_back(control);
     }
-    for (int hat = 0; hat < SDL_GetNumJoystickHats(joystick); ++hat) {
+    for (int hat = 0; hat < hats; ++hat) {
         controls.push_back({Control::hat, hat, "hat " + std::to_string(hat),
                             SDL_HAT_UP | SDL_HAT_RIGHT | SDL_HAT_DOWN | SDL_HAT_LEFT});
     }

@@ -51,7 +51,7 @@ struct Display {
         if (!drawn.empty() && now - drawn_at < redraw_ms) {
             return;
         }
-        std::vector<std::string> lines = device_lines(progress.devices(), live.width());
+        std::vector<std::string> lines = device_lines(progress.devices(), terminal_width());
         lines.insert(lines.begin(), seconds_left_line(seconds_left));
         if (lines != drawn) {
             live.show(lines);

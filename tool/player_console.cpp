@@ -1,8 +1,9 @@
 #include "player_console.h"
 
+#include <SDL3/SDL.h>
+
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #ifdef _WIN32
 #include "utf8_file.h"
@@ -59,8 +60,8 @@ LiveLines::LiveLines()
                     SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
     saved_mode_ = mode;
 #else
-    const char *terminal = std::getenv("TERM");
-    moves_cursor_ = !terminal || std::strcmp(terminal, "dumb") != 0;
+    const char *terminal = SDL_GetEnvironmentVariable(SDL_GetEnvironment(), "TERM");
+    moves_cursor_ = !terminal || SDL_strcmp(terminal, "dumb") != 0;
 #endif
 }
 
@@ -73,7 +74,7 @@ LiveLines::~LiveLines()
 #endif
 }
 
-int LiveLines::width() const
+int terminal_width()
 {
     int columns = widest;
 #ifdef _WIN32

@@ -17,6 +17,9 @@ bool output_is_terminal();
 // the bytes as they are.
 void write_text(std::FILE *stream, const std::string &text);
 
+// The columns a line on the terminal may fill: the terminal's, at most 80.
+int terminal_width();
+
 // Lines at the bottom of the terminal, redrawn in place. Where the console
 // cannot move its cursor (a console without virtual terminal sequences, a
 // dumb terminal) only the first line is shown, after a carriage return.
@@ -29,8 +32,6 @@ class LiveLines {
     LiveLines(const LiveLines &) = delete;
     LiveLines &operator=(const LiveLines &) = delete;
 
-    // The columns to fit: the terminal's, at most 80.
-    int width() const;
     // Draws `lines` over the ones drawn before, the cursor left at the
     // start of the first.
     void show(const std::vector<std::string> &lines);
@@ -39,7 +40,9 @@ class LiveLines {
 
   private:
     bool moves_cursor_ = true;
-    unsigned long saved_mode_ = 0;
+#ifdef _WIN32
+    unsigned long saved_mode_ = 0; // the console's, put back at the end
+#endif
     // The lines drawn; where the cursor does not move, the one line's length.
     std::size_t drawn_ = 0;
 };
