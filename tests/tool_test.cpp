@@ -211,14 +211,23 @@ TEST_F(Tool, ShowsEachControllerOnATerminal)
     EXPECT_EQ(snapshots(read_report(file("r.jsonl"))).start.size(), 3u);
 }
 
-// Written to a file, the output is the two lines whatever the controllers.
-TEST_F(Tool, FilesGetTheTwoLinesOnly)
+// Written to a file, the output is the two lines whatever the controllers;
+// and the report is the same whether the live lines run or not.
+TEST_F(Tool, FilesGetTheTwoLinesAndTheSameReport)
 {
     const WithVirtualPads pads;
-    const Outcome result = run(INPUT_REPORT_PATH, dir, {"r.jsonl", "300"});
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, started("r.jsonl"));
-    EXPECT_EQ(snapshots(read_report(file("r.jsonl"))).start.size(), 3u);
+    const Outcome to_file = run(INPUT_REPORT_PATH, dir, {"file.jsonl", "1000"});
+    EXPECT_EQ(to_file.status, 0) << to_file.err;
+    EXPECT_EQ(to_file.out, started("file.jsonl"));
+    const Outcome on_terminal = run_on_terminal(INPUT_REPORT_PATH, dir, {"terminal.jsonl", "1000"});
+    EXPECT_EQ(on_terminal.status, 0) << on_terminal.err;
+
+    const std::vector<json> file_report = read_report(file("file.jsonl"));
+    const std::vector<json> terminal_report = read_report(file("terminal.jsonl"));
+    EXPECT_EQ(events_of(terminal_report), events_of(file_report));
+    EXPECT_FALSE(events_of(file_report).empty());
+    EXPECT_EQ(snapshots(terminal_report).start, snapshots(file_report).start);
+    EXPECT_EQ(snapshots(terminal_report).end, snapshots(file_report).end);
 }
 
 TEST_F(Tool, WriteFailureExitsWithOne)
