@@ -1,9 +1,12 @@
 // What the recorder costs, each figure against a baseline measured in the
 // same run: the event path against the bare write of an event line, the
 // snapshots against SDL doing the same work itself, the console program
-// against a program that only sets SDL up. Prints one table of ratios.
+// against a program that only sets SDL up, its live lines against its loop
+// without them. Prints one table of ratios.
 
+#include "device_progress.h"
 #include "launcher_input_report.h"
+#include "live_lines.h"
 
 #include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -190,6 +194,81 @@ void sdl_queries_twice_and_file(benchmark::State &state)
     }
 }
 
+// Loop passes per batch, each with events of four gamepads waiting: within
+// a recording's event limit.
+constexpr int passes = 256;
+constexpr int loop_gamepads = 4;
+// The program's loop passes about 200 times a second (it sleeps 5 ms) and
+// makes the live lines at most 10 times a second.
+constexpr int passes_per_redraw = 20;
+
+// One pass of the console program's loop without its sleep, with a button
+// and an axis of each of four gamepads changed since the last: the events
+// drained and the recording ticked; with the display, the events also taken
+// in, and the live lines made as often as the program makes them. Writing
+// them is the terminal's time and is left out.
+void loop_pass(benchmark::State &state, bool display)
+{
+    SDL_JoystickID ids[loop_gamepads];
+    for (SDL_JoystickID &id : ids) {
+        SDL_VirtualJoystickDesc desc;
+        SDL_INIT_INTERFACE(&desc);
+        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+        desc.naxes = 6;
+        desc.nbuttons = 15;
+        desc.vendor_id = 0x045e;
+        desc.product_id = 0x028e;
+        desc.name = "Benchmark Gamepad";
+        id = SDL_AttachVirtualJoystick(&desc);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        launcher_input_report_start(report_path.c_str(), nullptr, nullptr, nullptr, 30000);
+        std::optional<Progress> progress;
+        if (display) {
+            progress.emplace();
+        }
+        state.ResumeTiming();
+        for (int pass = 0; pass < passes; ++pass) {
+            for (SDL_JoystickID id : ids) {
+                SDL_Joystick *joystick = SDL_GetJoystickFromID(id);
+                SDL_SetJoystickVirtualButton(joystick, 0, pass & 1);
+                SDL_SetJoystickVirtualAxis(joystick, 0, pass & 1 ? 32767 : -32768);
+            }
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+                if (progress) {
+                    progress->see(event);
+                }
+            }
+            launcher_input_report_tick(nullptr);
+            if (progress && pass % passes_per_redraw == 0) {
+                std::vector<std::string> lines = device_lines(progress->devices(), 80);
+                lines.insert(lines.begin(), seconds_left_line(10));
+                benchmark::DoNotOptimize(lines);
+            }
+        }
+        state.PauseTiming();
+        progress.reset();
+        launcher_input_report_stop(nullptr);
+        SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+        state.ResumeTiming();
+    }
+    for (SDL_JoystickID id : ids) {
+        SDL_DetachVirtualJoystick(id);
+    }
+    state.SetItemsProcessed(state.iterations() * passes);
+}
+
+void loop_pass_display_off(benchmark::State &state)
+{
+    loop_pass(state, false);
+}
+void loop_pass_display_on(benchmark::State &state)
+{
+    loop_pass(state, true);
+}
+
 // Where the watch's time goes beyond its write: the two SDL calls it makes
 // on every event line.
 void sdl_get_ticks(benchmark::State &state)
@@ -219,6 +298,8 @@ MEDIAN_OF_5(sdl_get_ticks);
 MEDIAN_OF_5(sdl_lock_and_unlock);
 MEDIAN_OF_5(start_and_finish)->Unit(benchmark::kMicrosecond);
 MEDIAN_OF_5(sdl_queries_twice_and_file)->Unit(benchmark::kMicrosecond);
+MEDIAN_OF_5(loop_pass_display_off);
+MEDIAN_OF_5(loop_pass_display_on);
 
 // Keeps each benchmark's median time per item (or per iteration).
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -310,6 +391,8 @@ int main(int argc, char **argv)
     row("  of which SDL mutex pair / fwrite floor", ns["sdl_lock_and_unlock"], floor, "ns", "");
     row("start+finish, 64 pads / SDL work and file", ns["start_and_finish"] / 1e3,
         ns["sdl_queries_twice_and_file"] / 1e3, "us", "1.25");
+    row("loop pass, 4 pads: live lines on / off", ns["loop_pass_display_on"] / 1e3,
+        ns["loop_pass_display_off"] / 1e3, "us", "");
     row("peak memory, 1 s recording / SDL init only", static_cast<double>(one_second.peak_kib),
         static_cast<double>(init_only.peak_kib), "KB", "1.10");
     // The loop's share: what four more seconds of recording cost.

@@ -6,6 +6,7 @@
 #include "asks_for_help.h"
 #include "input_report_replay.h"
 #include "launcher_input_report.h"
+#include "program_version.h"
 #include "report_format.h"
 #include "utf8_path.h"
 #include "xinput_pin.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr char usage[] =
     "Usage: input_report_replay REPORT OUT\n"
+    "       input_report_replay --version\n"
     "\n"
     "Replays the controller input report REPORT through SDL's virtual joysticks\n"
     "while recording what SDL sees into the new report OUT: the round trip.\n"
@@ -71,6 +73,10 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && asks_for_help(argv[1])) {
         std::fputs(usage, stdout);
+        return replayed;
+    }
+    if (argc > 1 && asks_for_version(argv[1])) {
+        print_version("input_report_replay");
         return replayed;
     }
     if (argc != 3) {

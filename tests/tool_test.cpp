@@ -152,22 +152,82 @@ TEST_F(Tool, Utf8Path)
 }
 
 #ifndef TOOL_UNDER_WINE
-// On a terminal the seconds left count down on one line below the
-// instruction, and the line is cleared at the end.
-TEST_F(Tool, CountsDownOnATerminal)
+// The virtual controllers of tests/virtual_pads_preload.c inside the
+// programs this test starts.
+class WithVirtualPads {
+  public:
+    WithVirtualPads() { setenv("LD_PRELOAD", VIRTUAL_PADS_PRELOAD, 1); }
+    ~WithVirtualPads() { unsetenv("LD_PRELOAD"); }
+};
+
+const std::string on_terminal =
+    "Press and release controller buttons, move sticks and D-pad.\r\nReport: r.jsonl\r\n";
+const std::string nothing_found =
+    "No controller found. Connect the controller, then run input_report again.";
+
+// On a terminal the seconds left count down below the instruction, with
+// the news that no controller was found at once under them; at the end
+// those lines are cleared and the news stays. (The terminal turns each
+// line feed into CR LF.)
+TEST_F(Tool, SaysAtOnceOnATerminalThatNothingWasFound)
 {
     const Outcome result = run_on_terminal(INPUT_REPORT_PATH, dir, {"r.jsonl", "1500"});
     EXPECT_EQ(result.status, 0) << result.err;
-    const std::string instruction =
-        "Press and release controller buttons, move sticks and D-pad.\r\nReport: r.jsonl\r\n";
-    EXPECT_EQ(result.out.rfind(instruction, 0), 0u) << result.out;
-    const std::string countdown =
-        result.out.substr(std::min(instruction.size(), result.out.size()));
-    EXPECT_EQ(countdown.rfind("\rRecording: ", 0), 0u) << countdown;
-    EXPECT_NE(countdown.find("\rRecording: 1 s left \r"), std::string::npos) << countdown;
-    EXPECT_TRUE(countdown.ends_with('\r')) << "the line is cleared, the cursor at its start";
-    EXPECT_EQ(countdown.find('\n'), std::string::npos) << countdown;
+    EXPECT_EQ(result.out.rfind(on_terminal, 0), 0u) << result.out;
+    const std::string live = result.out.substr(std::min(on_terminal.size(), result.out.size()));
+    const std::string first_draw =
+        "\rRecording: 2 s left\x1b[K\r\n  " + nothing_found + "\x1b[K\x1b[1A\r";
+    EXPECT_EQ(live.rfind(first_draw, 0), 0u) << live;
+    EXPECT_NE(live.find("\rRecording: 1 s left\x1b[K\r\n"), std::string::npos) << live;
+    const std::string end = "\r\x1b[K\r\n\x1b[K\x1b[1A\r" + nothing_found + "\r\n";
+    EXPECT_TRUE(live.ends_with(end)) << live;
     EXPECT_EQ(read_report(file("r.jsonl")).back()["kind"], "complete");
+}
+
+// With controllers, each has its live line, redrawn as the player goes,
+// and the closing lines say what was never used.
+TEST_F(Tool, ShowsEachControllerOnATerminal)
+{
+    const WithVirtualPads pads;
+    const Outcome result = run_on_terminal(INPUT_REPORT_PATH, dir, {"r.jsonl", "2000"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.rfind(on_terminal, 0), 0u) << result.out;
+    for (const char *line :
+         {"\n  Demo Pad     0/19 done, to do: A, B, X, Y, back, guide, start, 12 more\x1b[K",
+          "\n  Demo Pad     14/19 done, to do: Y, leftstick, left stick down, 2 more\x1b[K",
+          "\n  Demo PS Pad  all 19 done\x1b[K",
+          "\n  Demo Stick   buttons 2/5, axes 1/3, hat directions 2/4\x1b[K",
+          "\n  Late Pad     not recorded (too late): run again with it connected"}) {
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << " in\n" << result.out;
+    }
+    EXPECT_TRUE(result.out.ends_with(
+        "\x1b[K\x1b[4A\r"
+        "Demo Pad: not used: Y, leftstick, left stick down, right stick, righttrigger.\r\n"
+        "Demo PS Pad: everything used.\r\n"
+        "Demo Stick: not used: button 2, button 3, button 4, axis 1, axis 2, hat 0 down/left.\r\n"
+        "Late Pad: connected too late, not recorded. Run input_report again with it "
+        "connected.\r\n"))
+        << result.out;
+    EXPECT_EQ(snapshots(read_report(file("r.jsonl"))).start.size(), 3u);
+}
+
+// Written to a file, the output is the two lines whatever the controllers;
+// and the report is the same whether the live lines run or not.
+TEST_F(Tool, FilesGetTheTwoLinesAndTheSameReport)
+{
+    const WithVirtualPads pads;
+    const Outcome to_file = run(INPUT_REPORT_PATH, dir, {"file.jsonl", "1000"});
+    EXPECT_EQ(to_file.status, 0) << to_file.err;
+    EXPECT_EQ(to_file.out, started("file.jsonl"));
+    const Outcome on_terminal = run_on_terminal(INPUT_REPORT_PATH, dir, {"terminal.jsonl", "1000"});
+    EXPECT_EQ(on_terminal.status, 0) << on_terminal.err;
+
+    const std::vector<json> file_report = read_report(file("file.jsonl"));
+    const std::vector<json> terminal_report = read_report(file("terminal.jsonl"));
+    EXPECT_EQ(events_of(terminal_report), events_of(file_report));
+    EXPECT_FALSE(events_of(file_report).empty());
+    EXPECT_EQ(snapshots(terminal_report).start, snapshots(file_report).start);
+    EXPECT_EQ(snapshots(terminal_report).end, snapshots(file_report).end);
 }
 
 TEST_F(Tool, WriteFailureExitsWithOne)

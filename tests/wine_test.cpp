@@ -5,6 +5,8 @@
 #include "report_file.h"
 #include "report_format.h"
 
+#include <cstdlib>
+
 namespace {
 
 using WindowsTool = RecorderTest;
@@ -36,6 +38,46 @@ TEST_F(WindowsTool, NoJoystickReportHasOnlyLineFeeds)
               R"({"kind":"assignments","phase":"end","model_available":false,"players":[]})");
     EXPECT_EQ(lines[4], R"({"kind":"enumeration","raw_count":0})");
     EXPECT_EQ(json::parse(lines[5])["events"], 0);
+}
+
+// On a terminal Wine gives the program a console, and writes what reaches
+// that console to the terminal in the locale's character set: the path and
+// the closing line arrive as written, "é" and "☃" included (through the C
+// runtime and the console's code page, "é" came out as "Ã©"). Nobody is at
+// that console: the program ends without waiting for Enter.
+TEST_F(WindowsTool, ConsoleShowsUtf8AndNeverWaits)
+{
+    const char *locale = std::getenv("LC_ALL");
+    const std::string saved = locale ? locale : "";
+    setenv("LC_ALL", "C.UTF-8", 1);
+    const std::string name = "Manette \xc3\xa9 \xe2\x98\x83.jsonl";
+    const Outcome result = run_on_terminal(WINE_RUN, dir, {INPUT_REPORT_EXE, name, "200"});
+    if (locale) {
+        setenv("LC_ALL", saved.c_str(), 1);
+    } else {
+        unsetenv("LC_ALL");
+    }
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Report: " + name), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("No controller found. Connect the controller, then run "
+                              "input_report again."),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("Press Enter"), std::string::npos) << result.out;
+    EXPECT_EQ(read_report(file(name)).back()["kind"], "complete");
+}
+
+TEST_F(WindowsTool, Version)
+{
+    for (const auto &[exe, name] :
+         {std::pair{INPUT_REPORT_EXE, "input_report"}, std::pair{VIEW_EXE, "input_report_view"}}) {
+        const Outcome result = run_under_wine(exe, dir, {"--version", "r.jsonl"});
+        EXPECT_EQ(result.status, 0) << name << ": " << result.err;
+        EXPECT_EQ(result.out.rfind(std::string(name) + " " + INPUT_REPORT_VERSION + "\nSDL 3.", 0),
+                  0u)
+            << result.out;
+        EXPECT_TRUE(std::filesystem::is_empty(dir)) << name << " wrote a file";
+    }
 }
 
 // A launcher without the manifest passes UTF-8 paths to the libraries; the

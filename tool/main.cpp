@@ -3,8 +3,11 @@
 //   input_report [REPORT_PATH [WINDOW_MS]]
 
 #include "asks_for_help.h"
+#include "device_progress.h"
 #include "launcher_input_report.h"
+#include "live_lines.h"
 #include "player_console.h"
+#include "program_version.h"
 #include "report_format.h"
 #include "window_argument.h"
 #include "xinput_pin.h"
@@ -12,11 +15,13 @@
 #include <SDL3/SDL.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 constexpr char usage[] =
     "Usage: input_report [REPORT_PATH [WINDOW_MS]]\n"
+    "       input_report --version\n"
     "\n"
     "Records what SDL sees of the attached controllers into a JSON Lines report.\n"
     "Press and release buttons, move sticks and D-pad while it records.\n"
@@ -30,29 +35,67 @@ constexpr char usage[] =
     "SDL's joystick support could not start, the report could not be created,\n"
     "or writing it failed.\n";
 
+// How often the live lines may change: a few times a second.
+constexpr Uint64 redraw_ms = 100;
+
+// The lines a player at a terminal watches: the seconds left and what each
+// device has shown.
+struct Display {
+    Progress progress;
+    LiveLines live;
+    std::vector<std::string> drawn;
+    Uint64 drawn_at = 0;
+
+    void update(Uint64 now, unsigned seconds_left)
+    {
+        if (!drawn.empty() && now - drawn_at < redraw_ms) {
+            return;
+        }
+        std::vector<std::string> lines = device_lines(progress.devices(), terminal_width());
+        lines.insert(lines.begin(), seconds_left_line(seconds_left));
+        if (lines != drawn) {
+            live.show(lines);
+            drawn = std::move(lines);
+        }
+        drawn_at = now;
+    }
+
+    void finish()
+    {
+        live.clear();
+        for (const std::string &line : closing_lines(progress.devices())) {
+            write_text(stdout, line + "\n");
+        }
+    }
+};
+
 // Drives the recording to its end: the recorder's watch has seen each event
-// as SDL queued it, so the loop only drains the queue and ticks.
+// as SDL queued it, so the loop only drains the queue (for the display, on
+// a terminal) and ticks.
 void record(Uint64 started, std::uint32_t window_ms)
 {
-    const bool counting_down = output_is_terminal();
+    const std::unique_ptr<Display> display =
+        output_is_terminal() ? std::make_unique<Display>() : nullptr;
     const Uint64 window =
         SDL_clamp(window_ms, INPUT_REPORT_MIN_WINDOW_MS, INPUT_REPORT_MAX_WINDOW_MS);
-    Uint64 shown = 0;
     while (launcher_input_report_active()) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            if (display) {
+                display->progress.see(event);
+            }
         }
         launcher_input_report_tick(nullptr);
-        const Uint64 elapsed = SDL_GetTicks() - started;
+        const Uint64 now = SDL_GetTicks();
+        const Uint64 elapsed = now - started;
         const Uint64 seconds_left = elapsed < window ? (window - elapsed + 999) / 1000 : 0;
-        if (counting_down && seconds_left && seconds_left != shown) {
-            show_seconds_left(static_cast<unsigned>(seconds_left));
-            shown = seconds_left;
+        if (display && seconds_left) {
+            display->update(now, static_cast<unsigned>(seconds_left));
         }
         SDL_Delay(5);
     }
-    if (counting_down) {
-        clear_seconds_left();
+    if (display) {
+        display->finish();
     }
 }
 
@@ -62,6 +105,10 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && asks_for_help(argv[1])) {
         std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc > 1 && asks_for_version(argv[1])) {
+        print_version("input_report");
         return 0;
     }
     const char *path = argc > 1 ? argv[1] : "controller-report.jsonl";
@@ -77,7 +124,8 @@ int main(int argc, char **argv)
     SDL_SetHint(SDL_HINT_JOYSTICK_ENHANCED_REPORTS, "auto");
     int status = 0;
     if (!SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMEPAD)) {
-        std::fprintf(stderr, "SDL input initialization failed: %s\n", SDL_GetError());
+        write_text(stderr,
+                   std::string("SDL input initialization failed: ") + SDL_GetError() + "\n");
         status = 1;
     } else {
         keep_xinput_loaded();
@@ -85,15 +133,15 @@ int main(int argc, char **argv)
         // is then never behind the recording.
         const Uint64 started = SDL_GetTicks();
         if (!launcher_input_report_start(path, nullptr, nullptr, nullptr, window_ms)) {
-            std::fprintf(stderr, "Cannot create input report: %s\n", path);
+            write_text(stderr, std::string("Cannot create input report: ") + path + "\n");
             status = 1;
         } else {
-            std::printf(
-                "Press and release controller buttons, move sticks and D-pad.\nReport: %s\n", path);
-            std::fflush(stdout);
+            write_text(stdout, std::string("Press and release controller buttons, move sticks and "
+                                           "D-pad.\nReport: ") +
+                                   path + "\n");
             record(started, window_ms);
             if (!launcher_input_report_written()) {
-                std::fprintf(stderr, "Cannot write input report: %s\n", path);
+                write_text(stderr, std::string("Cannot write input report: ") + path + "\n");
                 status = 1;
             }
         }

@@ -1,20 +1,23 @@
 #include "player_console.h"
 
-#include <cstdio>
+#include <SDL3/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #ifdef _WIN32
 #include "utf8_file.h"
 
 #include <cwchar>
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
-constexpr char seconds_left_format[] = "\rRecording: %u s left ";
-// Wide enough for the longest such line (the window is at most 30 s).
-constexpr int seconds_left_width = 24;
+// A player's console is 80 columns or wider; narrower ones get narrower lines.
+constexpr int widest = 80;
 
 } // namespace
 
@@ -28,21 +31,102 @@ bool output_is_terminal()
 #endif
 }
 
-void show_seconds_left(unsigned seconds)
+void write_text(std::FILE *stream, const std::string &text)
 {
-    std::printf(seconds_left_format, seconds);
-    std::fflush(stdout);
+#ifdef _WIN32
+    const HANDLE console = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (GetConsoleMode(console, &mode)) {
+        // Whatever the C runtime holds goes first, in its order.
+        std::fflush(stream);
+        const int size = static_cast<int>(text.size());
+        const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+        std::wstring wide(static_cast<std::size_t>(std::max(length, 0)), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+        WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), nullptr, nullptr);
+        return;
+    }
+#endif
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
 }
 
-void clear_seconds_left()
+LiveLines::LiveLines()
 {
-    std::printf("\r%*s\r", seconds_left_width, "");
-    std::fflush(stdout);
+#ifdef _WIN32
+    const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    moves_cursor_ = GetConsoleMode(console, &mode) &&
+                    SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    saved_mode_ = mode;
+#else
+    const char *terminal = SDL_GetEnvironmentVariable(SDL_GetEnvironment(), "TERM");
+    moves_cursor_ = !terminal || SDL_strcmp(terminal, "dumb") != 0;
+#endif
+}
+
+LiveLines::~LiveLines()
+{
+#ifdef _WIN32
+    if (moves_cursor_) {
+        SetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), saved_mode_);
+    }
+#endif
+}
+
+int terminal_width()
+{
+    int columns = widest;
+#ifdef _WIN32
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &screen)) {
+        columns = screen.srWindow.Right - screen.srWindow.Left + 1;
+    }
+#else
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        columns = size.ws_col;
+    }
+#endif
+    return std::clamp(columns, 20, widest);
+}
+
+void LiveLines::show(const std::vector<std::string> &lines)
+{
+    std::string text = "\r";
+    if (moves_cursor_) {
+        // Each line erased past its end, and the lines drawn before that
+        // are now too many erased whole. Only the sequences that every
+        // console with any has: erase in line, cursor up.
+        const std::size_t rows = std::max(lines.size(), drawn_);
+        for (std::size_t i = 0; i < rows; ++i) {
+            text += (i < lines.size() ? lines[i] : "") + "\x1b[K" + (i + 1 < rows ? "\n" : "");
+        }
+        if (rows > 1) {
+            text += "\x1b[" + std::to_string(rows - 1) + "A";
+        }
+        text += "\r";
+        drawn_ = lines.size();
+    } else if (!lines.empty()) {
+        text += lines.front() + std::string(drawn_ - std::min(drawn_, lines.front().size()), ' ');
+        drawn_ = lines.front().size();
+    }
+    write_text(stdout, text);
+}
+
+void LiveLines::clear()
+{
+    if (moves_cursor_) {
+        show({});
+    } else {
+        write_text(stdout, "\r" + std::string(drawn_, ' ') + "\r");
+    }
 }
 
 bool closes_with_program(const ConsoleFacts &facts)
 {
-    return facts.processes == 1 && facts.window_visible && facts.input_is_console;
+    return facts.processes == 1 && (facts.window_visible || facts.shown_by_terminal) &&
+           facts.input_is_console;
 }
 
 ConsoleFacts this_console()
@@ -51,13 +135,17 @@ ConsoleFacts this_console()
 #ifdef _WIN32
     DWORD ids[2];
     facts.processes = GetConsoleProcessList(ids, 2);
-    // A terminal application hosting the console (the default on recent
-    // Windows) shows it through a pseudo window that is itself hidden.
     const HWND window = GetConsoleWindow();
+    facts.window_visible = window && IsWindowVisible(window);
+    // A terminal application hosting the console (the default on recent
+    // Windows) shows it through a pseudo window that is itself hidden, and
+    // makes its own window the pseudo window's owner.
     wchar_t window_class[32] = {};
-    facts.window_visible =
-        window && (IsWindowVisible(window) || (GetClassNameW(window, window_class, 32) &&
-                                               wcscmp(window_class, L"PseudoConsoleWindow") == 0));
+    if (window && GetClassNameW(window, window_class, 32) &&
+        wcscmp(window_class, L"PseudoConsoleWindow") == 0) {
+        const HWND owner = GetAncestor(window, GA_ROOTOWNER);
+        facts.shown_by_terminal = owner && owner != window && IsWindowVisible(owner);
+    }
     DWORD mode = 0;
     facts.input_is_console = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 #endif

@@ -1,22 +1,61 @@
-// What a player at a console sees beyond the program's messages: the seconds
-// left while it records, and a pause before a console window of the
-// program's own closes with it.
+// What a player at a console sees beyond the program's messages: lines
+// redrawn in place while it records, text that shows right on a Windows
+// console, and a pause before a console window of the program's own closes
+// with it.
 #pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 // True when standard output is a console or terminal a person reads, not a
 // file or a pipe.
 bool output_is_terminal();
 
-// Shows the whole seconds left of the recording on one line, in place.
-void show_seconds_left(unsigned seconds);
+// Writes UTF-8 text to standard output or standard error: to a Windows
+// console as UTF-16, which it shows whatever its code page; anywhere else
+// the bytes as they are.
+void write_text(std::FILE *stream, const std::string &text);
 
-// Clears that line, leaving the cursor at its start.
-void clear_seconds_left();
+// The columns a line on the terminal may fill: the terminal's, at most 80.
+int terminal_width();
+
+// Lines at the bottom of the terminal, redrawn in place. Where the console
+// cannot move its cursor (a console without virtual terminal sequences, a
+// dumb terminal) only the first line is shown, after a carriage return.
+class LiveLines {
+  public:
+    // Switches the console's virtual terminal sequences on where it has
+    // them; the destructor puts its mode back.
+    LiveLines();
+    ~LiveLines();
+    LiveLines(const LiveLines &) = delete;
+    LiveLines &operator=(const LiveLines &) = delete;
+
+    // Draws `lines` over the ones drawn before, the cursor left at the
+    // start of the first.
+    void show(const std::vector<std::string> &lines);
+    // Clears what was drawn, the cursor left where the first line began.
+    void clear();
+
+  private:
+    bool moves_cursor_ = true;
+#ifdef _WIN32
+    unsigned long saved_mode_ = 0; // the console's, put back at the end
+#endif
+    // The lines drawn; where the cursor does not move, the one line's length.
+    std::size_t drawn_ = 0;
+};
 
 // What the system says of the program's console.
 struct ConsoleFacts {
     unsigned long processes = 0; // processes attached to it; 0 without one
-    bool window_visible = false; // a person can see it: its window, or a terminal showing it
+    bool window_visible = false; // its own window is on screen
+    // Its window is the pseudo console window that a terminal application
+    // hosting it gets, and a visible window other than that owns it: the
+    // terminal shows it. A host that shows nobody (an automation runner, a
+    // launcher's hidden terminal) gets the same pseudo window, unowned.
+    bool shown_by_terminal = false;
     bool input_is_console = false;
 };
 

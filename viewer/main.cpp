@@ -8,6 +8,7 @@
 #include "asks_for_help.h"
 #include "html_page.h"
 #include "json_document.h"
+#include "program_version.h"
 #include "summary.h"
 #include "utf8_path.h"
 
@@ -28,6 +29,7 @@ namespace {
 constexpr char usage[] =
     "Usage: input_report_view [--json] REPORT...\n"
     "       input_report_view REPORT --html PAGE\n"
+    "       input_report_view --version\n"
     "\n"
     "Checks controller input reports, summarises each with its findings, and\n"
     "draws one as a self-contained HTML page.\n"
@@ -150,6 +152,10 @@ int main(int argc, char **argv)
 #endif
     if (argc > 1 && asks_for_help(argv[1])) {
         std::cout << usage;
+        return valid;
+    }
+    if (argc > 1 && asks_for_version(argv[1])) {
+        print_version("input_report_view");
         return valid;
     }
     const Arguments arguments = read_arguments(argc, argv);

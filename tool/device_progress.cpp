@@ -1,0 +1,186 @@
+#include "device_progress.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// What a player reads on the face buttons, by SDL_GamepadButtonLabel.
+constexpr const char *label_names[] = {nullptr, "A",      "B",      "X",       "Y",
+                                       "Cross", "Circle", "Square", "Triangle"};
+
+std::string button_name(SDL_Gamepad *gamepad, SDL_GamepadButton button)
+{
+    const SDL_GamepadButtonLabel label = SDL_GetGamepadButtonLabel(gamepad, button);
+    if (label > SDL_GAMEPAD_BUTTON_LABEL_UNKNOWN && label <= SDL_GAMEPAD_BUTTON_LABEL_TRIANGLE) {
+        return label_names[label];
+    }
+    return SDL_GetGamepadStringForButton(button);
+}
+
+std::vector<Control> gamepad_controls(SDL_Gamepad *gamepad)
+{
+    std::vector<Control> controls;
+    for (int button = 0; button < SDL_GAMEPAD_BUTTON_COUNT; ++button) {
+        const auto named = static_cast<SDL_GamepadButton>(button);
+        if (SDL_GamepadHasButton(gamepad, named)) {
+            controls.push_back({Control::button, button, button_name(gamepad, named)});
+        }
+    }
+    const struct {
+        SDL_GamepadAxis x;
+        const char *name;
+    } sticks[] = {{SDL_GAMEPAD_AXIS_LEFTX, "left stick"}, {SDL_GAMEPAD_AXIS_RIGHTX, "right stick"}};
+    for (const auto &stick : sticks) {
+        const auto y = static_cast<SDL_GamepadAxis>(stick.x + 1);
+        const Uint8 directions =
+            (SDL_GamepadHasAxis(gamepad, stick.x) ? SDL_HAT_LEFT | SDL_HAT_RIGHT : 0) |
+            (SDL_GamepadHasAxis(gamepad, y) ? SDL_HAT_UP | SDL_HAT_DOWN : 0);
+        if (directions) {
+            controls.push_back({Control::stick, stick.x, stick.name, directions});
+        }
+    }
+    for (SDL_GamepadAxis trigger :
+         {SDL_GAMEPAD_AXIS_LEFT_TRIGGER, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER}) {
+        if (SDL_GamepadHasAxis(gamepad, trigger)) {
+            controls.push_back({Control::trigger, trigger, SDL_GetGamepadStringForAxis(trigger)});
+        }
+    }
+    return controls;
+}
+
+std::vector<Control> joystick_controls(SDL_Joystick *joystick)
+{
+    const int buttons = SDL_GetNumJoystickButtons(joystick);
+    const int axes = SDL_GetNumJoystickAxes(joystick);
+    const int hats = SDL_GetNumJoystickHats(joystick);
+    std::vector<Control> controls;
+    controls.reserve(static_cast<std::size_t>(std::max(buttons + axes + hats, 0)));
+    for (int button = 0; button < buttons; ++button) {
+        controls.push_back({Control::button, button, "button " + std::to_string(button)});
+    }
+    for (int axis = 0; axis < axes; ++axis) {
+        Control control{Control::axis, axis, "axis " + std::to_string(axis)};
+        control.rest = SDL_GetJoystickAxis(joystick, axis);
+        controls.push_back(control);
+    }
+    for (int hat = 0; hat < hats; ++hat) {
+        controls.push_back({Control::hat, hat, "hat " + std::to_string(hat),
+                            SDL_HAT_UP | SDL_HAT_RIGHT | SDL_HAT_DOWN | SDL_HAT_LEFT});
+    }
+    return controls;
+}
+
+// The direction a stick's axis has reached, if any: x is its first axis.
+Uint8 stick_direction(bool x, int value)
+{
+    if (value <= -near_full_travel) {
+        return x ? SDL_HAT_LEFT : SDL_HAT_UP;
+    }
+    if (value >= near_full_travel) {
+        return x ? SDL_HAT_RIGHT : SDL_HAT_DOWN;
+    }
+    return 0;
+}
+
+} // namespace
+
+Progress::Progress()
+{
+    int count = 0;
+    SDL_JoystickID *ids = SDL_GetJoysticks(&count);
+    for (int i = 0; i < count; ++i) {
+        // The recording opened every joystick it records at its start, and
+        // SDL sends events only for open joysticks: one that is not open
+        // came too late for it.
+        SDL_Joystick *joystick = SDL_GetJoystickFromID(ids[i]);
+        const char *name = SDL_GetJoystickNameForID(ids[i]);
+        DeviceProgress device{ids[i], name ? name : ""};
+        SDL_Gamepad *gamepad =
+            joystick && SDL_IsGamepad(ids[i]) ? SDL_OpenGamepad(ids[i]) : nullptr;
+        if (gamepad) {
+            gamepads_.push_back(gamepad);
+            device.mapped = true;
+            device.controls = gamepad_controls(gamepad);
+        } else if (joystick) {
+            device.controls = joystick_controls(joystick);
+        } else {
+            device.late = true;
+        }
+        devices_.push_back(device);
+    }
+    SDL_free(ids);
+}
+
+Progress::~Progress()
+{
+    for (SDL_Gamepad *gamepad : gamepads_) {
+        SDL_CloseGamepad(gamepad);
+    }
+}
+
+Control *Progress::find(SDL_JoystickID which, bool mapped, Control::Kind kind, int index)
+{
+    for (DeviceProgress &device : devices_) {
+        if (device.id != which || device.mapped != mapped) {
+            continue;
+        }
+        for (Control &control : device.controls) {
+            if (control.kind == kind && (control.index == index ||
+                                         (kind == Control::stick && control.index + 1 == index))) {
+                return &control;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void Progress::see(const SDL_Event &event)
+{
+    switch (event.type) {
+    case SDL_EVENT_JOYSTICK_ADDED: {
+        const SDL_JoystickID id = event.jdevice.which;
+        bool known = false;
+        for (const DeviceProgress &device : devices_) {
+            known = known || device.id == id;
+        }
+        if (!known) {
+            const char *name = SDL_GetJoystickNameForID(id);
+            devices_.push_back({id, name ? name : "", false, true});
+        }
+        break;
+    }
+    case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+        if (Control *button =
+                find(event.gbutton.which, true, Control::button, event.gbutton.button)) {
+            button->used = true;
+        }
+        break;
+    case SDL_EVENT_GAMEPAD_AXIS_MOTION:
+        if (Control *trigger = find(event.gaxis.which, true, Control::trigger, event.gaxis.axis)) {
+            trigger->used = trigger->used || event.gaxis.value >= near_full_travel;
+        } else if (Control *stick =
+                       find(event.gaxis.which, true, Control::stick, event.gaxis.axis)) {
+            stick->reached |= stick_direction(stick->index == event.gaxis.axis, event.gaxis.value);
+        }
+        break;
+    case SDL_EVENT_JOYSTICK_BUTTON_DOWN:
+        if (Control *button =
+                find(event.jbutton.which, false, Control::button, event.jbutton.button)) {
+            button->used = true;
+        }
+        break;
+    case SDL_EVENT_JOYSTICK_AXIS_MOTION:
+        if (Control *axis = find(event.jaxis.which, false, Control::axis, event.jaxis.axis)) {
+            axis->used = axis->used || std::abs(event.jaxis.value - axis->rest) >= axis_moved;
+        }
+        break;
+    case SDL_EVENT_JOYSTICK_HAT_MOTION:
+        if (Control *hat = find(event.jhat.which, false, Control::hat, event.jhat.hat)) {
+            hat->reached |= event.jhat.value;
+        }
+        break;
+    default:
+        break;
+    }
+}

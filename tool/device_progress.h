@@ -1,0 +1,64 @@
+// What each device has shown during the recording, from the events the
+// console program drains: what the player has pressed and pushed so far,
+// and what is left. Read by the live lines and the closing lines.
+#pragma once
+
+#include <SDL3/SDL.h>
+
+#include <string>
+#include <vector>
+
+// One control as the player knows it, and how far it has been taken: a
+// button or a trigger in one move, a stick or a hat in each direction.
+struct Control {
+    enum Kind { button, axis, trigger, stick, hat };
+    Kind kind;
+    // A mapped gamepad's SDL_GamepadButton, or SDL_GamepadAxis of a trigger
+    // or of a stick's x axis (its y axis is the next); an unmapped
+    // joystick's own button, axis or hat number.
+    int index;
+    std::string name;
+    Uint8 directions = 0; // a stick's or hat's directions, as SDL_HAT_* bits
+    Uint8 reached = 0;    // the directions reached so far
+    bool used = false;    // a button pressed, a trigger or an axis moved far enough
+    Sint16 rest = 0;      // where an unmapped axis was at the start
+
+    bool done() const { return directions ? (reached & directions) == directions : used; }
+};
+
+struct DeviceProgress {
+    SDL_JoystickID id = 0;
+    std::string name; // as SDL gives it: outside input
+    bool mapped = false;
+    bool late = false; // connected after the start, and not recorded
+    std::vector<Control> controls{};
+};
+
+// A stick or trigger counts only pushed this far (of 32767), so that the
+// report holds its range; a worn stick still gets there.
+constexpr int near_full_travel = 26214;
+
+// An unmapped axis counts as moved this far from where it rested.
+constexpr int axis_moved = 16384;
+
+class Progress {
+  public:
+    // Starts with the joysticks the running recording holds open since its
+    // start, which are the ones it records. Each mapped one is opened as a
+    // gamepad as well, so that SDL says what its mapping makes of the input.
+    Progress();
+    ~Progress();
+    Progress(const Progress &) = delete;
+    Progress &operator=(const Progress &) = delete;
+
+    // Takes in one event SDL delivered.
+    void see(const SDL_Event &event);
+
+    const std::vector<DeviceProgress> &devices() const { return devices_; }
+
+  private:
+    Control *find(SDL_JoystickID which, bool mapped, Control::Kind kind, int index);
+
+    std::vector<DeviceProgress> devices_;
+    std::vector<SDL_Gamepad *> gamepads_;
+};

@@ -1,0 +1,313 @@
+#include "live_lines.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr char nothing_found[] =
+    "No controller found. Connect the controller, then run input_report again.";
+constexpr int indent = 2;
+constexpr int widest_name = 22; // columns; a longer name is cut
+constexpr std::size_t shown_devices = 4;
+
+// The next code point of UTF-8 `text` at `at`, advancing `at`; -1 for a
+// byte that does not start a valid sequence, which is passed alone.
+long next_code_point(const std::string &text, std::size_t &at)
+{
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const int length = lead < 0x80   ? 1
+                       : lead < 0xC2 ? 0
+                       : lead < 0xE0 ? 2
+                       : lead < 0xF0 ? 3
+                       : lead < 0xF5 ? 4
+                                     : 0;
+    if (length == 0 || at + static_cast<std::size_t>(length) > text.size()) {
+        ++at;
+        return -1;
+    }
+    long code = length == 1 ? lead : lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        if ((byte(at + static_cast<std::size_t>(i)) & 0xC0) != 0x80) {
+            ++at;
+            return -1;
+        }
+        code = code << 6 | (byte(at + static_cast<std::size_t>(i)) & 0x3F);
+    }
+    const long smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        ++at;
+        return -1;
+    }
+    at += static_cast<std::size_t>(length);
+    return code;
+}
+
+// Columns a terminal gives a code point: two for the wide East Asian
+// scripts and emoji, one for the rest (marks that take none are counted
+// as one, which only makes a line shorter than it could be).
+int columns_of(long code)
+{
+    const long wide[][2] = {{0x1100, 0x115F},   {0x2E80, 0x303E},  {0x3041, 0x33FF},
+                            {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},  {0xA000, 0xA4CF},
+                            {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},  {0xFE30, 0xFE4F},
+                            {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},  {0x1F300, 0x1F64F},
+                            {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD}};
+    for (const auto &range : wide) {
+        if (code >= range[0] && code <= range[1]) {
+            return 2;
+        }
+    }
+    return 1;
+}
+
+void append_utf8(std::string &text, long code)
+{
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | code >> 6);
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        text += static_cast<char>(0xE0 | code >> 12);
+        text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | code >> 18);
+        text += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+        text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// Safe, valid UTF-8 text cut to `columns`, "..." in the last three when cut.
+std::string cut(const std::string &text, int columns)
+{
+    std::size_t at = 0;
+    std::size_t fits = 0; // the bytes that fit with "..." after them
+    int used = 0;
+    while (at < text.size()) {
+        used += columns_of(next_code_point(text, at));
+        if (used <= columns - 3) {
+            fits = at;
+        }
+        if (used > columns) {
+            return text.substr(0, fits) + "...";
+        }
+    }
+    return text;
+}
+
+int columns_in(const std::string &text)
+{
+    int columns = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        columns += columns_of(next_code_point(text, at));
+    }
+    return columns;
+}
+
+std::string directions_text(Uint8 missing)
+{
+    const struct {
+        Uint8 bit;
+        const char *name;
+    } directions[] = {{SDL_HAT_UP, "up"},
+                      {SDL_HAT_DOWN, "down"},
+                      {SDL_HAT_LEFT, "left"},
+                      {SDL_HAT_RIGHT, "right"}};
+    std::string text;
+    for (const auto &direction : directions) {
+        if (missing & direction.bit) {
+            text += (text.empty() ? "" : "/") + std::string(direction.name);
+        }
+    }
+    return text;
+}
+
+// The controls not done yet, a stick or hat with its missing directions.
+std::vector<std::string> left_to_do(const DeviceProgress &device)
+{
+    std::vector<std::string> names;
+    for (const Control &control : device.controls) {
+        if (!control.done()) {
+            names.push_back(control.directions && control.reached
+                                ? control.name + " " +
+                                      directions_text(control.directions & ~control.reached)
+                                : control.name);
+        }
+    }
+    return names;
+}
+
+std::string joined(const std::vector<std::string> &names, std::size_t count)
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += (i ? ", " : "") + names[i];
+    }
+    return text;
+}
+
+// As many names as fit in `columns`, then how many more there are; empty
+// when not even the first fits.
+std::string fitted_list(const std::vector<std::string> &names, int columns)
+{
+    std::string text;
+    int used = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string name = (i ? ", " : "") + names[i];
+        const std::size_t after = names.size() - i - 1;
+        const std::string more = after ? ", " + std::to_string(after) + " more" : "";
+        used += columns_in(name);
+        if (used + static_cast<int>(more.size()) > columns) {
+            return i ? text + ", " + std::to_string(after + 1) + " more" : "";
+        }
+        text += name;
+    }
+    return text;
+}
+
+std::string gamepad_state(const DeviceProgress &device, int columns)
+{
+    const std::vector<std::string> names = left_to_do(device);
+    const std::size_t total = device.controls.size();
+    if (names.empty()) {
+        return "all " + std::to_string(total) + " done";
+    }
+    const std::string done =
+        std::to_string(total - names.size()) + "/" + std::to_string(total) + " done";
+    const std::string to_do = ", to do: ";
+    const std::string list =
+        fitted_list(names, columns - static_cast<int>(done.size() + to_do.size()));
+    return list.empty() ? done : done + to_do + list;
+}
+
+std::string joystick_state(const DeviceProgress &device)
+{
+    int totals[5] = {};
+    int done[5] = {};
+    for (const Control &control : device.controls) {
+        if (control.kind == Control::hat) {
+            totals[Control::hat] += 4;
+            for (Uint8 bit = SDL_HAT_UP; bit <= SDL_HAT_LEFT; bit = static_cast<Uint8>(bit << 1)) {
+                done[Control::hat] += (control.reached & bit) != 0;
+            }
+        } else {
+            totals[control.kind] += 1;
+            done[control.kind] += control.done();
+        }
+    }
+    const struct {
+        Control::Kind kind;
+        const char *name;
+    } counted[] = {
+        {Control::button, "buttons"}, {Control::axis, "axes"}, {Control::hat, "hat directions"}};
+    std::string text;
+    for (const auto &kind : counted) {
+        if (totals[kind.kind]) {
+            text += (text.empty() ? "" : ", ") + std::string(kind.name) + " " +
+                    std::to_string(done[kind.kind]) + "/" + std::to_string(totals[kind.kind]);
+        }
+    }
+    return text;
+}
+
+// Control characters as escapes such as \x1b, bytes that are not UTF-8 as
+// U+FFFD: a device's name is outside input.
+std::string safe_text(const std::string &text)
+{
+    std::string shown;
+    for (std::size_t at = 0; at < text.size();) {
+        const long code = next_code_point(text, at);
+        char escape[8];
+        if (code < 0) {
+            append_utf8(shown, 0xFFFD);
+        } else if (code < 0x20 || code == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\x%02lx", code);
+            shown += escape;
+        } else if (code >= 0x80 && code <= 0x9F) {
+            std::snprintf(escape, sizeof escape, "\\u%04lx", code);
+            shown += escape;
+        } else {
+            append_utf8(shown, code);
+        }
+    }
+    return shown;
+}
+
+std::string name_of(const DeviceProgress &device)
+{
+    return device.name.empty() ? "(no name)" : safe_text(device.name);
+}
+
+// No device listed at the start: none whose input is recorded.
+bool nothing_recorded(const std::vector<DeviceProgress> &devices)
+{
+    return std::none_of(devices.begin(), devices.end(),
+                        [](const DeviceProgress &device) { return !device.late; });
+}
+
+} // namespace
+
+std::string seconds_left_line(unsigned seconds)
+{
+    return "Recording: " + std::to_string(seconds) + " s left";
+}
+
+std::vector<std::string> device_lines(const std::vector<DeviceProgress> &devices, int width)
+{
+    const int last_column = width - 1;
+    std::vector<std::string> lines;
+    if (nothing_recorded(devices)) {
+        lines.push_back(cut(std::string(indent, ' ') + nothing_found, last_column));
+    }
+    // The names in one column as wide as the widest shown: the rest of the
+    // line is for what is left to do.
+    std::vector<std::string> names;
+    int name_columns = 0;
+    for (std::size_t i = 0; i < devices.size() && i < shown_devices; ++i) {
+        names.push_back(cut(name_of(devices[i]), widest_name));
+        name_columns = std::max(name_columns, columns_in(names.back()));
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const DeviceProgress &device = devices[i];
+        std::string line =
+            std::string(indent, ' ') + names[i] +
+            std::string(static_cast<std::size_t>(name_columns + 2 - columns_in(names[i])), ' ');
+        const int room = last_column - columns_in(line);
+        line += device.late     ? "not recorded (too late): run again with it connected"
+                : device.mapped ? gamepad_state(device, room)
+                                : joystick_state(device);
+        lines.push_back(cut(line, last_column));
+    }
+    if (devices.size() > shown_devices) {
+        lines.push_back(std::string(indent, ' ') + "and " +
+                        std::to_string(devices.size() - shown_devices) + " more");
+    }
+    return lines;
+}
+
+std::vector<std::string> closing_lines(const std::vector<DeviceProgress> &devices)
+{
+    std::vector<std::string> lines;
+    if (nothing_recorded(devices)) {
+        lines.push_back(nothing_found);
+    }
+    for (const DeviceProgress &device : devices) {
+        // The whole name: this line is read out or pasted, and may wrap.
+        const std::string name = name_of(device) + ": ";
+        const std::vector<std::string> names = left_to_do(device);
+        lines.push_back(device.late ? name + "connected too late, not recorded. Run input_report "
+                                             "again with it connected."
+                        : names.empty() ? name + "everything used."
+                                        : name + "not used: " + joined(names, names.size()) + ".");
+    }
+    return lines;
+}
+
+std::string shown_name(const std::string &name, int columns)
+{
+    return cut(safe_text(name), columns);
+}

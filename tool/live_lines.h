@@ -1,0 +1,26 @@
+// The text a player at a terminal reads while the recording runs and after
+// it: plain functions of what the devices have shown, for a given width.
+#pragma once
+
+#include "device_progress.h"
+
+#include <string>
+#include <vector>
+
+// The countdown, the first of the live lines.
+std::string seconds_left_line(unsigned seconds);
+
+// Under the countdown: one line per device (the first four, then how many
+// more), or that none was found. Each line is narrower than `width`
+// columns, so that no console wraps it.
+std::vector<std::string> device_lines(const std::vector<DeviceProgress> &devices, int width);
+
+// What stays on screen after the recording, for the player to read out or
+// paste: one line per device, everything used or what never was.
+std::vector<std::string> closing_lines(const std::vector<DeviceProgress> &devices);
+
+// A device's name as it is safe to show on a terminal: control characters
+// as escapes such as \x1b, bytes that are not UTF-8 as U+FFFD, cut on a
+// character's boundary to at most `columns` columns, ending in "..." when
+// cut.
+std::string shown_name(const std::string &name, int columns);
