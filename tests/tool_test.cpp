@@ -8,6 +8,9 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <cstdlib>
+#include <optional>
+
 namespace {
 
 std::string started(const std::string &path)
@@ -152,12 +155,42 @@ TEST_F(Tool, Utf8Path)
 }
 
 #ifndef TOOL_UNDER_WINE
-// The virtual controllers of tests/virtual_pads_preload.c inside the
-// programs this test starts.
-class WithVirtualPads {
+// An environment variable set for the programs the test starts, and put
+// back after.
+class Environment {
   public:
-    WithVirtualPads() { setenv("LD_PRELOAD", VIRTUAL_PADS_PRELOAD, 1); }
-    ~WithVirtualPads() { unsetenv("LD_PRELOAD"); }
+    Environment(const char *name, const char *value) : name_(name)
+    {
+        if (const char *before = std::getenv(name)) {
+            before_ = before;
+        }
+        setenv(name, value, 1);
+    }
+    ~Environment()
+    {
+        if (before_) {
+            setenv(name_, before_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    Environment(const Environment &) = delete;
+    Environment &operator=(const Environment &) = delete;
+
+  private:
+    const char *name_;
+    std::optional<std::string> before_;
+};
+
+// The virtual controllers of tests/virtual_pads_preload.c inside the
+// programs the test starts.
+struct WithVirtualPads : Environment {
+    WithVirtualPads() : Environment("LD_PRELOAD", VIRTUAL_PADS_PRELOAD) {}
+};
+
+// A terminal that moves its cursor, whatever the one the tests run in.
+struct CapableTerminal : Environment {
+    CapableTerminal() : Environment("TERM", "xterm") {}
 };
 
 const std::string on_terminal =
@@ -171,6 +204,7 @@ const std::string nothing_found =
 // line feed into CR LF.)
 TEST_F(Tool, SaysAtOnceOnATerminalThatNothingWasFound)
 {
+    const CapableTerminal terminal;
     const Outcome result = run_on_terminal(INPUT_REPORT_PATH, dir, {"r.jsonl", "1500"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out.rfind(on_terminal, 0), 0u) << result.out;
@@ -188,6 +222,7 @@ TEST_F(Tool, SaysAtOnceOnATerminalThatNothingWasFound)
 // and the closing lines say what was never used.
 TEST_F(Tool, ShowsEachControllerOnATerminal)
 {
+    const CapableTerminal terminal;
     const WithVirtualPads pads;
     const Outcome result = run_on_terminal(INPUT_REPORT_PATH, dir, {"r.jsonl", "2000"});
     EXPECT_EQ(result.status, 0) << result.err;
@@ -209,6 +244,20 @@ TEST_F(Tool, ShowsEachControllerOnATerminal)
         "connected.\r\n"))
         << result.out;
     EXPECT_EQ(snapshots(read_report(file("r.jsonl"))).start.size(), 3u);
+}
+
+// A terminal that cannot move its cursor gets the countdown alone, redrawn
+// on one line after a carriage return, and the closing lines.
+TEST_F(Tool, DumbTerminalGetsTheCountdownOnOneLine)
+{
+    const Environment dumb("TERM", "dumb");
+    const Outcome result = run_on_terminal(INPUT_REPORT_PATH, dir, {"r.jsonl", "1500"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.rfind(on_terminal + "\rRecording: 2 s left\rRecording: 1 s left", 0), 0u)
+        << result.out;
+    const std::string cleared(std::string("Recording: 1 s left").size(), ' ');
+    EXPECT_TRUE(result.out.ends_with("\r" + cleared + "\r" + nothing_found + "\r\n")) << result.out;
+    EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
 }
 
 // Written to a file, the output is the two lines whatever the controllers;
