@@ -3,11 +3,11 @@
 // included, without crashing, hanging or holding more memory than the
 // input warrants.
 
-#include "analysis.h"
-#include "html_page.h"
-#include "json_document.h"
+#include "analysis/analysis.h"
+#include "output/json_document.h"
+#include "output/page/html_page.h"
+#include "output/summary.h"
 #include "report_reader.h"
-#include "summary.h"
 
 #include <cstdlib>
 #include <sstream>

@@ -1,9 +1,9 @@
 // The viewer's analysis on small hand-made reports: the findings each must
 // give, and the false ones each must not.
 
-#include "analysis.h"
+#include "analysis/analysis.h"
+#include "output/summary.h"
 #include "report_builder.h"
-#include "summary.h"
 
 #include <gtest/gtest.h>
 

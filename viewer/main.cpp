@@ -4,11 +4,11 @@
 //   input_report_view [--json] REPORT...
 //   input_report_view REPORT --html PAGE
 
-#include "analysis.h"
+#include "analysis/analysis.h"
 #include "asks_for_help.h"
-#include "html_page.h"
-#include "json_document.h"
-#include "summary.h"
+#include "output/json_document.h"
+#include "output/page/html_page.h"
+#include "output/summary.h"
 #include "utf8_path.h"
 
 #ifdef _WIN32

@@ -1,7 +1,7 @@
 // The summary as one self-contained HTML page, with a timeline per device.
 #pragma once
 
-#include "analysis.h"
+#include "analysis/analysis.h"
 
 #include <ostream>
 

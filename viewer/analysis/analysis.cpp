@@ -1,5 +1,5 @@
 #include "analysis.h"
-#include "findings.h"
+#include "findings/findings.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // once for the text summary, the HTML page and the JSON document.
 #pragma once
 
-#include "gamepad_mapping.h"
-#include "joystick_guid.h"
 #include "report_reader.h"
+#include "sdl/gamepad_mapping.h"
+#include "sdl/joystick_guid.h"
 
 #include <map>
 #include <optional>

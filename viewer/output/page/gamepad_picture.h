@@ -3,7 +3,7 @@
 // unmapped one a grid of its raw controls, both coloured the same way.
 #pragma once
 
-#include "analysis.h"
+#include "analysis/analysis.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "gamepad_picture.h"
 #include "html_text.h"
-#include "summary.h"
+#include "output/summary.h"
 
 #include <algorithm>
 #include <sstream>

@@ -2,7 +2,7 @@
 // many reports with tools that read JSON.
 #pragma once
 
-#include "analysis.h"
+#include "analysis/analysis.h"
 
 #include <ostream>
 

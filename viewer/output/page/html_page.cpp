@@ -7,7 +7,7 @@
 #include "html_page.h"
 #include "gamepad_picture.h"
 #include "html_text.h"
-#include "summary.h"
+#include "output/summary.h"
 #include "timeline.h"
 
 #include <sstream>

@@ -2,7 +2,7 @@
 // rule for each.
 #pragma once
 
-#include "analysis.h"
+#include "analysis/analysis.h"
 
 namespace input_report {
 

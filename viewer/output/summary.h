@@ -2,7 +2,7 @@
 // it, and the findings.
 #pragma once
 
-#include "analysis.h"
+#include "analysis/analysis.h"
 
 #include <ostream>
 #include <string>
