@@ -1,13 +1,15 @@
-// What looks wrong in a report: the findings of an analysis, with the
-// rule for each.
+// What looks wrong in a report: the findings, worked out from what the
+// analysis says happened.
 #pragma once
 
 #include "analysis/analysis.h"
+#include "finding.h"
+
+#include <vector>
 
 namespace input_report {
 
-// Fills `analysis.findings`, most important first, and
-// `analysis.event_limit_ms`, from the devices' use already worked out.
-void add_findings(const Report &report, Analysis &analysis);
+// Every finding, most important first.
+std::vector<Finding> findings_of(const Report &report, const Analysis &analysis);
 
 } // namespace input_report

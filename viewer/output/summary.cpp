@@ -253,7 +253,8 @@ std::string verdict_line(const Reading &reading)
     return "Report: INVALID, " + where + reading.problem + ".";
 }
 
-void write_summary(std::ostream &out, const Reading &reading, const Analysis &analysis)
+void write_summary(std::ostream &out, const Reading &reading, const Analysis &analysis,
+                   const std::vector<Finding> &findings)
 {
     // Every text from the report goes through visible(), a line feed in a
     // name included, so no line of the summary can be forged either.
@@ -290,10 +291,10 @@ void write_summary(std::ostream &out, const Reading &reading, const Analysis &an
         write_device(out, use, ++number, analysis, report.end_snapshot);
     }
     out << "\nFindings:\n";
-    if (analysis.findings.empty()) {
+    if (findings.empty()) {
         out << "  none\n";
     }
-    for (const Finding &finding : analysis.findings) {
+    for (const Finding &finding : findings) {
         out << "  - " << visible(finding.message) << "\n";
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/analysis.h"
+#include "findings/finding.h"
 
 #include <ostream>
 #include <string>
@@ -23,7 +24,8 @@ std::string presence_text(const DeviceUse &use, bool end_snapshot);
 // "held at the start, released at 400 ms, 2 presses": what a button did.
 std::string button_use(const ButtonUse &button);
 
-void write_summary(std::ostream &out, const Reading &reading, const Analysis &analysis);
+void write_summary(std::ostream &out, const Reading &reading, const Analysis &analysis,
+                   const std::vector<Finding> &findings);
 
 // One line saying whether the report is valid, unfinished, invalid or
 // unreadable, and why.

@@ -49,8 +49,8 @@ std::string range(const AxisUse &axis)
 
 class Picture {
   public:
-    Picture(const Analysis &analysis, std::size_t device)
-        : use(analysis.devices[device]), analysis(analysis), device(device)
+    Picture(const Analysis &analysis, const std::vector<Finding> &findings, std::size_t device)
+        : use(analysis.devices[device]), findings(findings), device(device)
     {
     }
 
@@ -59,15 +59,14 @@ class Picture {
     State flagged(Control control, int index) const
     {
         State state = State::absent;
-        for (const Finding &finding : analysis.findings) {
+        for (const Finding &finding : findings) {
             if (finding.device != device || !finding.control ||
                 finding.control->control != control || finding.control->index != index) {
                 continue;
             }
-            if (finding.kind == FindingKind::stuck_button ||
-                finding.kind == FindingKind::trigger_not_returning) {
+            if (control_fault(finding.kind) == ControlFault::held) {
                 state = std::max(state, State::held);
-            } else if (finding.kind == FindingKind::stick_drift) {
+            } else if (control_fault(finding.kind) == ControlFault::off_centre) {
                 state = State::drifting;
             }
         }
@@ -250,7 +249,7 @@ class Picture {
     }
 
     const DeviceUse &use;
-    const Analysis &analysis;
+    const std::vector<Finding> &findings;
     std::size_t device;
 };
 
@@ -485,9 +484,10 @@ std::string raw_grid(const Picture &picture)
 
 } // namespace
 
-std::string device_picture(const Analysis &analysis, std::size_t device)
+std::string device_picture(const Analysis &analysis, const std::vector<Finding> &findings,
+                           std::size_t device)
 {
-    const Picture picture(analysis, device);
+    const Picture picture(analysis, findings, device);
     return analysis.devices[device].device.mapped ? gamepad(picture) : raw_grid(picture);
 }
 

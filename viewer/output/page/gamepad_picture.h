@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/analysis.h"
+#include "findings/finding.h"
 
 #include <string>
 
@@ -11,7 +12,8 @@ namespace input_report {
 
 // Inline SVG for a mapped device, an HTML grid for an unmapped one.
 // `device` is the device's place in `analysis.devices`.
-std::string device_picture(const Analysis &analysis, std::size_t device);
+std::string device_picture(const Analysis &analysis, const std::vector<Finding> &findings,
+                           std::size_t device);
 
 // What the colours mean.
 std::string picture_legend();

@@ -230,7 +230,7 @@ void write_identity(std::ostream &out, const Report &report, const Analysis &ana
 }
 
 void write_device(std::ostream &out, const Reading &reading, const Analysis &analysis,
-                  std::size_t d)
+                  const std::vector<Finding> &findings, std::size_t d)
 {
     const DeviceUse &use = analysis.devices[d];
     const std::string number = std::to_string(d + 1);
@@ -241,8 +241,8 @@ void write_device(std::ostream &out, const Reading &reading, const Analysis &ana
         << "</h2>\n<div class=\"device-head\">";
     write_identity(out, reading.report, analysis, use);
     if (use.presence != Presence::events_only) {
-        out << "<div class=\"picture\">" << device_picture(analysis, d) << picture_legend()
-            << "</div>";
+        out << "<div class=\"picture\">" << device_picture(analysis, findings, d)
+            << picture_legend() << "</div>";
     }
     out << "</div>\n<h3>Timeline</h3>" << timeline_svg(reading.report, analysis, d)
         << "</section>\n";
@@ -250,7 +250,8 @@ void write_device(std::ostream &out, const Reading &reading, const Analysis &ana
 
 } // namespace
 
-void write_html(std::ostream &out, const Reading &reading, const Analysis &analysis)
+void write_html(std::ostream &out, const Reading &reading, const Analysis &analysis,
+                const std::vector<Finding> &findings)
 {
     const Report &report = reading.report;
     out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
@@ -268,22 +269,19 @@ void write_html(std::ostream &out, const Reading &reading, const Analysis &analy
             << "\", key bindings \"" << html_escaped(report.keybinds_path) << "\".";
     }
     out << "</p>\n<h2>Findings</h2>\n<ul class=\"findings\">";
-    if (analysis.findings.empty()) {
+    if (findings.empty()) {
         out << "<li class=\"note\">none</li>";
     }
     const bool players = (report.begin && report.begin->model_available) ||
                          (report.end && report.end->model_available);
-    for (const Finding &finding : analysis.findings) {
-        const bool about_players = finding.kind == FindingKind::unlisted_device ||
-                                   finding.kind == FindingKind::xinput_limit ||
-                                   finding.kind == FindingKind::rebound;
+    for (const Finding &finding : findings) {
         out << "<li class=\"" << finding_severity(finding.kind) << "\" data-code=\""
             << finding_code(finding.kind) << "\"><span class=\"severity\">"
             << finding_severity(finding.kind) << "</span>";
         if (finding.device) {
             out << "<a href=\"#device-" << *finding.device + 1 << "\">Device "
                 << *finding.device + 1 << "</a>: ";
-        } else if (about_players && players) {
+        } else if (about_players(finding.kind) && players) {
             out << "<a href=\"#players\">Players</a>: ";
         }
         out << html_escaped(finding.message) << "</li>";
@@ -291,10 +289,10 @@ void write_html(std::ostream &out, const Reading &reading, const Analysis &analy
     out << "</ul>\n";
     write_players(out, report, analysis);
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
-        write_device(out, reading, analysis, d);
+        write_device(out, reading, analysis, findings, d);
     }
     std::ostringstream summary;
-    write_summary(summary, reading, analysis);
+    write_summary(summary, reading, analysis, findings);
     // The summary has made its texts visible already.
     out << "<details class=\"text\"><summary>The summary as text</summary><pre>"
         << html_quoted(summary.str()) << "</pre></details>\n</body></html>\n";
