@@ -10,6 +10,7 @@
 #include "output/json_document.h"
 #include "output/page/html_page.h"
 #include "output/summary.h"
+#include "text.h"
 #include "utf8_path.h"
 
 #ifdef _WIN32

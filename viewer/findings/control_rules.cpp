@@ -3,6 +3,7 @@
 // second device.
 
 #include "rules.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,11 +23,6 @@ constexpr int bounces_for_finding = 2;
 constexpr std::uint32_t mirror_ms = 15;
 constexpr int mirror_min_presses = 5;
 constexpr double mirror_share = 0.8;
-
-std::string plural(std::size_t count, const char *one, const char *many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 // How far a trigger is pulled, 0 to 1.
 double pulled(const SDL_GamepadBinding &binding, int value)
@@ -184,14 +180,13 @@ void bouncing_button(const Report &, const Analysis &analysis, Found &found)
         }
         for (const auto &[b, button] : use.buttons) {
             if (button.bounces >= bounces_for_finding) {
-                found.add(d,
-                          device_named(analysis, d) + ": " +
-                              control_label(use, Control::button, b) + " bounced: " +
-                              plural(static_cast<std::size_t>(button.bounces), "press or gap",
-                                     "presses or gaps") +
-                              " between presses under " + std::to_string(bounce_ms) +
-                              " ms, too quick for a finger: a worn or dirty switch.",
-                          ControlRef{Control::button, b});
+                found.add(
+                    d,
+                    device_named(analysis, d) + ": " + control_label(use, Control::button, b) +
+                        " bounced: " + plural(button.bounces, "press or gap", "presses or gaps") +
+                        " between presses under " + std::to_string(bounce_ms) +
+                        " ms, too quick for a finger: a worn or dirty switch.",
+                    ControlRef{Control::button, b});
             }
         }
     }

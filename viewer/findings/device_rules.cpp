@@ -3,6 +3,7 @@
 // launcher takes them for.
 
 #include "rules.h"
+#include "text.h"
 
 #include "report_format.h"
 
@@ -13,11 +14,6 @@ namespace {
 
 // Devices named in one finding before "and N more".
 constexpr std::size_t devices_named = 8;
-
-std::string plural(std::size_t count, const char *one, const char *many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 bool came_and_went(const DeviceUse &use)
 {

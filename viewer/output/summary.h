@@ -10,13 +10,8 @@
 
 namespace input_report {
 
-// Every text a report holds may hold control characters; printed as they
-// are, they could rewrite the reader's terminal. Shows each control
-// character (below 0x20, 0x7F, and U+0080 to U+009F) as an escape instead.
-std::string visible(const std::string &text);
-
-// "0x045e".
-std::string hex4(std::uint32_t value);
+// "0x11ff (Steam's virtual gamepad)": the product id, and what it tells.
+std::string product_text(const Device &device);
 
 // "present at the start and the end", "present at the end only".
 std::string presence_text(const DeviceUse &use, bool end_snapshot);

@@ -1,23 +1,16 @@
 #include "joystick_guid.h"
+#include "text.h"
 
 #include <SDL3/SDL_guid.h>
 #include <SDL3/SDL_joystick.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 namespace input_report {
 namespace {
 
 constexpr std::uint16_t bus_virtual = 0xFF;
-
-std::string hex(unsigned value, int digits)
-{
-    char text[12];
-    std::snprintf(text, sizeof text, "0x%0*x", digits, value);
-    return text;
-}
 
 } // namespace
 

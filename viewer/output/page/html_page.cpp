@@ -8,6 +8,7 @@
 #include "gamepad_picture.h"
 #include "html_text.h"
 #include "output/summary.h"
+#include "text.h"
 #include "timeline.h"
 
 #include <sstream>
@@ -179,14 +180,6 @@ void write_players(std::ostream &out, const Report &report, const Analysis &anal
     out << "</table>\n";
 }
 
-// "6 axes", "1 hat", or what SDL's error result for a count means.
-std::string count(int value, const char *one, const char *many)
-{
-    return value < 0    ? std::string(many) + " not counted"
-           : value == 1 ? "1 " + std::string(one)
-                        : std::to_string(value) + " " + many;
-}
-
 void write_identity(std::ostream &out, const Report &report, const Analysis &analysis,
                     const DeviceUse &use)
 {
@@ -201,22 +194,19 @@ void write_identity(std::ostream &out, const Report &report, const Analysis &ana
         row("Name", html_escaped(device.name));
         const std::string maker = vendor_name(device.vendor);
         row("Maker", maker.empty() ? "not known" : maker);
-        row("Vendor, product",
-            hex4(device.vendor) + ", " + hex4(device.product) +
-                (steam_virtual_gamepad(device.vendor, device.product) ? " (Steam's virtual gamepad)"
-                                                                      : ""));
+        row("Vendor, product", hex(device.vendor) + ", " + product_text(device));
         row("GUID", html_escaped(device.guid));
         if (use.guid) {
             row("Bus", bus_name(use.guid->bus) +
-                           (use.guid->ids ? ", version " + hex4(use.guid->version) : ""));
+                           (use.guid->ids ? ", version " + hex(use.guid->version) : ""));
             row("SDL driver", html_escaped(driver_name(*use.guid, analysis.platform)));
         } else {
             row("Bus", "not a GUID SDL makes");
         }
         row("Gamepad", device.mapped ? "mapped" : "not mapped");
-        row("Controls", count(device.axes, "axis", "axes") + ", " +
-                            count(device.buttons, "button", "buttons") + ", " +
-                            count(device.hats, "hat", "hats"));
+        row("Controls", counted(device.axes, "axis", "axes") + ", " +
+                            counted(device.buttons, "button", "buttons") + ", " +
+                            counted(device.hats, "hat", "hats"));
     }
     if (use.update_rate) {
         row("Updates", "at least " + std::to_string(1000 / use.update_rate->median_gap_ms) +
