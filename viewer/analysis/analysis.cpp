@@ -65,8 +65,8 @@ void count_buttons(DeviceUse &use)
     }
     for (auto &[index, button] : use.buttons) {
         const std::vector<int> &values = use.device.button_values;
-        button.held_at_start = use.presence != Presence::end_only &&
-                               index < static_cast<int>(values.size()) && values[index] != 0;
+        button.held_at_start =
+            use.listed_at_start() && index < static_cast<int>(values.size()) && values[index] != 0;
     }
 }
 
@@ -136,8 +136,7 @@ std::string platform_of(const std::vector<DeviceUse> &devices)
         }
     }
     for (const DeviceUse &use : devices) {
-        if (use.guid && std::string("xrwg").find(use.guid->driver) != std::string::npos &&
-            use.guid->driver) {
+        if (use.guid && is_windows_driver(*use.guid)) {
             return "Windows";
         }
     }
@@ -242,6 +241,17 @@ std::string control_label(const DeviceUse &use, Control control, int index)
         }
     }
     return elements.empty() ? label : label + " (" + elements + ")";
+}
+
+const Assignments *with_model(const std::optional<Assignments> &assignments)
+{
+    return assignments && assignments->model_available ? &*assignments : nullptr;
+}
+
+const Assignments *latest_assignments(const Report &report)
+{
+    const Assignments *end = with_model(report.end);
+    return end ? end : with_model(report.begin);
 }
 
 Analysis analyse(const Report &report)

@@ -80,6 +80,13 @@ struct Analysis {
 
 Analysis analyse(const Report &report);
 
+// The launcher's players as an assignments line gives them; null when the
+// launcher gave no model.
+const Assignments *with_model(const std::optional<Assignments> &assignments);
+// The players as the launcher last gave them: at the end, else at the
+// start; null without a model.
+const Assignments *latest_assignments(const Report &report);
+
 // "button 0 (a)", "axis 4 (lefttrigger)", "hat 0 (dpup/dpright/...)": a raw
 // control and, with a mapping, the gamepad elements it drives.
 std::string control_label(const DeviceUse &use, Control control, int index);

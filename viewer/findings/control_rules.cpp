@@ -15,8 +15,8 @@ namespace {
 // rest.
 constexpr int left_stick_dead_zone = 7849;
 constexpr int right_stick_dead_zone = 8689;
-// A trigger pulled this far at rest does not return.
-constexpr double trigger_rest_limit = 0.10;
+// A trigger pulled this far, in percent, at rest does not return.
+constexpr int trigger_rest_limit = 10;
 // A button bouncing this often is a worn switch, not one slip.
 constexpr int bounces_for_finding = 2;
 // Presses of two devices this close together are one press seen twice.
@@ -24,14 +24,10 @@ constexpr std::uint32_t mirror_ms = 15;
 constexpr int mirror_min_presses = 5;
 constexpr double mirror_share = 0.8;
 
-// How far a trigger is pulled, 0 to 1.
-double pulled(const SDL_GamepadBinding &binding, int value)
+// How far a trigger is pulled, in percent.
+int pulled(const SDL_GamepadBinding &binding, int value)
 {
-    if (trigger_at_rest(binding, value)) {
-        return 0;
-    }
-    const double span = binding.input.axis.axis_max - binding.input.axis.axis_min;
-    return std::clamp((value - binding.input.axis.axis_min) / span, 0.0, 1.0);
+    return trigger_pull(binding, value, 100);
 }
 
 // The dead zone of a stick axis read over its whole range; nothing for other
@@ -97,7 +93,7 @@ void stuck_button(const Report &report, const Analysis &analysis, Found &found)
             const auto button_found = use.buttons.find(b);
             const ButtonUse *button =
                 button_found == use.buttons.end() ? nullptr : &button_found->second;
-            const bool at_start = use.presence != Presence::end_only && start[b] != 0;
+            const bool at_start = use.listed_at_start() && start[b] != 0;
             if (at_start && held_at_end(b) && (!button || button->releases == 0)) {
                 found.add(d,
                           device_named(analysis, d) + ": " +
@@ -129,16 +125,14 @@ void trigger_not_returning(const Report &, const Analysis &analysis, Found &foun
             if (std::all_of(values.begin(), values.end(), [&](int value) {
                     return pulled(*binding, value) >= trigger_rest_limit;
                 })) {
-                found.add(
-                    d,
-                    device_named(analysis, d) + ": " + control_label(use, Control::axis, a) +
-                        " rested " +
-                        std::to_string(static_cast<int>(pulled(*binding, values.front()) * 100)) +
-                        " % pulled at the start and " +
-                        std::to_string(static_cast<int>(pulled(*binding, values.back()) * 100)) +
-                        " % at the end, and was never released: the trigger does not "
-                        "return.",
-                    ControlRef{Control::axis, a});
+                found.add(d,
+                          device_named(analysis, d) + ": " + control_label(use, Control::axis, a) +
+                              " rested " + std::to_string(pulled(*binding, values.front())) +
+                              " % pulled at the start and " +
+                              std::to_string(pulled(*binding, values.back())) +
+                              " % at the end, and was never released: the trigger does not "
+                              "return.",
+                          ControlRef{Control::axis, a});
             }
         });
     }

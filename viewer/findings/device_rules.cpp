@@ -6,6 +6,7 @@
 #include "text.h"
 
 #include "report_format.h"
+#include "sdl/usb_ids.h"
 
 #include <map>
 
@@ -145,8 +146,8 @@ void system_driver(const Report &, const Analysis &analysis, Found &found)
         if (!use.guid || use.presence == Presence::events_only) {
             continue;
         }
-        const bool sony_or_nintendo = use.device.vendor == 0x054c || use.device.vendor == 0x057e;
-        if (sony_or_nintendo && use.guid->ids && use.guid->driver == 0 && use.guid->bus != 0xFF) {
+        if (is_sony_or_nintendo(use.device.vendor) && use.guid->ids &&
+            is_system_driver(*use.guid) && use.guid->bus != bus_virtual) {
             found.add(d, device_named(analysis, d) + " is seen through " +
                              driver_name(*use.guid, analysis.platform) +
                              ", not SDL's HIDAPI driver: SDL's own driver is not in use (another "
@@ -182,7 +183,7 @@ void shared_guid(const Report &, const Analysis &analysis, Found &found)
             names += " and " + std::to_string(group.size() - devices_named) + " more";
         }
         const DeviceUse &first = analysis.devices[group[0]];
-        const bool hidapi = first.guid && first.guid->driver == 'h';
+        const bool hidapi = first.guid && is_hidapi(*first.guid);
         const std::string normal =
             identical && hidapi
                 ? " That is normal for identical pads on SDL's HIDAPI driver, whose GUID "
@@ -202,7 +203,7 @@ void steam_virtual_gamepad(const Report &, const Analysis &analysis, Found &foun
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
         if (use.guid && use.presence != Presence::events_only &&
-            input_report::steam_virtual_gamepad(use.device.vendor, use.device.product)) {
+            is_steam_virtual_gamepad(use.device.vendor, use.device.product)) {
             found.add(d, device_named(analysis, d) +
                              " is Steam's virtual gamepad: Steam Input made it from a physical "
                              "controller, which a game may also see.");

@@ -13,14 +13,6 @@ namespace {
 // XInput shows at most this many controllers.
 constexpr int xinput_slots = 4;
 
-// The players as the launcher last gave them; null without a model.
-const Assignments *latest(const Report &report)
-{
-    return report.end && report.end->model_available       ? &*report.end
-           : report.begin && report.begin->model_available ? &*report.begin
-                                                           : nullptr;
-}
-
 bool listed(const Analysis &analysis, auto matches)
 {
     return std::any_of(analysis.devices.begin(), analysis.devices.end(), [&](const DeviceUse &use) {
@@ -45,7 +37,7 @@ bool guid_missing(const Analysis &analysis, const Player &player)
 
 void unlisted_device(const Report &report, const Analysis &analysis, Found &found)
 {
-    const Assignments *model = latest(report);
+    const Assignments *model = latest_assignments(report);
     if (!model) {
         return;
     }
@@ -65,13 +57,13 @@ void unlisted_device(const Report &report, const Analysis &analysis, Found &foun
 
 void xinput_limit(const Report &report, const Analysis &analysis, Found &found)
 {
-    const Assignments *model = latest(report);
+    const Assignments *model = latest_assignments(report);
     if (!model) {
         return;
     }
     int xinput = 0;
     for (const DeviceUse &use : analysis.devices) {
-        xinput += use.guid && use.guid->driver == 'x';
+        xinput += use.guid && is_xinput(*use.guid);
     }
     std::string unlisted;
     for (const Player &player : model->players) {
@@ -89,8 +81,9 @@ void xinput_limit(const Report &report, const Analysis &analysis, Found &found)
 
 void rebound(const Report &report, const Analysis &, Found &found)
 {
-    if (!report.begin || !report.end || !report.begin->model_available ||
-        !report.end->model_available) {
+    const Assignments *begin = with_model(report.begin);
+    const Assignments *end = with_model(report.end);
+    if (!begin || !end) {
         return;
     }
     const auto change = [](const char *side, const std::string &before, const std::string &after,
@@ -106,8 +99,8 @@ void rebound(const Report &report, const Analysis &, Found &found)
     };
     for (std::size_t p = 0; p < LAUNCHER_INPUT_PLAYERS; ++p) {
         for (std::size_t s = 0; s < LAUNCHER_INPUT_SLOTS; ++s) {
-            const Binding &before = report.begin->players[p].bindings[s];
-            const Binding &after = report.end->players[p].bindings[s];
+            const Binding &before = begin->players[p].bindings[s];
+            const Binding &after = end->players[p].bindings[s];
             const std::string keyboard = change("keyboard", before.keyboard, after.keyboard,
                                                 before.key_value, after.key_value);
             const std::string gamepad =

@@ -1,4 +1,5 @@
 #include "json_document.h"
+#include "sdl/usb_ids.h"
 
 #include <cstdio>
 

@@ -1,4 +1,5 @@
 #include "summary.h"
+#include "sdl/usb_ids.h"
 #include "text.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ std::string guid_line(const DeviceUse &use, const std::string &platform)
         line += ", version " + hex(guid.version);
     }
     line += ", driver " + driver_name(guid, platform);
-    if (guid.driver == 'x') {
+    if (is_xinput(guid)) {
         // SDL names an XInput device it has no ids for by its slot.
         const std::size_t hash = use.device.name.rfind('#');
         if (hash != std::string::npos && use.device.name.rfind("XInput ", 0) == 0) {
@@ -162,7 +163,7 @@ void write_device(std::ostream &out, const DeviceUse &use, int number, const Ana
 
 std::string product_text(const Device &device)
 {
-    return hex(device.product) + (steam_virtual_gamepad(device.vendor, device.product)
+    return hex(device.product) + (is_steam_virtual_gamepad(device.vendor, device.product)
                                       ? " (Steam's virtual gamepad)"
                                       : "");
 }

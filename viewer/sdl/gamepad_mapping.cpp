@@ -209,3 +209,15 @@ bool trigger_at_rest(const SDL_GamepadBinding &binding, int value)
 {
     return value == 0 || value == binding.input.axis.axis_min;
 }
+
+int trigger_pull(const SDL_GamepadBinding &binding, int value, int full)
+{
+    if (trigger_at_rest(binding, value)) {
+        return 0;
+    }
+    const long long low = binding.input.axis.axis_min;
+    const long long span = binding.input.axis.axis_max - low;
+    return span ? static_cast<int>(
+                      std::clamp((value - low) * full / span, 0LL, static_cast<long long>(full)))
+                : 0;
+}

@@ -187,13 +187,13 @@ class Picture {
             element.tell(raw.story);
             const auto found = use.axes.find(binding.input.axis.axis);
             if (found != use.axes.end()) {
-                element.figure =
-                    is_trigger(&binding)
-                        ? "up to " +
-                              std::to_string(std::max(pull_percent(binding, found->second.min),
-                                                      pull_percent(binding, found->second.max))) +
-                              " %"
-                        : range(found->second);
+                element.figure = is_trigger(&binding)
+                                     ? "up to " +
+                                           std::to_string(std::max(
+                                               trigger_pull(binding, found->second.min, 100),
+                                               trigger_pull(binding, found->second.max, 100))) +
+                                           " %"
+                                     : range(found->second);
             }
         }
         return element;
@@ -220,17 +220,6 @@ class Picture {
         const int high = binding.input.axis.axis_max;
         const int middle = (low + high) / 2;
         return high > low ? axis.max > middle : axis.min < middle;
-    }
-
-    // How far a trigger is pulled, 0 to 100, in whole percent.
-    static int pull_percent(const SDL_GamepadBinding &binding, int value)
-    {
-        if (trigger_at_rest(binding, value)) {
-            return 0;
-        }
-        const long long low = binding.input.axis.axis_min;
-        const long long span = binding.input.axis.axis_max - low;
-        return span ? static_cast<int>(std::clamp((value - low) * 100 / span, 0LL, 100LL)) : 0;
     }
 
     // A raw axis value as the gamepad axis it drives, -32768 to 32767.
@@ -383,9 +372,7 @@ void draw_stick(std::ostream &svg, const Picture &picture, const Stick &stick)
         const DeviceUse &use = picture.use;
         const auto at_start = [&use](int axis) {
             const std::vector<int> &values = use.device.axis_values;
-            const bool known =
-                use.presence == Presence::start_and_end || use.presence == Presence::start_only;
-            return known && axis < static_cast<int>(values.size())
+            return use.listed_at_start() && axis < static_cast<int>(values.size())
                        ? values[static_cast<std::size_t>(axis)]
                        : 0;
         };

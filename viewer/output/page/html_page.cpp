@@ -8,6 +8,7 @@
 #include "gamepad_picture.h"
 #include "html_text.h"
 #include "output/summary.h"
+#include "sdl/usb_ids.h"
 #include "text.h"
 #include "timeline.h"
 
@@ -128,10 +129,8 @@ std::string binding_text(const Binding &binding)
 // the ones changed during the recording marked.
 void write_players(std::ostream &out, const Report &report, const Analysis &analysis)
 {
-    const Assignments *begin =
-        report.begin && report.begin->model_available ? &*report.begin : nullptr;
-    const Assignments *end = report.end && report.end->model_available ? &*report.end : nullptr;
-    const Assignments *shown = end ? end : begin;
+    const Assignments *begin = with_model(report.begin);
+    const Assignments *shown = latest_assignments(report);
     if (!shown) {
         return;
     }
@@ -262,8 +261,7 @@ void write_html(std::ostream &out, const Reading &reading, const Analysis &analy
     if (findings.empty()) {
         out << "<li class=\"note\">none</li>";
     }
-    const bool players = (report.begin && report.begin->model_available) ||
-                         (report.end && report.end->model_available);
+    const bool players = latest_assignments(report) != nullptr;
     for (const Finding &finding : findings) {
         out << "<li class=\"" << finding_severity(finding.kind) << "\" data-code=\""
             << finding_code(finding.kind) << "\"><span class=\"severity\">"
