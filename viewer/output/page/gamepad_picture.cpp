@@ -1,246 +1,12 @@
 #include "gamepad_picture.h"
+#include "control_states.h"
 #include "html_text.h"
-#include "output/summary.h"
 
 #include <algorithm>
 #include <sstream>
 
 namespace input_report {
 namespace {
-
-// What happened to a control, worst last: an element takes the worst of
-// the raw controls that drive it.
-enum class State { absent, untouched, used, held, drifting };
-
-const char *state_name(State state)
-{
-    switch (state) {
-    case State::absent:
-        return "absent";
-    case State::untouched:
-        return "untouched";
-    case State::used:
-        return "used";
-    case State::held:
-        return "held";
-    case State::drifting:
-        break;
-    }
-    return "drifting";
-}
-
-// One gamepad element, or one raw control: its state, a short figure for
-// the picture ("2", "-20000 to 15000"), what a raw control did ("2
-// presses") and the whole story for the tooltip.
-struct Element {
-    State state = State::absent;
-    std::string figure;
-    std::string detail;
-    std::string story;
-
-    void take(State other) { state = std::max(state, other); }
-    void tell(const std::string &part) { story += (story.empty() ? "" : "; ") + part; }
-};
-
-std::string range(const AxisUse &axis)
-{
-    return std::to_string(axis.min) + " to " + std::to_string(axis.max);
-}
-
-class Picture {
-  public:
-    Picture(const Analysis &analysis, const std::vector<Finding> &findings, std::size_t device)
-        : use(analysis.devices[device]), findings(findings), device(device)
-    {
-    }
-
-    // The state a finding gives one raw control: a stuck button or a
-    // trigger that does not return is held, a stick off centre drifts.
-    State flagged(Control control, int index) const
-    {
-        State state = State::absent;
-        for (const Finding &finding : findings) {
-            if (finding.device != device || !finding.control ||
-                finding.control->control != control || finding.control->index != index) {
-                continue;
-            }
-            if (control_fault(finding.kind) == ControlFault::held) {
-                state = std::max(state, State::held);
-            } else if (control_fault(finding.kind) == ControlFault::off_centre) {
-                state = State::drifting;
-            }
-        }
-        return state;
-    }
-
-    Element raw_button(int index) const
-    {
-        Element element{State::untouched, "", "never touched", ""};
-        const auto found = use.buttons.find(index);
-        if (found != use.buttons.end()) {
-            element.take(State::used);
-            element.figure = found->second.presses ? std::to_string(found->second.presses) : "";
-            element.detail = button_use(found->second);
-        }
-        element.take(flagged(Control::button, index));
-        if (element.state == State::held && found == use.buttons.end()) {
-            element.detail = "held throughout, never released";
-        }
-        element.story = control_label(use, Control::button, index) + ": " + element.detail;
-        return element;
-    }
-
-    Element raw_axis(int index) const
-    {
-        Element element{State::untouched, "", "never touched", ""};
-        const auto found = use.axes.find(index);
-        if (found != use.axes.end()) {
-            element.take(State::used);
-            element.figure = range(found->second);
-            element.detail = element.figure;
-        }
-        element.take(flagged(Control::axis, index));
-        if (element.state == State::drifting || element.state == State::held) {
-            element.detail =
-                (element.state == State::held ? "pulled throughout" : "off centre throughout") +
-                std::string(found == use.axes.end() ? "" : ", " + element.detail);
-        }
-        element.story = control_label(use, Control::axis, index) + ": " + element.detail;
-        return element;
-    }
-
-    Element raw_hat(int index) const
-    {
-        Element element{State::untouched, "", "never touched", ""};
-        const auto found = use.hat_positions.find(index);
-        if (found != use.hat_positions.end()) {
-            element.take(State::used);
-            element.detail.clear();
-            for (int position : found->second) {
-                element.detail += (element.detail.empty() ? "" : ", ") + hat_position(position);
-            }
-        }
-        element.story = control_label(use, Control::hat, index) + ": " + element.detail;
-        return element;
-    }
-
-    // A gamepad button, from whichever raw controls the mapping binds to it.
-    Element button(SDL_GamepadButton button) const
-    {
-        Element element;
-        int presses = 0;
-        for (const SDL_GamepadBinding &binding : use.bindings) {
-            if (binding.output_type != SDL_GAMEPAD_BINDTYPE_BUTTON ||
-                binding.output.button != button) {
-                continue;
-            }
-            element.take(State::untouched);
-            if (binding.input_type == SDL_GAMEPAD_BINDTYPE_BUTTON) {
-                const Element raw = raw_button(binding.input.button);
-                element.take(raw.state);
-                element.tell(raw.story);
-                const auto found = use.buttons.find(binding.input.button);
-                presses += found == use.buttons.end() ? 0 : found->second.presses;
-            } else if (binding.input_type == SDL_GAMEPAD_BINDTYPE_AXIS) {
-                const int axis = binding.input.axis.axis;
-                const auto found = use.axes.find(axis);
-                const bool pressed = found != use.axes.end() && past_middle(binding, found->second);
-                element.take(pressed ? State::used : State::untouched);
-                element.tell(control_label(use, Control::axis, axis) +
-                             (pressed ? ": pressed" : ": never pressed"));
-            } else {
-                const int hat = binding.input.hat.hat;
-                const auto found = use.hat_positions.find(hat);
-                const bool pressed =
-                    found != use.hat_positions.end() &&
-                    std::any_of(found->second.begin(), found->second.end(), [&](int position) {
-                        return position & binding.input.hat.hat_mask;
-                    });
-                element.take(pressed ? State::used : State::untouched);
-                element.tell(control_label(use, Control::hat, hat) +
-                             (pressed ? ": pressed" : ": never pressed"));
-            }
-        }
-        element.figure = presses ? std::to_string(presses) : "";
-        return element;
-    }
-
-    // A gamepad axis from raw axes; a trigger's figure is how far it was
-    // pulled at most.
-    Element axis(SDL_GamepadAxis axis) const
-    {
-        Element element;
-        for (const SDL_GamepadBinding &binding : use.bindings) {
-            if (binding.output_type != SDL_GAMEPAD_BINDTYPE_AXIS ||
-                binding.output.axis.axis != axis) {
-                continue;
-            }
-            element.take(State::untouched);
-            if (binding.input_type != SDL_GAMEPAD_BINDTYPE_AXIS) {
-                const Element raw = raw_button(binding.input.button);
-                element.take(raw.state);
-                element.tell(raw.story);
-                continue;
-            }
-            const Element raw = raw_axis(binding.input.axis.axis);
-            element.take(raw.state);
-            element.tell(raw.story);
-            const auto found = use.axes.find(binding.input.axis.axis);
-            if (found != use.axes.end()) {
-                element.figure = is_trigger(&binding)
-                                     ? "up to " +
-                                           std::to_string(std::max(
-                                               trigger_pull(binding, found->second.min, 100),
-                                               trigger_pull(binding, found->second.max, 100))) +
-                                           " %"
-                                     : range(found->second);
-            }
-        }
-        return element;
-    }
-
-    // The first binding that drives `axis` from a raw axis.
-    const SDL_GamepadBinding *from_raw_axis(SDL_GamepadAxis axis) const
-    {
-        for (const SDL_GamepadBinding &binding : use.bindings) {
-            if (binding.output_type == SDL_GAMEPAD_BINDTYPE_AXIS &&
-                binding.output.axis.axis == axis &&
-                binding.input_type == SDL_GAMEPAD_BINDTYPE_AXIS) {
-                return &binding;
-            }
-        }
-        return nullptr;
-    }
-
-    // Whether an axis bound to a button went past the middle of its range
-    // towards the pressed end.
-    static bool past_middle(const SDL_GamepadBinding &binding, const AxisUse &axis)
-    {
-        const int low = binding.input.axis.axis_min;
-        const int high = binding.input.axis.axis_max;
-        const int middle = (low + high) / 2;
-        return high > low ? axis.max > middle : axis.min < middle;
-    }
-
-    // A raw axis value as the gamepad axis it drives, -32768 to 32767.
-    static int as_output(const SDL_GamepadBinding &binding, int value)
-    {
-        const long long in_low = binding.input.axis.axis_min;
-        const long long in_span = binding.input.axis.axis_max - in_low;
-        const long long out_low = binding.output.axis.axis_min;
-        const long long out_high = binding.output.axis.axis_max;
-        if (!in_span) {
-            return static_cast<int>(out_low);
-        }
-        const long long out = out_low + (value - in_low) * (out_high - out_low) / in_span;
-        return static_cast<int>(
-            std::clamp(out, std::min(out_low, out_high), std::max(out_low, out_high)));
-    }
-
-    const DeviceUse &use;
-    const std::vector<Finding> &findings;
-    std::size_t device;
-};
 
 // Where each gamepad button sits on the drawing (viewBox 400 by 245).
 struct Spot {
@@ -308,9 +74,9 @@ void open_element(std::ostream &svg, const Element &element, const std::string &
         << "</title>";
 }
 
-void draw_button(std::ostream &svg, const Picture &picture, const Spot &spot)
+void draw_button(std::ostream &svg, const ControlStates &states, const Spot &spot)
 {
-    const Element element = picture.button(spot.button);
+    const Element element = states.button(spot.button);
     if (element.state == State::absent && !spot.standard) {
         return;
     }
@@ -337,9 +103,9 @@ void draw_button(std::ostream &svg, const Picture &picture, const Spot &spot)
     svg << "</g>";
 }
 
-void draw_trigger(std::ostream &svg, const Picture &picture, SDL_GamepadAxis axis, int x)
+void draw_trigger(std::ostream &svg, const ControlStates &states, SDL_GamepadAxis axis, int x)
 {
-    const Element element = picture.axis(axis);
+    const Element element = states.axis(axis);
     open_element(svg, element, SDL_GetGamepadStringForAxis(axis));
     svg << "<rect class=\"shape\" x=\"" << x << "\" y=\"2\" width=\"" << trigger_width
         << "\" height=\"16\" rx=\"4\"/><text x=\"" << x + trigger_width / 2 << "\" y=\"13\">"
@@ -354,10 +120,10 @@ void draw_trigger(std::ostream &svg, const Picture &picture, SDL_GamepadAxis axi
 
 // A stick: the circle it moves in, the path it took over the recording, and
 // where it rested at the start.
-void draw_stick(std::ostream &svg, const Picture &picture, const Stick &stick)
+void draw_stick(std::ostream &svg, const ControlStates &states, const Stick &stick)
 {
-    Element element = picture.axis(stick.x_axis);
-    const Element y = picture.axis(stick.y_axis);
+    Element element = states.axis(stick.x_axis);
+    const Element y = states.axis(stick.y_axis);
     element.take(y.state);
     element.tell(y.story);
     const std::string name = std::string(SDL_GetGamepadStringForAxis(stick.x_axis)) + "+" +
@@ -366,10 +132,10 @@ void draw_stick(std::ostream &svg, const Picture &picture, const Stick &stick)
     svg << "<circle class=\"shape area\" cx=\"" << stick.x << "\" cy=\"" << stick.y << "\" r=\""
         << stick_radius << "\"/><text class=\"name\" x=\"" << stick.x << "\" y=\""
         << stick.y - stick_radius - 3 << "\">" << stick.name << "</text>";
-    const SDL_GamepadBinding *x_binding = picture.from_raw_axis(stick.x_axis);
-    const SDL_GamepadBinding *y_binding = picture.from_raw_axis(stick.y_axis);
+    const SDL_GamepadBinding *x_binding = states.from_raw_axis(stick.x_axis);
+    const SDL_GamepadBinding *y_binding = states.from_raw_axis(stick.y_axis);
     if (x_binding && y_binding) {
-        const DeviceUse &use = picture.use;
+        const DeviceUse &use = states.use;
         const auto at_start = [&use](int axis) {
             const std::vector<int> &values = use.device.axis_values;
             return use.listed_at_start() && axis < static_cast<int>(values.size())
@@ -382,10 +148,10 @@ void draw_stick(std::ostream &svg, const Picture &picture, const Stick &stick)
         int y_raw = at_start(y_raw_axis);
         const auto point = [&]() {
             return std::to_string(stick.x +
-                                  Picture::as_output(*x_binding, x_raw) * stick_radius / 32768) +
+                                  gamepad_axis_value(*x_binding, x_raw) * stick_radius / 32768) +
                    "," +
                    std::to_string(stick.y +
-                                  Picture::as_output(*y_binding, y_raw) * stick_radius / 32768);
+                                  gamepad_axis_value(*y_binding, y_raw) * stick_radius / 32768);
         };
         const std::string rest = point();
         std::string path = rest;
@@ -425,7 +191,7 @@ void draw_stick(std::ostream &svg, const Picture &picture, const Stick &stick)
     svg << "</g>";
 }
 
-std::string gamepad(const Picture &picture)
+std::string gamepad(const ControlStates &states)
 {
     std::ostringstream svg;
     svg << "<svg class=\"gamepad\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 400 245\" "
@@ -433,22 +199,22 @@ std::string gamepad(const Picture &picture)
            "385,70 392,120 L398,200 "
            "C400,235 365,245 345,220 L310,190 H90 L55,220 C35,245 0,235 2,200 L8,120 C15,70 "
            "35,40 80,40 Z\"/>";
-    draw_trigger(svg, picture, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 60);
-    draw_trigger(svg, picture, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 260);
+    draw_trigger(svg, states, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 60);
+    draw_trigger(svg, states, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 260);
     for (const Stick &stick : sticks) {
-        draw_stick(svg, picture, stick);
+        draw_stick(svg, states, stick);
     }
     for (const Spot &spot : spots) {
-        draw_button(svg, picture, spot);
+        draw_button(svg, states, spot);
     }
     svg << "</svg>";
     return svg.str();
 }
 
 // Every raw control of an unmapped device, one cell each.
-std::string raw_grid(const Picture &picture)
+std::string raw_grid(const ControlStates &states)
 {
-    const Device &device = picture.use.device;
+    const Device &device = states.use.device;
     std::ostringstream grid;
     grid << "<ul class=\"controls\">";
     const auto cell = [&grid](const Element &element, const std::string &name) {
@@ -457,13 +223,13 @@ std::string raw_grid(const Picture &picture)
              << html_escaped(element.detail) << "</li>";
     };
     for (int b = 0; b < device.buttons; ++b) {
-        cell(picture.raw_button(b), "button " + std::to_string(b));
+        cell(states.raw_button(b), "button " + std::to_string(b));
     }
     for (int a = 0; a < device.axes; ++a) {
-        cell(picture.raw_axis(a), "axis " + std::to_string(a));
+        cell(states.raw_axis(a), "axis " + std::to_string(a));
     }
     for (int h = 0; h < device.hats; ++h) {
-        cell(picture.raw_hat(h), "hat " + std::to_string(h));
+        cell(states.raw_hat(h), "hat " + std::to_string(h));
     }
     grid << "</ul>";
     return grid.str();
@@ -474,8 +240,8 @@ std::string raw_grid(const Picture &picture)
 std::string device_picture(const Analysis &analysis, const std::vector<Finding> &findings,
                            std::size_t device)
 {
-    const Picture picture(analysis, findings, device);
-    return analysis.devices[device].device.mapped ? gamepad(picture) : raw_grid(picture);
+    const ControlStates states(analysis, findings, device);
+    return analysis.devices[device].device.mapped ? gamepad(states) : raw_grid(states);
 }
 
 std::string picture_legend()
