@@ -34,7 +34,7 @@ say "concurrency tests under ThreadSanitizer"
 configure "$build-tsan" -DINPUT_REPORT_SANITIZE=thread
 cmake --build "$build-tsan" -j "$jobs" --target recorder_tests
 TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/sanitizers/tsan.supp" \
-  ctest --test-dir "$build-tsan" --output-on-failure -R 'Racing'
+  ctest --test-dir "$build-tsan" --output-on-failure -L concurrency
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
