@@ -113,7 +113,7 @@ void stuck_button(const Report &report, const Analysis &analysis, Found &found)
     }
 }
 
-void trigger_not_returning(const Report &, const Analysis &analysis, Found &found)
+void trigger_not_returning(const Report & /*report*/, const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -138,7 +138,7 @@ void trigger_not_returning(const Report &, const Analysis &analysis, Found &foun
     }
 }
 
-void stick_drift(const Report &, const Analysis &analysis, Found &found)
+void stick_drift(const Report & /*report*/, const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -165,7 +165,7 @@ void stick_drift(const Report &, const Analysis &analysis, Found &found)
     }
 }
 
-void bouncing_button(const Report &, const Analysis &analysis, Found &found)
+void bouncing_button(const Report & /*report*/, const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -188,7 +188,7 @@ void bouncing_button(const Report &, const Analysis &analysis, Found &found)
 
 // A remapping program's virtual controller repeats every press of the
 // physical one.
-void mirrored_input(const Report &, const Analysis &analysis, Found &found)
+void mirrored_input(const Report & /*report*/, const Analysis &analysis, Found &found)
 {
     std::vector<std::vector<std::uint32_t>> presses(analysis.devices.size());
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {

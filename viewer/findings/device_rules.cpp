@@ -36,7 +36,7 @@ std::string device_named(const Analysis &analysis, std::size_t d)
     return "Device " + device_label(analysis.devices[d]);
 }
 
-void no_joystick(const Report &report, const Analysis &, Found &found)
+void no_joystick(const Report &report, const Analysis & /*analysis*/, Found &found)
 {
     if (report.start_devices.empty()) {
         found.add(std::nullopt, "No joystick was attached when the recording started.");
@@ -78,7 +78,7 @@ void disconnected(const Report &report, const Analysis &analysis, Found &found)
     }
 }
 
-void reconnected(const Report &, const Analysis &analysis, Found &found)
+void reconnected(const Report & /*report*/, const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &first = analysis.devices[d];
@@ -96,7 +96,7 @@ void reconnected(const Report &, const Analysis &analysis, Found &found)
     }
 }
 
-void no_input(const Report &, const Analysis &analysis, Found &found)
+void no_input(const Report & /*report*/, const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -111,7 +111,7 @@ void no_input(const Report &, const Analysis &analysis, Found &found)
     }
 }
 
-void connected_late(const Report &, const Analysis &analysis, Found &found)
+void connected_late(const Report & /*report*/, const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -127,7 +127,7 @@ void connected_late(const Report &, const Analysis &analysis, Found &found)
     }
 }
 
-void known_from_events(const Report &, const Analysis &analysis, Found &found)
+void known_from_events(const Report & /*report*/, const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -139,7 +139,7 @@ void known_from_events(const Report &, const Analysis &analysis, Found &found)
     }
 }
 
-void system_driver(const Report &, const Analysis &analysis, Found &found)
+void system_driver(const Report & /*report*/, const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -157,7 +157,7 @@ void system_driver(const Report &, const Analysis &analysis, Found &found)
     }
 }
 
-void shared_guid(const Report &, const Analysis &analysis, Found &found)
+void shared_guid(const Report & /*report*/, const Analysis &analysis, Found &found)
 {
     std::map<std::string, std::vector<std::size_t>> by_guid;
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
@@ -198,7 +198,7 @@ void shared_guid(const Report &, const Analysis &analysis, Found &found)
     }
 }
 
-void steam_virtual_gamepad(const Report &, const Analysis &analysis, Found &found)
+void steam_virtual_gamepad(const Report & /*report*/, const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];

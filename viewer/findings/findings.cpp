@@ -14,81 +14,81 @@ enum class Severity { problem, warning, note };
 
 struct Row {
     FindingKind kind;
-    const char *code; // stable: programs that read the JSON document match it
     Severity severity;
-    bool about_players; // rather than one device
     ControlFault fault; // what it says of the control it names
+    bool about_players; // rather than one device
+    const char *code;   // stable: programs that read the JSON document match it
     rules::Rule rule;
     const char *when; // the rule in words, as the README's table gives it
 };
 
 constexpr Row rows[] = {
-    {FindingKind::no_joystick, "no_joystick", Severity::problem, false, ControlFault::none,
+    {FindingKind::no_joystick, Severity::problem, ControlFault::none, false, "no_joystick",
      rules::no_joystick, "the start snapshot lists none"},
-    {FindingKind::event_limit, "event_limit", Severity::problem, false, ControlFault::none,
+    {FindingKind::event_limit, Severity::problem, ControlFault::none, false, "event_limit",
      rules::event_limit,
      "the report holds 4096 events and dropped more (or stops there, unfinished): says when the "
      "limit was reached and that later input is missing; the page marks that point and draws "
      "nothing after it"},
-    {FindingKind::disconnected, "disconnected", Severity::problem, false, ControlFault::none,
+    {FindingKind::disconnected, Severity::problem, ControlFault::none, false, "disconnected",
      rules::disconnected, "a device listed at the start and not at the end"},
-    {FindingKind::reconnected, "reconnected", Severity::problem, false, ControlFault::none,
+    {FindingKind::reconnected, Severity::problem, ControlFault::none, false, "reconnected",
      rules::reconnected,
      "a device only at the start and one only at the end with the same GUID and name, the second's "
      "first event after the first's last: one finding, \"disconnected after X ms and came back as "
      "instance N\", and neither counts as disconnected, late or sharing a GUID"},
-    {FindingKind::stuck_button, "stuck_button", Severity::problem, false, ControlFault::held,
+    {FindingKind::stuck_button, Severity::problem, ControlFault::held, false, "stuck_button",
      rules::stuck_button,
      "a button held at both snapshots without a release between, or pressed once in the first half "
      "of the window and held through the end snapshot without a release"},
-    {FindingKind::trigger_not_returning, "trigger_not_returning", Severity::problem, false,
-     ControlFault::held, rules::trigger_not_returning,
+    {FindingKind::trigger_not_returning, Severity::problem, ControlFault::held, false,
+     "trigger_not_returning", rules::trigger_not_returning,
      "a trigger (the axis the mapping names `lefttrigger` or `righttrigger`) at least 10 % pulled "
      "at both snapshots and at every event between; -32768, 0 and the low end of its range are "
      "rest"},
-    {FindingKind::stick_drift, "stick_drift", Severity::problem, false, ControlFault::off_centre,
+    {FindingKind::stick_drift, Severity::problem, ControlFault::off_centre, false, "stick_drift",
      rules::stick_drift,
      "a stick axis (`leftx`, `lefty`, `rightx`, `righty`) beyond its dead zone (XInput's 7849 for "
      "the left stick, 8689 for the right) on one side at both snapshots and at every event "
      "between: resting off centre, or jittering there without coming back"},
-    {FindingKind::bouncing_button, "bouncing_button", Severity::problem, false, ControlFault::none,
+    {FindingKind::bouncing_button, Severity::problem, ControlFault::none, false, "bouncing_button",
      rules::bouncing_button,
      "on one button, at least two presses, or gaps between a release and the next press, shorter "
      "than 10 ms"},
-    {FindingKind::mirrored_input, "mirrored_input", Severity::problem, false, ControlFault::none,
+    {FindingKind::mirrored_input, Severity::problem, ControlFault::none, false, "mirrored_input",
      rules::mirrored_input,
      "two devices with at least 5 presses each, at least 80 % of each one's presses within 15 ms "
      "of a press of the other: a remapping program's virtual controller doubling the physical one; "
      "says how to hide one"},
-    {FindingKind::no_input, "no_input", Severity::warning, false, ControlFault::none,
+    {FindingKind::no_input, Severity::warning, ControlFault::none, false, "no_input",
      rules::no_input,
      "a device listed at the start sent nothing (before the event limit, when it was reached)"},
-    {FindingKind::system_driver, "system_driver", Severity::warning, false, ControlFault::none,
+    {FindingKind::system_driver, Severity::warning, ControlFault::none, false, "system_driver",
      rules::system_driver,
      "a Sony or Nintendo pad whose GUID names no SDL driver (DirectInput on Windows): another "
      "program may hold the device; button labels and rumble may be wrong"},
-    {FindingKind::xinput_limit, "xinput_limit", Severity::warning, true, ControlFault::none,
+    {FindingKind::xinput_limit, Severity::warning, ControlFault::none, true, "xinput_limit",
      rules::xinput_limit,
      "four XInput devices are listed and a player is assigned a device that is not: XInput shows "
      "at most four"},
-    {FindingKind::unlisted_device, "unlisted_device", Severity::warning, true, ControlFault::none,
+    {FindingKind::unlisted_device, Severity::warning, ControlFault::none, true, "unlisted_device",
      rules::unlisted_device,
      "a player is assigned an instance or a GUID that no listed device has"},
-    {FindingKind::shared_guid, "shared_guid", Severity::warning, false, ControlFault::none,
+    {FindingKind::shared_guid, Severity::warning, ControlFault::none, false, "shared_guid",
      rules::shared_guid,
      "one finding per GUID that several devices share, naming them; said to be normal for "
      "identical pads on SDL's HIDAPI driver, whose GUIDs hold no serial number; settings kept by "
      "GUID cannot tell them apart"},
-    {FindingKind::steam_virtual_gamepad, "steam_virtual_gamepad", Severity::note, false,
-     ControlFault::none, rules::steam_virtual_gamepad,
+    {FindingKind::steam_virtual_gamepad, Severity::note, ControlFault::none, false,
+     "steam_virtual_gamepad", rules::steam_virtual_gamepad,
      "vendor 0x28de, product 0x11ff: Steam Input's controller made from a physical one"},
-    {FindingKind::rebound, "rebound", Severity::note, true, ControlFault::none, rules::rebound,
+    {FindingKind::rebound, Severity::note, ControlFault::none, true, "rebound", rules::rebound,
      "a binding slot whose keyboard or gamepad text, or value, differs between the start and the "
      "end"},
-    {FindingKind::connected_late, "connected_late", Severity::note, false, ControlFault::none,
+    {FindingKind::connected_late, Severity::note, ControlFault::none, false, "connected_late",
      rules::connected_late,
      "a device listed only at the end; \"its input was not recorded\" only when it sent nothing"},
-    {FindingKind::known_from_events, "known_from_events", Severity::note, false, ControlFault::none,
+    {FindingKind::known_from_events, Severity::note, ControlFault::none, false, "known_from_events",
      rules::known_from_events,
      "events of an instance that neither snapshot lists: a pad a launcher opened after the start "
      "that went away before the end"},

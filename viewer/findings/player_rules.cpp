@@ -79,7 +79,7 @@ void xinput_limit(const Report &report, const Analysis &analysis, Found &found)
     }
 }
 
-void rebound(const Report &report, const Analysis &, Found &found)
+void rebound(const Report &report, const Analysis & /*analysis*/, Found &found)
 {
     const Assignments *begin = with_model(report.begin);
     const Assignments *end = with_model(report.end);
