@@ -6,6 +6,7 @@
 #include "analysis/analysis.h"
 #include "findings/finding.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
