@@ -1,9 +1,12 @@
-# Two commands; each sets up what is missing (scripts/setup.sh) and builds.
+# Each command sets up what is missing (scripts/setup.sh; for the package,
+# scripts/setup-windows.sh), then builds.
 #   make run [ARGS="REPORT_PATH [WINDOW_MS]"]   record a report
 #   make test                                   run every test and check,
 #                                               the Windows build under Wine too
+#   make bench                                  run the benchmarks
 #   make test-busy                              the same with every core kept busy
 #   make package                                the players' Windows download
+#   make build                                  build only (what make run needs)
 BUILD ?= build
 ARGS ?=
 

@@ -3,11 +3,12 @@
 // included, without crashing, hanging or holding more memory than the
 // input warrants.
 
-#include "analysis.h"
-#include "html_page.h"
-#include "json_document.h"
+#include "analysis/analysis.h"
+#include "findings/findings.h"
+#include "output/json_document.h"
+#include "output/page/html_page.h"
+#include "output/summary.h"
 #include "report_reader.h"
-#include "summary.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -20,9 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort(); // every refusal says why
     }
     const input_report::Analysis analysis = input_report::analyse(reading.report);
+    const auto findings = input_report::findings_of(reading.report, analysis);
     std::ostringstream out;
-    input_report::write_summary(out, reading, analysis);
-    input_report::write_html(out, reading, analysis);
-    input_report::write_json(out, "fuzz", reading, &analysis);
+    input_report::write_summary(out, reading, analysis, findings);
+    input_report::write_html(out, reading, analysis, findings);
+    input_report::write_json(out, "fuzz", reading, &analysis, findings);
     return 0;
 }

@@ -199,49 +199,10 @@ class Reader {
             throw Problem{"not a JSON object"};
         }
         Members members(parsed, "the line");
-        const std::string kind = members.text("kind");
-        if (std::none_of(std::begin(order), std::end(order),
-                         [&kind](const Place &place) { return kind == place.kind; })) {
-            throw Problem{"unknown kind \"" + kind + "\""};
-        }
-        if (at == std::size(order)) {
-            throw Problem{"a line after the complete line"};
-        }
-        if (kind == "device" && at > 0 && order[at - 1].lines == Lines::counted) {
-            throw Problem{"a device line more than the enumeration line counts"};
-        }
-        std::size_t place = at;
-        bool in_order = true;
-        for (; place < std::size(order) && kind != order[place].kind; ++place) {
-            in_order = in_order && may_pass(place);
-        }
-        if (place == std::size(order)) {
-            throw Problem{"expected " + expected() + ", found " + with_article(kind)};
-        }
-        const std::string out_of_order =
-            in_order           ? ""
-            : devices_left > 0 ? std::to_string(devices_left) +
-                                     " more device lines belong to the enumeration line, found " +
-                                     with_article(kind)
-                               : "expected " + expected() + ", found " + with_article(kind);
-        const std::size_t was_at = at;
-        const auto was_left = devices_left;
-        if (place != at) {
-            at = place;
-            devices_left = 0;
-        }
-        line_number = number;
-        try {
-            (this->*order[at].read)(members);
-        } catch (const Problem &) {
-            // A line that cannot be read tells nothing of where the report
-            // is: the lines after it are read where they would have been.
-            at = was_at;
-            devices_left = was_left;
-            throw;
-        }
-        if (!in_order) {
-            throw Problem{out_of_order, true};
+        const Placement placement = place_of(members.text("kind"));
+        read_at(placement.place, members, number);
+        if (!placement.out_of_order.empty()) {
+            throw Problem{placement.out_of_order, true};
         }
     }
 
@@ -266,6 +227,65 @@ class Reader {
         Lines lines;
         void (Reader::*read)(Members &);
     };
+
+    // Where a line belongs: its place in `order`, and what was skipped to
+    // get there; empty when nothing was.
+    struct Placement {
+        std::size_t place;
+        std::string out_of_order;
+    };
+
+    // The next place for a line of `kind`. Throws when there is none.
+    Placement place_of(const std::string &kind) const
+    {
+        if (std::none_of(std::begin(order), std::end(order),
+                         [&kind](const Place &place) { return kind == place.kind; })) {
+            throw Problem{"unknown kind \"" + kind + "\""};
+        }
+        if (at == std::size(order)) {
+            throw Problem{"a line after the complete line"};
+        }
+        if (kind == "device" && at > 0 && order[at - 1].lines == Lines::counted) {
+            throw Problem{"a device line more than the enumeration line counts"};
+        }
+        std::size_t place = at;
+        bool in_order = true;
+        for (; place < std::size(order) && kind != order[place].kind; ++place) {
+            in_order = in_order && may_pass(place);
+        }
+        if (place == std::size(order)) {
+            throw Problem{"expected " + expected() + ", found " + with_article(kind)};
+        }
+        if (in_order) {
+            return {place, ""};
+        }
+        return {place, devices_left > 0
+                           ? std::to_string(devices_left) +
+                                 " more device lines belong to the enumeration line, found " +
+                                 with_article(kind)
+                           : "expected " + expected() + ", found " + with_article(kind)};
+    }
+
+    // Reads line `number` at `place`. A line that cannot be read tells
+    // nothing of where the report is: it moves nothing, and the lines after
+    // it are read where they would have been.
+    void read_at(std::size_t place, Members &members, std::size_t number)
+    {
+        const std::size_t was_at = at;
+        const auto was_left = devices_left;
+        if (place != at) {
+            at = place;
+            devices_left = 0;
+        }
+        line_number = number;
+        try {
+            (this->*order[at].read)(members);
+        } catch (const Problem &) {
+            at = was_at;
+            devices_left = was_left;
+            throw;
+        }
+    }
 
     // Whether a place may be left with no more lines.
     bool may_pass(std::size_t place) const
@@ -418,22 +438,17 @@ class Reader {
     };
 };
 
-// Splits bytes into lines for the reader and comes to the verdict.
-class LineSplitter {
+// Hands a report's bytes to the reader line by line, and decides the
+// verdict: the first problem, a last line cut off, an empty file, a report
+// that stops early.
+class LineJudge {
   public:
-    void take(std::string_view chunk)
+    // Takes every chunk `read(buffer, size)` gives until it gives none.
+    template <typename Read> void take_all(Read read)
     {
-        for (std::size_t start = 0; start < chunk.size();) {
-            const std::size_t feed = chunk.find('\n', start);
-            const std::size_t stop = feed == std::string_view::npos ? chunk.size() : feed;
-            if (!overlong) {
-                line.append(chunk.substr(start, stop - start));
-                overlong = line.size() > max_line_bytes;
-            }
-            start = stop + 1;
-            if (feed != std::string_view::npos) {
-                end_line();
-            }
+        char buffer[1 << 16];
+        for (std::size_t got = 0; (got = read(buffer, sizeof buffer)) > 0;) {
+            take({buffer, got});
         }
     }
 
@@ -453,6 +468,22 @@ class LineSplitter {
     }
 
   private:
+    void take(std::string_view chunk)
+    {
+        for (std::size_t start = 0; start < chunk.size();) {
+            const std::size_t feed = chunk.find('\n', start);
+            const std::size_t stop = feed == std::string_view::npos ? chunk.size() : feed;
+            if (!overlong) {
+                line.append(chunk.substr(start, stop - start));
+                overlong = line.size() > max_line_bytes;
+            }
+            start = stop + 1;
+            if (feed != std::string_view::npos) {
+                end_line();
+            }
+        }
+    }
+
     void end_line()
     {
         ++number;
@@ -515,17 +546,17 @@ class LineSplitter {
 
 Reading read_report(std::istream &in)
 {
-    LineSplitter lines;
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        lines.take({buffer, static_cast<std::size_t>(in.gcount())});
-    }
+    LineJudge judge;
+    judge.take_all([&in](char *buffer, std::size_t size) {
+        in.read(buffer, static_cast<std::streamsize>(size));
+        return static_cast<std::size_t>(in.gcount());
+    });
     if (in.bad()) {
         Reading reading;
         reading.problem = "a read error";
         return reading;
     }
-    return lines.finish();
+    return judge.finish();
 }
 
 Reading read_report_file(const char *path)
@@ -536,12 +567,9 @@ Reading read_report_file(const char *path)
         unreadable.problem = std::generic_category().message(errno);
         return unreadable;
     }
-    LineSplitter lines;
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        lines.take({buffer, got});
-    }
+    LineJudge judge;
+    judge.take_all(
+        [file](char *buffer, std::size_t size) { return std::fread(buffer, 1, size, file); });
     const bool failed = std::ferror(file);
     const int error = errno;
     std::fclose(file);
@@ -549,7 +577,7 @@ Reading read_report_file(const char *path)
         unreadable.problem = std::generic_category().message(error);
         return unreadable;
     }
-    return lines.finish();
+    return judge.finish();
 }
 
 } // namespace input_report

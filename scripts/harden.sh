@@ -34,7 +34,7 @@ say "concurrency tests under ThreadSanitizer"
 configure "$build-tsan" -DINPUT_REPORT_SANITIZE=thread
 cmake --build "$build-tsan" -j "$jobs" --target recorder_tests
 TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/sanitizers/tsan.supp" \
-  ctest --test-dir "$build-tsan" --output-on-failure -R 'Racing'
+  ctest --test-dir "$build-tsan" --output-on-failure -L concurrency
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -65,5 +65,6 @@ fuzz reader_fuzz -timeout=10 -rss_limit_mb=1024 -max_len=1100000
 say "clang-tidy"
 clang-tidy -p "$build" --quiet "$root/recorder/launcher_input_report.cpp" "$root"/tool/*.cpp \
   "$root/examples/launcher_loop.c" \
-  "$root"/reader/*.cpp "$root"/viewer/*.cpp "$root"/replay/*.cpp 2>/dev/null
+  "$root"/reader/*.cpp "$root"/viewer/*.cpp "$root"/viewer/*/*.cpp \
+  "$root"/viewer/*/*/*.cpp "$root"/replay/*.cpp 2>/dev/null
 say "all clean"

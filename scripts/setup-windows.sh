@@ -18,8 +18,6 @@ build_dir=$(realpath -m "${1:-$root/build-windows}")
 linux_build_dir=${2:-}
 . "$root/scripts/sdl3.sh"
 
-apt_install cmake make g++-mingw-w64-x86-64 wine wine64 googletest
-
 # GoogleTest for the Windows suites, cached like SDL: built in a temporary
 # directory and moved into place when complete. Prints the prefix.
 windows_gtest() {
@@ -44,36 +42,55 @@ windows_gtest() {
   echo "$prefix"
 }
 
-if sdl_prefix=$(cached_sdl windows); then
-  say "using Windows SDL 3 from $sdl_prefix"
-else
-  sdl_prefix=$(build_sdl windows)
-fi
+# SDL 3 and GoogleTest for Windows from the cache (built there the first
+# time), then the programs and suites cross-built in $build_dir.
+cross_build() {
+  local sdl_prefix gtest_prefix
+  if sdl_prefix=$(cached_sdl windows); then
+    say "using Windows SDL 3 from $sdl_prefix"
+  else
+    sdl_prefix=$(build_sdl windows)
+  fi
+  gtest_prefix=$(windows_gtest)
+  cmake -S "$root" -B "$build_dir" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$sdl_prefix;$gtest_prefix" \
+    -DBUILD_SHARED_LIBS=OFF -DINPUT_REPORT_TESTS=ON -DINPUT_REPORT_BENCHMARKS=OFF \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" >/dev/null ||
+    die "configuring the Windows build failed"
+  cmake --build "$build_dir" -j "$(nproc)" >"$build_dir/build.log" 2>&1 ||
+    { tail -n 30 "$build_dir/build.log" >&2; die "the Windows build failed"; }
+}
 
-gtest_prefix=$(windows_gtest)
-
-cmake -S "$root" -B "$build_dir" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$sdl_prefix;$gtest_prefix" \
-  -DBUILD_SHARED_LIBS=OFF -DINPUT_REPORT_TESTS=ON -DINPUT_REPORT_BENCHMARKS=OFF \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" >/dev/null ||
-  die "configuring the Windows build failed"
-cmake --build "$build_dir" -j "$(nproc)" >"$build_dir/build.log" 2>&1 ||
-  { tail -n 30 "$build_dir/build.log" >&2; die "the Windows build failed"; }
-rm -f "$build_dir"/input_report-*-windows-x64.zip # one package: this version's
-(cd "$build_dir" && cpack >"$build_dir/package.log" 2>&1) ||
-  { tail -n 30 "$build_dir/package.log" >&2; die "packaging the Windows programs failed"; }
-package=$(ls "$build_dir"/input_report-*-windows-x64.zip)
+# The players' download, this version's only. Prints its path.
+package() {
+  rm -f "$build_dir"/input_report-*-windows-x64.zip
+  (cd "$build_dir" && cpack >"$build_dir/package.log" 2>&1) ||
+    { tail -n 30 "$build_dir/package.log" >&2; die "packaging the Windows programs failed"; }
+  ls "$build_dir"/input_report-*-windows-x64.zip
+}
 
 # One prefix for every run, made before tests start Wine side by side.
-export WINEPREFIX=$cache/wine WINEDEBUG=-all
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  say "creating the Wine prefix in $WINEPREFIX"
-  wine wineboot --init >/dev/null 2>&1 || die "wineboot failed"
-  wineserver -w
-fi
-say "Windows program: $build_dir/tool/input_report.exe; for players: $package"
-if [ -n "$linux_build_dir" ]; then
+wine_prefix() {
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    say "creating the Wine prefix in $WINEPREFIX"
+    wine wineboot --init >/dev/null 2>&1 || die "wineboot failed"
+    wineserver -w
+  fi
+}
+
+# The Linux build's tests run the Windows programs under Wine.
+point_linux_build_at_windows() {
   cmake "$linux_build_dir" -DINPUT_REPORT_WINDOWS_EXE="$build_dir/tool/input_report.exe" \
     -DINPUT_REPORT_WINDOWS_UTF8_PATHS="$build_dir/tests/windows/utf8_paths.exe" \
-    -DINPUT_REPORT_WINDOWS_PACKAGE="$package" >/dev/null
+    -DINPUT_REPORT_WINDOWS_PACKAGE="$1" >/dev/null
+}
+
+apt_install cmake make g++-mingw-w64-x86-64 wine wine64 googletest
+cross_build
+package=$(package)
+export WINEPREFIX=$cache/wine WINEDEBUG=-all
+wine_prefix
+say "Windows program: $build_dir/tool/input_report.exe; for players: $package"
+if [ -n "$linux_build_dir" ]; then
+  point_linux_build_at_windows "$package"
 fi

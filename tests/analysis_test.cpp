@@ -1,12 +1,15 @@
 // The viewer's analysis on small hand-made reports: the findings each must
 // give, and the false ones each must not.
 
-#include "analysis.h"
+#include "analysis/analysis.h"
+#include "findings/findings.h"
+#include "output/summary.h"
 #include "report_builder.h"
-#include "summary.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -178,9 +181,10 @@ TEST(Analysis, FindingsAndFalseAlarms)
         const input_report::Reading reading = read(c.recording);
         ASSERT_EQ(reading.verdict, input_report::Verdict::valid)
             << c.name << ": " << reading.problem;
-        const input_report::Analysis analysis = input_report::analyse(reading.report);
+        const std::vector<input_report::Finding> findings =
+            input_report::findings_of(reading.report, input_report::analyse(reading.report));
         std::string found;
-        for (const input_report::Finding &finding : analysis.findings) {
+        for (const input_report::Finding &finding : findings) {
             found += std::string("\n  ") + input_report::finding_code(finding.kind) + ": " +
                      finding.message;
         }
@@ -188,7 +192,7 @@ TEST(Analysis, FindingsAndFalseAlarms)
             // Named, not bound: clang 14 lambdas cannot capture structured bindings.
             const FindingKind kind = given.first;
             const auto &part = given.second;
-            EXPECT_TRUE(std::any_of(analysis.findings.begin(), analysis.findings.end(),
+            EXPECT_TRUE(std::any_of(findings.begin(), findings.end(),
                                     [&](const input_report::Finding &finding) {
                                         return finding.kind == kind &&
                                                finding.message.find(part) != std::string::npos;
@@ -198,14 +202,15 @@ TEST(Analysis, FindingsAndFalseAlarms)
         }
         for (FindingKind kind : c.never) {
             EXPECT_TRUE(std::none_of(
-                analysis.findings.begin(), analysis.findings.end(),
+                findings.begin(), findings.end(),
                 [&](const input_report::Finding &finding) { return finding.kind == kind; }))
                 << c.name << ": did not expect " << input_report::finding_code(kind)
                 << ", found:" << found;
         }
-        const std::size_t shared = std::count_if(
-            analysis.findings.begin(), analysis.findings.end(),
-            [](const auto &finding) { return finding.kind == FindingKind::shared_guid; });
+        const std::size_t shared =
+            std::count_if(findings.begin(), findings.end(), [](const auto &finding) {
+                return finding.kind == FindingKind::shared_guid;
+            });
         EXPECT_LE(shared, 1u) << c.name << found;
     }
 }
@@ -256,7 +261,9 @@ TEST(Analysis, SummaryWording)
         ASSERT_EQ(reading.verdict, input_report::Verdict::valid)
             << c.name << ": " << reading.problem;
         std::ostringstream summary;
-        input_report::write_summary(summary, reading, input_report::analyse(reading.report));
+        const input_report::Analysis analysis = input_report::analyse(reading.report);
+        input_report::write_summary(summary, reading, analysis,
+                                    input_report::findings_of(reading.report, analysis));
         for (const std::string &part : c.parts) {
             EXPECT_NE(summary.str().find(part), std::string::npos)
                 << c.name << ": expected \"" << part << "\" in:\n"
@@ -264,5 +271,20 @@ TEST(Analysis, SummaryWording)
         }
     }
 }
+
+#ifdef README_PATH
+// The README's table of findings gives each rule as the viewer applies it.
+TEST(Analysis, EachRuleAsTheReadmeGivesIt)
+{
+    std::ifstream in(README_PATH, std::ios::binary);
+    const std::string readme{std::istreambuf_iterator<char>(in), {}};
+    for (int k = 0; k <= static_cast<int>(FindingKind::known_from_events); ++k) {
+        const auto kind = static_cast<FindingKind>(k);
+        const std::string row = std::string(" | ") + input_report::finding_rule(kind) + " |\n";
+        EXPECT_NE(readme.find(row), std::string::npos)
+            << input_report::finding_code(kind) << ": no row ending in \"" << row << "\"";
+    }
+}
+#endif
 
 } // namespace

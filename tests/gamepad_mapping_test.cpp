@@ -3,8 +3,8 @@
 // reports, as a recorder would write it, must read into the bindings SDL
 // gives for the opened gamepad.
 
-#include "gamepad_mapping.h"
 #include "report_file.h"
+#include "sdl/gamepad_mapping.h"
 
 #include <string>
 #include <vector>

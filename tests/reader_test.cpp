@@ -1,7 +1,7 @@
 // The report reader on valid, unfinished, malformed and unreadable reports.
 
+#include "report_builder.h"
 #include "report_reader.h"
-#include "small_report.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace small_report;
+using namespace report_builder::small;
 using input_report::Verdict;
 
 input_report::Reading read(const std::string &text)

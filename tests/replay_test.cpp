@@ -3,6 +3,7 @@
 // must hold what A holds. Then input_report_replay as a user runs it.
 
 #include "input_report_replay.h"
+#include "report_builder.h"
 #include "report_file.h"
 #ifndef _WIN32
 #include "process.h"
@@ -422,64 +423,62 @@ TEST_F(Program, RefusesToRecordOverTheReport)
     }
 }
 
-std::string event_line(int elapsed_ms, const char *control, int instance, int index, int value)
-{
-    return R"({"kind":"event","elapsed_ms":)" + std::to_string(elapsed_ms) + R"(,"control":")" +
-           control + R"(","instance":)" + std::to_string(instance) + R"(,"index":)" +
-           std::to_string(index) + R"(,"value":)" + std::to_string(value) + "}\n";
-}
-
-std::string device_line(int button)
-{
-    return R"({"kind":"enumeration","raw_count":1})"
-           "\n"
-           R"({"kind":"device","instance":7,"name":"Hand Made","guid":"0300","vendor":1,)"
-           R"("product":2,"mapped":false,"mapping":"","axes":0,"buttons":1,"hats":0,)"
-           R"("axis_values":[],"button_values":[)" +
-           std::to_string(button) +
-           R"(],"hat_values":[]})"
-           "\n";
-}
-
 // Hand-made reports, as a damaged or edited one may be, with what the
 // replay cannot reproduce and says.
 struct HandMade {
     const char *name;
-    std::string report;
+    report_builder::Recording recording;
     const char *problem;
+    int held_at_end; // the button in B's end snapshot, set with no event
 };
+
+// One button, held at the end when `held`.
+report_builder::Pad hand_made(int held)
+{
+    return {.instance = 7,
+            .name = "Hand Made",
+            .guid = "0300",
+            .vendor = 1,
+            .product = 2,
+            .mapping = "",
+            .axes = {},
+            .buttons = {held},
+            .hats = {}};
+}
 
 TEST_F(Program, SaysWhatItCannotReplay)
 {
-    const std::string header =
-        R"({"kind":"header","schema":")" INPUT_REPORT_SCHEMA R"(","sdl_major":3,"duration_ms":300,)"
-        R"("config_path":"","keybinds_path":""})"
-        "\n" +
-        device_line(0) +
-        R"({"kind":"assignments","phase":"begin","model_available":false,"players":[]})"
-        "\n" +
-        event_line(20, "button", 7, 0, 1) + event_line(40, "button", 7, 0, 1) +
-        event_line(60, "button", 7, 0, 0) + event_line(70, "button", 9, 0, 1);
+    // A press repeated, and a press of an instance neither snapshot lists.
+    const std::vector<report_builder::Input> inputs = {{20, "button", 7, 0, 1},
+                                                       {40, "button", 7, 0, 1},
+                                                       {60, "button", 7, 0, 0},
+                                                       {70, "button", 9, 0, 1}};
     const HandMade cases[] = {
-        {"unfinished", header,
+        {"unfinished",
+         {.start = {hand_made(0)},
+          .inputs = inputs,
+          .end = {},
+          .window_ms = 300,
+          .unfinished = true},
          "unfinished report, replayed as far as it goes: no complete line: the recording was not "
          "finished; not replayed: 1 event of a device neither snapshot lists; not replayed: 1 "
-         "event repeating a control's value, which SDL sends no event for"},
+         "event repeating a control's value, which SDL sends no event for",
+         0},
         {"finished",
-         header +
-             R"({"kind":"assignments","phase":"end","model_available":false,)"
-             R"("players":[]})"
-             "\n" +
-             device_line(1) +
-             R"({"kind":"complete","elapsed_ms":300,"events":4,"dropped":2})"
-             "\n",
+         {.start = {hand_made(0)},
+          .inputs = inputs,
+          .end = {hand_made(1)},
+          .dropped = 2,
+          .window_ms = 300},
          "not replayed: 2 events past the recording's limit of 4096; not replayed: 1 event of a "
          "device neither snapshot lists; not replayed: 1 event repeating a control's value, "
          "which SDL sends no event for; set as the window ends: 1 value of the end snapshot "
-         "that no recorded event leads to"},
+         "that no recorded event leads to",
+         1},
     };
     for (const HandMade &report : cases) {
-        std::ofstream(file("a.jsonl"), std::ios::binary) << report.report;
+        std::ofstream(file("a.jsonl"), std::ios::binary)
+            << report_builder::text_of(report.recording);
         const Outcome replay = run(INPUT_REPORT_REPLAY_PATH, dir, {"a.jsonl", "b.jsonl"});
         EXPECT_EQ(replay.status, 0) << report.name << ": " << replay.err;
         EXPECT_EQ(replay.err, std::string("a.jsonl: ") + report.problem + "\n") << report.name;
@@ -490,9 +489,7 @@ TEST_F(Program, SaysWhatItCannotReplay)
         }
         const std::vector<Event> expected = {{"button", 0, 0, 1}, {"button", 0, 0, 0}};
         EXPECT_EQ(events, expected) << report.name;
-        // The end snapshot's value, without an event.
-        const int held_at_end = std::string(report.name) == "finished";
-        EXPECT_EQ(snapshots(b).end.at(0)["button_values"], json::array({held_at_end}))
+        EXPECT_EQ(snapshots(b).end.at(0)["button_values"], json::array({report.held_at_end}))
             << report.name;
     }
 }

@@ -1,7 +1,7 @@
 // Reports written by hand, line by line as the recorder writes them, for
-// tests that need a recording no virtual joystick can make quickly: a stick
+// tests that need a recording no virtual joystick can make quickly (a stick
 // resting off centre for the whole window, a launcher's rebinding, a device
-// that went away.
+// that went away) or a report to take apart and break.
 #pragma once
 
 #include "launcher_input_report.h"
@@ -42,22 +42,38 @@ inline std::string numbers(const std::vector<int> &values)
     return text + "]";
 }
 
+inline std::string header_line(unsigned window_ms)
+{
+    return "{\"kind\":\"header\",\"schema\":\"" INPUT_REPORT_SCHEMA
+           "\",\"sdl_major\":3,\"duration_ms\":" +
+           std::to_string(window_ms) + ",\"config_path\":\"\",\"keybinds_path\":\"\"}\n";
+}
+
+inline std::string enumeration_line(std::size_t devices)
+{
+    return "{\"kind\":\"enumeration\",\"raw_count\":" + std::to_string(devices) + "}\n";
+}
+
+inline std::string device_line(const Pad &pad)
+{
+    return "{\"kind\":\"device\",\"instance\":" + std::to_string(pad.instance) + ",\"name\":\"" +
+           pad.name + "\",\"guid\":\"" + pad.guid + "\",\"vendor\":" + std::to_string(pad.vendor) +
+           ",\"product\":" + std::to_string(pad.product) +
+           ",\"mapped\":" + (pad.mapping.empty() ? "false" : "true") + ",\"mapping\":\"" +
+           pad.mapping +
+           "\",\"axes\":" + (pad.axes_uncounted ? "-3" : std::to_string(pad.axes.size())) +
+           ",\"buttons\":" + std::to_string(pad.buttons.size()) +
+           ",\"hats\":" + std::to_string(pad.hats.size()) +
+           ",\"axis_values\":" + numbers(pad.axes) + ",\"button_values\":" + numbers(pad.buttons) +
+           ",\"hat_values\":" + numbers(pad.hats) + "}\n";
+}
+
+// The enumeration line and a device line for each pad.
 inline std::string snapshot(const std::vector<Pad> &pads)
 {
-    std::string text =
-        "{\"kind\":\"enumeration\",\"raw_count\":" + std::to_string(pads.size()) + "}\n";
+    std::string text = enumeration_line(pads.size());
     for (const Pad &pad : pads) {
-        text +=
-            "{\"kind\":\"device\",\"instance\":" + std::to_string(pad.instance) + ",\"name\":\"" +
-            pad.name + "\",\"guid\":\"" + pad.guid + "\",\"vendor\":" + std::to_string(pad.vendor) +
-            ",\"product\":" + std::to_string(pad.product) +
-            ",\"mapped\":" + (pad.mapping.empty() ? "false" : "true") + ",\"mapping\":\"" +
-            pad.mapping +
-            "\",\"axes\":" + (pad.axes_uncounted ? "-3" : std::to_string(pad.axes.size())) +
-            ",\"buttons\":" + std::to_string(pad.buttons.size()) +
-            ",\"hats\":" + std::to_string(pad.hats.size()) +
-            ",\"axis_values\":" + numbers(pad.axes) + ",\"button_values\":" + numbers(pad.buttons) +
-            ",\"hat_values\":" + numbers(pad.hats) + "}\n";
+        text += device_line(pad);
     }
     return text;
 }
@@ -69,6 +85,21 @@ struct Input {
     unsigned index;
     int value;
 };
+
+inline std::string event_line(const Input &input)
+{
+    return "{\"kind\":\"event\",\"elapsed_ms\":" + std::to_string(input.ms) + ",\"control\":\"" +
+           input.control + "\",\"instance\":" + std::to_string(input.instance) +
+           ",\"index\":" + std::to_string(input.index) +
+           ",\"value\":" + std::to_string(input.value) + "}\n";
+}
+
+inline std::string complete_line(unsigned elapsed_ms, std::size_t events, unsigned dropped)
+{
+    return "{\"kind\":\"complete\",\"elapsed_ms\":" + std::to_string(elapsed_ms) +
+           ",\"events\":" + std::to_string(events) + ",\"dropped\":" + std::to_string(dropped) +
+           "}\n";
+}
 
 // Players of a launcher's model, each assigned an instance.
 inline std::string assignments(const char *phase, const std::vector<unsigned> &instances,
@@ -100,25 +131,22 @@ struct Recording {
     unsigned dropped = 0;
     std::string begin = assignments("begin", {});
     std::string end_assignments = assignments("end", {});
+    unsigned window_ms = 6000;
+    bool unfinished = false; // stops after the events, as a recorder that was killed
 };
 
 inline std::string text_of(const Recording &recording)
 {
-    std::string text = "{\"kind\":\"header\",\"schema\":\"" INPUT_REPORT_SCHEMA
-                       "\",\"sdl_major\":3,\"duration_ms\":6000,\"config_path\":\"\","
-                       "\"keybinds_path\":\"\"}\n" +
-                       snapshot(recording.start) + recording.begin;
+    std::string text =
+        header_line(recording.window_ms) + snapshot(recording.start) + recording.begin;
     for (const Input &input : recording.inputs) {
-        text += "{\"kind\":\"event\",\"elapsed_ms\":" + std::to_string(input.ms) +
-                ",\"control\":\"" + input.control +
-                "\",\"instance\":" + std::to_string(input.instance) +
-                ",\"index\":" + std::to_string(input.index) +
-                ",\"value\":" + std::to_string(input.value) + "}\n";
+        text += event_line(input);
+    }
+    if (recording.unfinished) {
+        return text;
     }
     return text + recording.end_assignments + snapshot(recording.end) +
-           "{\"kind\":\"complete\",\"elapsed_ms\":6003,\"events\":" +
-           std::to_string(recording.inputs.size()) +
-           ",\"dropped\":" + std::to_string(recording.dropped) + "}\n";
+           complete_line(recording.window_ms + 3, recording.inputs.size(), recording.dropped);
 }
 
 inline Pad with(Pad pad, unsigned instance)
@@ -158,5 +186,38 @@ inline std::vector<Input> merged(std::vector<Input> a, const std::vector<Input> 
                      [](const Input &x, const Input &y) { return x.ms < y.ms; });
     return a;
 }
+
+// A small valid report, one unmapped pad and one press, line by line for
+// tests to take apart and break.
+namespace small {
+
+inline const Pad pad{.instance = 5,
+                     .name = "Pad",
+                     .guid = "03000000",
+                     .vendor = 1,
+                     .product = 2,
+                     .mapping = "",
+                     .axes = {0},
+                     .buttons = {0},
+                     .hats = {}};
+inline const Input press{10, "button", 5, 0, 1};
+
+inline const std::string header = header_line(1000);
+inline const std::string enumeration = enumeration_line(1);
+inline const std::string device = device_line(pad);
+inline const std::string begin = assignments("begin", {});
+inline const std::string event = event_line(press);
+inline const std::string end = assignments("end", {});
+inline const std::string complete = complete_line(1003, 1, 0);
+inline const std::string whole =
+    text_of({.start = {pad}, .inputs = {press}, .end = {pad}, .window_ms = 1000});
+
+// `text` with the first `from` replaced by `to`.
+inline std::string replaced(std::string text, const std::string &from, const std::string &to)
+{
+    return text.replace(text.find(from), from.size(), to);
+}
+
+} // namespace small
 
 } // namespace report_builder

@@ -4,7 +4,6 @@
 #include "process.h"
 #include "report_builder.h"
 #include "report_file.h"
-#include "small_report.h"
 
 #include <fstream>
 #include <sstream>
@@ -12,7 +11,7 @@
 namespace {
 
 using Viewer = RecorderTest;
-using namespace small_report;
+using namespace report_builder::small;
 
 // Lines of `text` that contain `part`, in order: checks order and presence.
 bool in_order(const std::string &text, const std::vector<std::string> &parts)
@@ -320,8 +319,8 @@ TEST_F(Viewer, ExitStatuses)
     const struct {
         std::vector<std::string> args;
         int status;
-        std::string err; // what standard error starts with
-        std::string out; // a part of standard output
+        std::string err; // what standard error starts with; empty: nothing on it
+        std::string out; // a part of standard output; empty: nothing on it
     } cases[] = {
         {{"valid.jsonl"}, 0, "", "Report: valid and finished."},
         {{"unfinished.jsonl"}, 2, "", "Report: UNFINISHED"},
@@ -346,7 +345,7 @@ TEST_F(Viewer, ExitStatuses)
         {{"valid.jsonl", "--html", "nowhere/page.html"},
          3,
          "Cannot write page: nowhere/page.html\n",
-         ""},
+         "Report: valid and finished."},
         {{"--help"}, 0, "", "Usage: input_report_view [--json] REPORT..."},
         {{}, 3, "input_report_view: no report named\nUsage:", ""},
         {{"-x", "valid.jsonl"}, 3, "input_report_view: unknown option -x\nUsage:", ""},
@@ -357,10 +356,20 @@ TEST_F(Viewer, ExitStatuses)
     };
     for (const auto &c : cases) {
         const Outcome result = run(INPUT_REPORT_VIEW_PATH, dir, c.args);
-        EXPECT_EQ(result.status, c.status) << c.args.front() << ": " << result.err;
-        EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << c.args.front();
-        EXPECT_NE(result.out.find(c.out), std::string::npos) << "expected \"" << c.out << "\" in:\n"
-                                                             << result.out;
+        const std::string named = c.args.empty() ? "no arguments" : c.args.front();
+        EXPECT_EQ(result.status, c.status) << named << ": " << result.err;
+        if (c.err.empty()) {
+            EXPECT_EQ(result.err, "") << named;
+        } else {
+            EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << named;
+        }
+        if (c.out.empty()) {
+            EXPECT_EQ(result.out, "") << named;
+        } else {
+            EXPECT_NE(result.out.find(c.out), std::string::npos)
+                << "expected \"" << c.out << "\" in:\n"
+                << result.out;
+        }
     }
     EXPECT_EQ(read_file(file("valid.jsonl")), whole) << "the report was written over";
 }

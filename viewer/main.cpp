@@ -4,12 +4,14 @@
 //   input_report_view [--json] REPORT...
 //   input_report_view REPORT --html PAGE
 
-#include "analysis.h"
+#include "analysis/analysis.h"
 #include "asks_for_help.h"
-#include "html_page.h"
-#include "json_document.h"
+#include "findings/findings.h"
+#include "output/json_document.h"
+#include "output/page/html_page.h"
+#include "output/summary.h"
 #include "program_version.h"
-#include "summary.h"
+#include "text.h"
 #include "utf8_path.h"
 
 #ifdef _WIN32
@@ -90,13 +92,14 @@ Arguments read_arguments(int argc, char **argv)
 }
 
 int write_page(const char *path, const input_report::Reading &reading,
-               const input_report::Analysis &analysis)
+               const input_report::Analysis &analysis,
+               const std::vector<input_report::Finding> &findings)
 {
     std::ofstream page;
     if (const auto named = path_from_utf8(path)) {
         page.open(*named, std::ios::binary);
     }
-    input_report::write_html(page, reading, analysis);
+    input_report::write_html(page, reading, analysis, findings);
     page.close();
     if (!page) {
         std::cerr << "Cannot write page: " << input_report::visible(path) << "\n";
@@ -114,7 +117,7 @@ int view(const char *path, const Arguments &arguments)
         std::cerr << "Cannot read report: " << input_report::visible(path) << ": "
                   << reading.problem << "\n";
         if (arguments.json) {
-            input_report::write_json(std::cout, path, reading, nullptr);
+            input_report::write_json(std::cout, path, reading, nullptr, {});
         }
         return unusable;
     }
@@ -123,20 +126,21 @@ int view(const char *path, const Arguments &arguments)
                   << input_report::visible(input_report::verdict_line(reading)) << "\n";
     }
     const input_report::Analysis analysis = input_report::analyse(reading.report);
+    const auto findings = input_report::findings_of(reading.report, analysis);
     if (arguments.json) {
-        input_report::write_json(std::cout, path, reading, &analysis);
+        input_report::write_json(std::cout, path, reading, &analysis, findings);
     } else {
         if (arguments.reports.size() > 1) {
             std::cout << (path == arguments.reports.front() ? "" : "\n")
                       << "== " << input_report::visible(path) << " ==\n";
         }
-        input_report::write_summary(std::cout, reading, analysis);
+        input_report::write_summary(std::cout, reading, analysis, findings);
     }
     int status = reading.verdict == Verdict::valid     ? valid
                  : reading.verdict == Verdict::invalid ? invalid
                                                        : unfinished;
     if (arguments.html) {
-        status = worse(status, write_page(arguments.html, reading, analysis));
+        status = worse(status, write_page(arguments.html, reading, analysis, findings));
     }
     return status;
 }

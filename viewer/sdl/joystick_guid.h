@@ -1,6 +1,5 @@
-// What a joystick GUID says about the device beyond its name: the bus, the
-// SDL driver that saw it, and the maker, read from the layout SDL gives its
-// GUIDs.
+// What a joystick GUID says about the device beyond its name: the bus and
+// the SDL driver that saw it, read from the layout SDL gives its GUIDs.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +8,13 @@
 
 namespace input_report {
 
+// SDL's hardware buses, the GUID's first two bytes.
+constexpr std::uint16_t bus_usb = 0x03;
+constexpr std::uint16_t bus_bluetooth = 0x05;
+constexpr std::uint16_t bus_virtual = 0xFF;
+
 struct JoystickGuid {
-    std::uint16_t bus = 0; // SDL's hardware bus: 0x03 USB, 0x05 Bluetooth, 0xff virtual
+    std::uint16_t bus = 0; // SDL's hardware bus
     bool ids = false;      // vendor, product and version are in it, not the name
     std::uint16_t vendor = 0;
     std::uint16_t product = 0;
@@ -22,6 +26,16 @@ struct JoystickGuid {
 // Nothing when the text is not a GUID SDL writes.
 std::optional<JoystickGuid> decode_guid(const std::string &text);
 
+// Which driver made the GUID, read from its driver byte as SDL's
+// SDL_IsJoystick...() functions read it.
+bool is_xinput(const JoystickGuid &guid);
+bool is_hidapi(const JoystickGuid &guid);
+// The system's own joystick driver (DirectInput on Windows), none of SDL's.
+bool is_system_driver(const JoystickGuid &guid);
+// XInput, RawInput, Windows.Gaming.Input or GameInput: drivers only Windows
+// has.
+bool is_windows_driver(const JoystickGuid &guid);
+
 // "USB", "Bluetooth", "virtual bus", "bus 0x06".
 std::string bus_name(std::uint16_t bus);
 
@@ -29,11 +43,5 @@ std::string bus_name(std::uint16_t bus);
 // virtual joystick". `platform` names the system's own driver ("Windows"
 // gives DirectInput); empty when unknown.
 std::string driver_name(const JoystickGuid &guid, const std::string &platform);
-
-// "Sony", "Microsoft": well-known makers of controllers; empty for others.
-std::string vendor_name(std::uint32_t vendor);
-
-// Valve's virtual gamepad, which Steam Input makes from a physical controller.
-bool steam_virtual_gamepad(std::uint32_t vendor, std::uint32_t product);
 
 } // namespace input_report

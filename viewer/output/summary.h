@@ -2,20 +2,16 @@
 // it, and the findings.
 #pragma once
 
-#include "analysis.h"
+#include "analysis/analysis.h"
+#include "findings/finding.h"
 
 #include <ostream>
 #include <string>
 
 namespace input_report {
 
-// Every text a report holds may hold control characters; printed as they
-// are, they could rewrite the reader's terminal. Shows each control
-// character (below 0x20, 0x7F, and U+0080 to U+009F) as an escape instead.
-std::string visible(const std::string &text);
-
-// "0x045e".
-std::string hex4(std::uint32_t value);
+// "0x11ff (Steam's virtual gamepad)": the product id, and what it tells.
+std::string product_text(const Device &device);
 
 // "present at the start and the end", "present at the end only".
 std::string presence_text(const DeviceUse &use, bool end_snapshot);
@@ -23,7 +19,8 @@ std::string presence_text(const DeviceUse &use, bool end_snapshot);
 // "held at the start, released at 400 ms, 2 presses": what a button did.
 std::string button_use(const ButtonUse &button);
 
-void write_summary(std::ostream &out, const Reading &reading, const Analysis &analysis);
+void write_summary(std::ostream &out, const Reading &reading, const Analysis &analysis,
+                   const std::vector<Finding> &findings);
 
 // One line saying whether the report is valid, unfinished, invalid or
 // unreadable, and why.

@@ -1,5 +1,6 @@
 #include "analysis.h"
-#include "findings.h"
+
+#include "report_format.h"
 
 #include <algorithm>
 
@@ -20,7 +21,7 @@ std::vector<const Event *> changes(const std::vector<Event> &events, const Devic
             current[{control, static_cast<std::uint32_t>(i)}] = values[i];
         }
     };
-    if (use.presence == Presence::start_and_end || use.presence == Presence::start_only) {
+    if (use.listed_at_start()) {
         remember(Control::axis, use.device.axis_values);
         remember(Control::button, use.device.button_values);
         remember(Control::hat, use.device.hat_values);
@@ -64,8 +65,8 @@ void count_buttons(DeviceUse &use)
     }
     for (auto &[index, button] : use.buttons) {
         const std::vector<int> &values = use.device.button_values;
-        button.held_at_start = use.presence != Presence::end_only &&
-                               index < static_cast<int>(values.size()) && values[index] != 0;
+        button.held_at_start =
+            use.listed_at_start() && index < static_cast<int>(values.size()) && values[index] != 0;
     }
 }
 
@@ -135,12 +136,52 @@ std::string platform_of(const std::vector<DeviceUse> &devices)
         }
     }
     for (const DeviceUse &use : devices) {
-        if (use.guid && std::string("xrwg").find(use.guid->driver) != std::string::npos &&
-            use.guid->driver) {
+        if (use.guid && is_windows_driver(*use.guid)) {
             return "Windows";
         }
     }
     return "";
+}
+
+// When the event limit cut the input off: the report holds as many events
+// as it may, and dropped more or stops there.
+std::optional<std::uint32_t> event_limit_ms(const Report &report)
+{
+    const bool reached =
+        report.dropped > 0 || (!report.complete && report.events.size() == INPUT_REPORT_MAX_EVENTS);
+    if (!reached || report.events.empty()) {
+        return std::nullopt;
+    }
+    return report.events.back().elapsed_ms;
+}
+
+// A pad that drops out and comes back: one device only at the start and one
+// only at the end, same GUID and name, the second's input after the
+// first's.
+void pair_reconnected(const Report &report, std::vector<DeviceUse> &devices)
+{
+    if (!report.end_snapshot) {
+        return;
+    }
+    for (std::size_t gone = 0; gone < devices.size(); ++gone) {
+        DeviceUse &first = devices[gone];
+        if (first.presence != Presence::start_only) {
+            continue;
+        }
+        for (std::size_t back = 0; back < devices.size(); ++back) {
+            DeviceUse &second = devices[back];
+            const bool later = first.events.empty() || second.events.empty() ||
+                               second.events.front()->elapsed_ms > first.events.back()->elapsed_ms;
+            if (second.presence != Presence::end_only || second.came_back_from ||
+                second.device.guid != first.device.guid ||
+                second.device.name != first.device.name || !later) {
+                continue;
+            }
+            first.came_back_as = back;
+            second.came_back_from = gone;
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -202,6 +243,17 @@ std::string control_label(const DeviceUse &use, Control control, int index)
     return elements.empty() ? label : label + " (" + elements + ")";
 }
 
+const Assignments *with_model(const std::optional<Assignments> &assignments)
+{
+    return assignments && assignments->model_available ? &*assignments : nullptr;
+}
+
+const Assignments *latest_assignments(const Report &report)
+{
+    const Assignments *end = with_model(report.end);
+    return end ? end : with_model(report.begin);
+}
+
 Analysis analyse(const Report &report)
 {
     Analysis analysis;
@@ -247,8 +299,9 @@ Analysis analyse(const Report &report)
         count_axes_and_hats(use);
         measure_update_rate(use);
     }
+    pair_reconnected(report, analysis.devices);
+    analysis.event_limit_ms = event_limit_ms(report);
     analysis.platform = platform_of(analysis.devices);
-    add_findings(report, analysis);
     return analysis;
 }
 

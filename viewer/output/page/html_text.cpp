@@ -1,5 +1,5 @@
 #include "html_text.h"
-#include "summary.h"
+#include "text.h"
 
 namespace input_report {
 

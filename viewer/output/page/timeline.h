@@ -4,7 +4,7 @@
 // first sent input.
 #pragma once
 
-#include "analysis.h"
+#include "analysis/analysis.h"
 
 #include <string>
 

@@ -1,4 +1,5 @@
 #include "json_document.h"
+#include "sdl/usb_ids.h"
 
 #include <cstdio>
 
@@ -183,7 +184,7 @@ void write_device(std::ostream &out, const DeviceUse &use, std::size_t number,
 } // namespace
 
 void write_json(std::ostream &out, const char *path, const Reading &reading,
-                const Analysis *analysis)
+                const Analysis *analysis, const std::vector<Finding> &findings)
 {
     {
         Object document(out);
@@ -212,7 +213,7 @@ void write_json(std::ostream &out, const char *path, const Reading &reading,
             array(document.member("devices"), analysis->devices, [&](const DeviceUse &use) {
                 write_device(out, use, ++number, analysis->platform);
             });
-            array(document.member("findings"), analysis->findings, [&](const Finding &finding) {
+            array(document.member("findings"), findings, [&](const Finding &finding) {
                 Object object(out);
                 object.member("code") << quoted(finding_code(finding.kind));
                 object.member("severity") << quoted(finding_severity(finding.kind));

@@ -25,3 +25,11 @@ bool is_trigger(const SDL_GamepadBinding *binding);
 // A trigger rests at the low end of its input, or at 0 where SDL had not
 // read the device yet.
 bool trigger_at_rest(const SDL_GamepadBinding &binding, int value);
+
+// A raw axis value as the gamepad axis `binding` makes of it, -32768 to
+// 32767 (0 to 32767 for a trigger or a half axis).
+int gamepad_axis_value(const SDL_GamepadBinding &binding, int value);
+
+// How far a trigger is pulled, from 0 at rest to `full` pulled all the way,
+// in whole steps (integer arithmetic: the same on every platform).
+int trigger_pull(const SDL_GamepadBinding &binding, int value, int full);

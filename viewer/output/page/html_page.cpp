@@ -7,7 +7,9 @@
 #include "html_page.h"
 #include "gamepad_picture.h"
 #include "html_text.h"
-#include "summary.h"
+#include "output/summary.h"
+#include "sdl/usb_ids.h"
+#include "text.h"
 #include "timeline.h"
 
 #include <sstream>
@@ -127,10 +129,8 @@ std::string binding_text(const Binding &binding)
 // the ones changed during the recording marked.
 void write_players(std::ostream &out, const Report &report, const Analysis &analysis)
 {
-    const Assignments *begin =
-        report.begin && report.begin->model_available ? &*report.begin : nullptr;
-    const Assignments *end = report.end && report.end->model_available ? &*report.end : nullptr;
-    const Assignments *shown = end ? end : begin;
+    const Assignments *begin = with_model(report.begin);
+    const Assignments *shown = latest_assignments(report);
     if (!shown) {
         return;
     }
@@ -179,14 +179,6 @@ void write_players(std::ostream &out, const Report &report, const Analysis &anal
     out << "</table>\n";
 }
 
-// "6 axes", "1 hat", or what SDL's error result for a count means.
-std::string count(int value, const char *one, const char *many)
-{
-    return value < 0    ? std::string(many) + " not counted"
-           : value == 1 ? "1 " + std::string(one)
-                        : std::to_string(value) + " " + many;
-}
-
 void write_identity(std::ostream &out, const Report &report, const Analysis &analysis,
                     const DeviceUse &use)
 {
@@ -201,22 +193,19 @@ void write_identity(std::ostream &out, const Report &report, const Analysis &ana
         row("Name", html_escaped(device.name));
         const std::string maker = vendor_name(device.vendor);
         row("Maker", maker.empty() ? "not known" : maker);
-        row("Vendor, product",
-            hex4(device.vendor) + ", " + hex4(device.product) +
-                (steam_virtual_gamepad(device.vendor, device.product) ? " (Steam's virtual gamepad)"
-                                                                      : ""));
+        row("Vendor, product", hex(device.vendor) + ", " + product_text(device));
         row("GUID", html_escaped(device.guid));
         if (use.guid) {
             row("Bus", bus_name(use.guid->bus) +
-                           (use.guid->ids ? ", version " + hex4(use.guid->version) : ""));
+                           (use.guid->ids ? ", version " + hex(use.guid->version) : ""));
             row("SDL driver", html_escaped(driver_name(*use.guid, analysis.platform)));
         } else {
             row("Bus", "not a GUID SDL makes");
         }
         row("Gamepad", device.mapped ? "mapped" : "not mapped");
-        row("Controls", count(device.axes, "axis", "axes") + ", " +
-                            count(device.buttons, "button", "buttons") + ", " +
-                            count(device.hats, "hat", "hats"));
+        row("Controls", counted(device.axes, "axis", "axes") + ", " +
+                            counted(device.buttons, "button", "buttons") + ", " +
+                            counted(device.hats, "hat", "hats"));
     }
     if (use.update_rate) {
         row("Updates", "at least " + std::to_string(1000 / use.update_rate->median_gap_ms) +
@@ -230,7 +219,7 @@ void write_identity(std::ostream &out, const Report &report, const Analysis &ana
 }
 
 void write_device(std::ostream &out, const Reading &reading, const Analysis &analysis,
-                  std::size_t d)
+                  const std::vector<Finding> &findings, std::size_t d)
 {
     const DeviceUse &use = analysis.devices[d];
     const std::string number = std::to_string(d + 1);
@@ -241,8 +230,8 @@ void write_device(std::ostream &out, const Reading &reading, const Analysis &ana
         << "</h2>\n<div class=\"device-head\">";
     write_identity(out, reading.report, analysis, use);
     if (use.presence != Presence::events_only) {
-        out << "<div class=\"picture\">" << device_picture(analysis, d) << picture_legend()
-            << "</div>";
+        out << "<div class=\"picture\">" << device_picture(analysis, findings, d)
+            << picture_legend() << "</div>";
     }
     out << "</div>\n<h3>Timeline</h3>" << timeline_svg(reading.report, analysis, d)
         << "</section>\n";
@@ -250,7 +239,8 @@ void write_device(std::ostream &out, const Reading &reading, const Analysis &ana
 
 } // namespace
 
-void write_html(std::ostream &out, const Reading &reading, const Analysis &analysis)
+void write_html(std::ostream &out, const Reading &reading, const Analysis &analysis,
+                const std::vector<Finding> &findings)
 {
     const Report &report = reading.report;
     out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
@@ -268,22 +258,18 @@ void write_html(std::ostream &out, const Reading &reading, const Analysis &analy
             << "\", key bindings \"" << html_escaped(report.keybinds_path) << "\".";
     }
     out << "</p>\n<h2>Findings</h2>\n<ul class=\"findings\">";
-    if (analysis.findings.empty()) {
+    if (findings.empty()) {
         out << "<li class=\"note\">none</li>";
     }
-    const bool players = (report.begin && report.begin->model_available) ||
-                         (report.end && report.end->model_available);
-    for (const Finding &finding : analysis.findings) {
-        const bool about_players = finding.kind == FindingKind::unlisted_device ||
-                                   finding.kind == FindingKind::xinput_limit ||
-                                   finding.kind == FindingKind::rebound;
+    const bool players = latest_assignments(report) != nullptr;
+    for (const Finding &finding : findings) {
         out << "<li class=\"" << finding_severity(finding.kind) << "\" data-code=\""
             << finding_code(finding.kind) << "\"><span class=\"severity\">"
             << finding_severity(finding.kind) << "</span>";
         if (finding.device) {
             out << "<a href=\"#device-" << *finding.device + 1 << "\">Device "
                 << *finding.device + 1 << "</a>: ";
-        } else if (about_players && players) {
+        } else if (about_players(finding.kind) && players) {
             out << "<a href=\"#players\">Players</a>: ";
         }
         out << html_escaped(finding.message) << "</li>";
@@ -291,10 +277,10 @@ void write_html(std::ostream &out, const Reading &reading, const Analysis &analy
     out << "</ul>\n";
     write_players(out, report, analysis);
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
-        write_device(out, reading, analysis, d);
+        write_device(out, reading, analysis, findings, d);
     }
     std::ostringstream summary;
-    write_summary(summary, reading, analysis);
+    write_summary(summary, reading, analysis, findings);
     // The summary has made its texts visible already.
     out << "<details class=\"text\"><summary>The summary as text</summary><pre>"
         << html_quoted(summary.str()) << "</pre></details>\n</body></html>\n";

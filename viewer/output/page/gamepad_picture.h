@@ -3,7 +3,8 @@
 // unmapped one a grid of its raw controls, both coloured the same way.
 #pragma once
 
-#include "analysis.h"
+#include "analysis/analysis.h"
+#include "findings/finding.h"
 
 #include <string>
 
@@ -11,7 +12,8 @@ namespace input_report {
 
 // Inline SVG for a mapped device, an HTML grid for an unmapped one.
 // `device` is the device's place in `analysis.devices`.
-std::string device_picture(const Analysis &analysis, std::size_t device);
+std::string device_picture(const Analysis &analysis, const std::vector<Finding> &findings,
+                           std::size_t device);
 
 // What the colours mean.
 std::string picture_legend();

@@ -1,10 +1,10 @@
-// What a report says about each device and what looks wrong, worked out
-// once for the text summary, the HTML page and the JSON document.
+// What a report says happened, per device and per control, worked out once
+// for the findings, the text summary, the HTML page and the JSON document.
 #pragma once
 
-#include "gamepad_mapping.h"
-#include "joystick_guid.h"
 #include "report_reader.h"
+#include "sdl/gamepad_mapping.h"
+#include "sdl/joystick_guid.h"
 
 #include <map>
 #include <optional>
@@ -60,59 +60,32 @@ struct DeviceUse {
     std::map<int, AxisUse> axes;                // triggers that only rested are left out
     std::map<int, std::set<int>> hat_positions; // every position but centred
     std::optional<UpdateRate> update_rate;
-};
+    // A pad that drops out and comes back gets a new instance: on the first
+    // device the one it came back as, on that one the first.
+    std::optional<std::size_t> came_back_as;
+    std::optional<std::size_t> came_back_from;
 
-// The kinds of finding, most important first: the order they are listed in.
-enum class FindingKind {
-    no_joystick,
-    event_limit,
-    disconnected,
-    reconnected,
-    stuck_button,
-    trigger_not_returning,
-    stick_drift,
-    bouncing_button,
-    mirrored_input,
-    no_input,
-    system_driver,
-    xinput_limit,
-    unlisted_device,
-    shared_guid,
-    steam_virtual_gamepad,
-    rebound,
-    connected_late,
-    known_from_events,
+    // Whether the start snapshot lists it, with its controls' values.
+    bool listed_at_start() const
+    {
+        return presence == Presence::start_and_end || presence == Presence::start_only;
+    }
 };
-
-// One raw control of a device: a button, an axis or a hat and its number.
-struct ControlRef {
-    Control control = Control::button;
-    int index = 0;
-};
-
-struct Finding {
-    FindingKind kind;
-    std::optional<std::size_t> device; // the device it concerns, in Analysis::devices
-    std::string message;
-    // The control it concerns, for the findings about one button or axis, so
-    // the page can mark that control by the same rule.
-    std::optional<ControlRef> control;
-};
-
-// A stable name for each kind, such as "stick_drift", for programs that
-// read the JSON document.
-const char *finding_code(FindingKind kind);
-// "problem", "warning" or "note".
-const char *finding_severity(FindingKind kind);
 
 struct Analysis {
     std::vector<DeviceUse> devices; // start snapshot order, then the end's, then the rest
-    std::vector<Finding> findings;  // most important first
     std::optional<std::uint32_t> event_limit_ms; // when the event limit cut the input off
     std::string platform; // where it was recorded, when a mapping or a driver says so
 };
 
 Analysis analyse(const Report &report);
+
+// The launcher's players as an assignments line gives them; null when the
+// launcher gave no model.
+const Assignments *with_model(const std::optional<Assignments> &assignments);
+// The players as the launcher last gave them: at the end, else at the
+// start; null without a model.
+const Assignments *latest_assignments(const Report &report);
 
 // "button 0 (a)", "axis 4 (lefttrigger)", "hat 0 (dpup/dpright/...)": a raw
 // control and, with a mapping, the gamepad elements it drives.

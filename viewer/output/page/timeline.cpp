@@ -68,8 +68,7 @@ class Timeline {
   public:
     Timeline(const Report &report, const Analysis &analysis, std::size_t device)
         : use(analysis.devices[device]), span(std::max<std::uint32_t>(report.duration_ms, 1)),
-          from_start(use.presence == Presence::start_and_end ||
-                     use.presence == Presence::start_only)
+          from_start(use.listed_at_start())
     {
         for (const Event *event : use.events) {
             span = std::max(span, event->elapsed_ms);
@@ -222,15 +221,8 @@ class Timeline {
         const int bottom = y + axis_height - 3;
         if (is_trigger(binding)) {
             // A trigger is drawn up from its rest, the low end of its input.
-            const long long low = binding->input.axis.axis_min;
-            const long long full = binding->input.axis.axis_max - low;
             const auto level = [&](int value) {
-                const long long pulled =
-                    trigger_at_rest(*binding, value) || !full
-                        ? 0
-                        : std::clamp((value - low) * (bottom - top) / full, 0LL,
-                                     static_cast<long long>(bottom - top));
-                return bottom - static_cast<int>(pulled);
+                return bottom - trigger_pull(*binding, value, bottom - top);
             };
             scale(top + 3, "full");
             scale(bottom, "rest");

@@ -1,26 +1,16 @@
 #include "summary.h"
+#include "sdl/usb_ids.h"
+#include "text.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace input_report {
 namespace {
 
-std::string plural(long long count, const char *one, const char *many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-// "4 axes", or what SDL's error result for a count means.
-std::string counted(int count, const char *one, const char *many)
-{
-    return count < 0 ? std::string("SDL could not count its ") + many : plural(count, one, many);
-}
-
 std::string vendor(std::uint32_t id)
 {
     const std::string maker = vendor_name(id);
-    return hex4(id) + (maker.empty() ? "" : " (" + maker + ")");
+    return hex(id) + (maker.empty() ? "" : " (" + maker + ")");
 }
 
 // What the GUID adds to the device line: bus, version and SDL's driver.
@@ -36,12 +26,12 @@ std::string guid_line(const DeviceUse &use, const std::string &platform)
         line += ", no vendor or product id (the GUID holds the name)";
     } else {
         if (guid.vendor != use.device.vendor || guid.product != use.device.product) {
-            line += ", vendor " + vendor(guid.vendor) + ", product " + hex4(guid.product);
+            line += ", vendor " + vendor(guid.vendor) + ", product " + hex(guid.product);
         }
-        line += ", version " + hex4(guid.version);
+        line += ", version " + hex(guid.version);
     }
     line += ", driver " + driver_name(guid, platform);
-    if (guid.driver == 'x') {
+    if (is_xinput(guid)) {
         // SDL names an XInput device it has no ids for by its slot.
         const std::size_t hash = use.device.name.rfind('#');
         if (hash != std::string::npos && use.device.name.rfind("XInput ", 0) == 0) {
@@ -123,10 +113,7 @@ void write_device(std::ostream &out, const DeviceUse &use, int number, const Ana
     } else {
         out << "\nDevice " << number << ": " << visible(device.name) << "\n";
         out << "  instance " << device.instance << "; vendor " << vendor(device.vendor)
-            << ", product " << hex4(device.product)
-            << (steam_virtual_gamepad(device.vendor, device.product) ? " (Steam virtual gamepad)"
-                                                                     : "")
-            << "\n";
+            << ", product " << product_text(device) << "\n";
         out << "  " << visible(guid_line(use, analysis.platform)) << "\n";
         out << "  " << (device.mapped ? "gamepad mapping" : "no gamepad mapping") << "; "
             << counted(device.axes, "axis", "axes") << ", "
@@ -174,11 +161,11 @@ void write_device(std::ostream &out, const DeviceUse &use, int number, const Ana
 
 } // namespace
 
-std::string hex4(std::uint32_t value)
+std::string product_text(const Device &device)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04x", value);
-    return text;
+    return hex(device.product) + (is_steam_virtual_gamepad(device.vendor, device.product)
+                                      ? " (Steam's virtual gamepad)"
+                                      : "");
 }
 
 std::string presence_text(const DeviceUse &use, bool end_snapshot)
@@ -216,27 +203,6 @@ std::string button_use(const ButtonUse &button)
     return text;
 }
 
-std::string visible(const std::string &text)
-{
-    std::string shown;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0U;
-        char escape[8];
-        if (byte < 0x20 || byte == 0x7F) {
-            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-            shown += escape;
-        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
-            std::snprintf(escape, sizeof escape, "\\u%04x", next);
-            shown += escape;
-            ++i;
-        } else {
-            shown += text[i];
-        }
-    }
-    return shown;
-}
-
 std::string verdict_line(const Reading &reading)
 {
     const std::string where = reading.line ? "line " + std::to_string(reading.line) + ": " : "";
@@ -253,7 +219,8 @@ std::string verdict_line(const Reading &reading)
     return "Report: INVALID, " + where + reading.problem + ".";
 }
 
-void write_summary(std::ostream &out, const Reading &reading, const Analysis &analysis)
+void write_summary(std::ostream &out, const Reading &reading, const Analysis &analysis,
+                   const std::vector<Finding> &findings)
 {
     // Every text from the report goes through visible(), a line feed in a
     // name included, so no line of the summary can be forged either.
@@ -262,8 +229,7 @@ void write_summary(std::ostream &out, const Reading &reading, const Analysis &an
     if (reading.verdict == Verdict::invalid) {
         out << "What could be read is summarised below"
             << (reading.lines_skipped
-                    ? ", without the " +
-                          plural(static_cast<long long>(reading.lines_skipped), "line", "lines") +
+                    ? ", without the " + plural(reading.lines_skipped, "line", "lines") +
                           " that could not be read"
                     : "")
             << ".\n";
@@ -279,8 +245,8 @@ void write_summary(std::ostream &out, const Reading &reading, const Analysis &an
     if (report.complete) {
         out << ", finished after " << report.elapsed_ms << " ms";
     }
-    out << "; " << plural(static_cast<long long>(report.events.size()), "event", "events") << ", "
-        << report.dropped << " dropped.\n";
+    out << "; " << plural(report.events.size(), "event", "events") << ", " << report.dropped
+        << " dropped.\n";
     if (!report.config_path.empty() || !report.keybinds_path.empty()) {
         out << "Launcher: configuration \"" << visible(report.config_path) << "\", key bindings \""
             << visible(report.keybinds_path) << "\".\n";
@@ -290,10 +256,10 @@ void write_summary(std::ostream &out, const Reading &reading, const Analysis &an
         write_device(out, use, ++number, analysis, report.end_snapshot);
     }
     out << "\nFindings:\n";
-    if (analysis.findings.empty()) {
+    if (findings.empty()) {
         out << "  none\n";
     }
-    for (const Finding &finding : analysis.findings) {
+    for (const Finding &finding : findings) {
         out << "  - " << visible(finding.message) << "\n";
     }
 }

@@ -1,23 +1,24 @@
 #include "joystick_guid.h"
+#include "text.h"
 
 #include <SDL3/SDL_guid.h>
 #include <SDL3/SDL_joystick.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 namespace input_report {
 namespace {
 
-constexpr std::uint16_t bus_virtual = 0xFF;
-
-std::string hex(unsigned value, int digits)
-{
-    char text[12];
-    std::snprintf(text, sizeof text, "0x%0*x", digits, value);
-    return text;
-}
+// SDL's driver signatures, the GUID's driver byte.
+constexpr char driver_xinput = 'x';
+constexpr char driver_hidapi = 'h';
+constexpr char driver_rawinput = 'r';
+constexpr char driver_windows_gaming_input = 'w';
+constexpr char driver_gameinput = 'g';
+constexpr char driver_mfi = 'm';
+constexpr char driver_virtual = 'v';
+constexpr char driver_system = 0;
 
 } // namespace
 
@@ -48,12 +49,33 @@ std::optional<JoystickGuid> decode_guid(const std::string &text)
     return decoded;
 }
 
+bool is_xinput(const JoystickGuid &guid)
+{
+    return guid.driver == driver_xinput;
+}
+
+bool is_hidapi(const JoystickGuid &guid)
+{
+    return guid.driver == driver_hidapi;
+}
+
+bool is_system_driver(const JoystickGuid &guid)
+{
+    return guid.driver == driver_system;
+}
+
+bool is_windows_driver(const JoystickGuid &guid)
+{
+    return guid.driver == driver_xinput || guid.driver == driver_rawinput ||
+           guid.driver == driver_windows_gaming_input || guid.driver == driver_gameinput;
+}
+
 std::string bus_name(std::uint16_t bus)
 {
     switch (bus) {
-    case 0x03:
+    case bus_usb:
         return "USB";
-    case 0x05:
+    case bus_bluetooth:
         return "Bluetooth";
     case bus_virtual:
         return "virtual bus";
@@ -67,7 +89,7 @@ std::string bus_name(std::uint16_t bus)
 std::string driver_name(const JoystickGuid &guid, const std::string &platform)
 {
     switch (guid.driver) {
-    case 'x': {
+    case driver_xinput: {
         static const char *const subtypes[] = {"unknown subtype", "gamepad",      "wheel",
                                                "arcade stick",    "flight stick", "dance pad",
                                                "guitar",          "guitar",       "drum kit"};
@@ -78,19 +100,19 @@ std::string driver_name(const JoystickGuid &guid, const std::string &platform)
                                                    : "subtype " + hex(guid.driver_data, 2);
         return "XInput, " + subtype;
     }
-    case 'h':
+    case driver_hidapi:
         return "HIDAPI";
-    case 'r':
+    case driver_rawinput:
         return "RawInput";
-    case 'w':
+    case driver_windows_gaming_input:
         return "Windows.Gaming.Input";
-    case 'g':
+    case driver_gameinput:
         return "GameInput";
-    case 'm':
+    case driver_mfi:
         return "MFi";
-    case 'v':
+    case driver_virtual:
         return "SDL's virtual joystick";
-    case 0:
+    case driver_system:
         return platform == "Windows"    ? "DirectInput"
                : platform == "Linux"    ? "Linux evdev"
                : platform == "Mac OS X" ? "IOKit"
@@ -99,37 +121,6 @@ std::string driver_name(const JoystickGuid &guid, const std::string &platform)
     default:
         return std::string("driver '") + guid.driver + "'";
     }
-}
-
-std::string vendor_name(std::uint32_t vendor)
-{
-    static const struct {
-        std::uint16_t id;
-        const char *name;
-    } makers[] = {
-        {0x0079, "DragonRise"},   {0x03f0, "HP"},       {0x044f, "Thrustmaster"},
-        {0x045e, "Microsoft"},    {0x046d, "Logitech"}, {0x054c, "Sony"},
-        {0x057e, "Nintendo"},     {0x05ac, "Apple"},    {0x06a3, "Saitek"},
-        {0x0738, "Mad Catz"},     {0x0955, "NVIDIA"},   {0x0b05, "ASUS"},
-        {0x0c12, "Zeroplus"},     {0x0e6f, "PDP"},      {0x0f0d, "Hori"},
-        {0x10f5, "Turtle Beach"}, {0x146b, "Nacon"},    {0x1532, "Razer"},
-        {0x18d1, "Google"},       {0x1949, "Amazon"},   {0x20bc, "ShanWan"},
-        {0x20d6, "PowerA"},       {0x24c6, "PowerA"},   {0x2563, "ShanWan"},
-        {0x28de, "Valve"},        {0x2c22, "Qanba"},    {0x2dc8, "8BitDo"},
-        {0x2e24, "Hyperkin"},     {0x3285, "Nacon"},    {0x33df, "Mayflash"},
-        {0x3537, "GameSir"},      {0x358a, "Backbone"},
-    };
-    for (const auto &maker : makers) {
-        if (maker.id == vendor) {
-            return maker.name;
-        }
-    }
-    return "";
-}
-
-bool steam_virtual_gamepad(std::uint32_t vendor, std::uint32_t product)
-{
-    return vendor == 0x28de && product == 0x11ff;
 }
 
 } // namespace input_report

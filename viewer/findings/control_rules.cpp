@@ -1,0 +1,236 @@
+// The findings about a device's controls: buttons that stick or bounce,
+// triggers and sticks that do not come back to rest, presses repeated by a
+// second device.
+
+#include "rules.h"
+#include "text.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace input_report::rules {
+namespace {
+
+// XInput's recommended dead zones: a stick resting beyond them is not at
+// rest.
+constexpr int left_stick_dead_zone = 7849;
+constexpr int right_stick_dead_zone = 8689;
+// A trigger pulled this far, in percent, at rest does not return.
+constexpr int trigger_rest_limit = 10;
+// A button bouncing this often is a worn switch, not one slip.
+constexpr int bounces_for_finding = 2;
+// Presses of two devices this close together are one press seen twice.
+constexpr std::uint32_t mirror_ms = 15;
+constexpr int mirror_min_presses = 5;
+constexpr double mirror_share = 0.8;
+
+// How far a trigger is pulled, in percent.
+int pulled(const SDL_GamepadBinding &binding, int value)
+{
+    return trigger_pull(binding, value, 100);
+}
+
+// The dead zone of a stick axis read over its whole range; nothing for other
+// axes.
+std::optional<int> stick_dead_zone(const SDL_GamepadBinding *binding)
+{
+    if (!binding || std::abs(binding->input.axis.axis_min) < 32767) {
+        return std::nullopt;
+    }
+    switch (binding->output.axis.axis) {
+    case SDL_GAMEPAD_AXIS_LEFTX:
+    case SDL_GAMEPAD_AXIS_LEFTY:
+        return left_stick_dead_zone;
+    case SDL_GAMEPAD_AXIS_RIGHTX:
+    case SDL_GAMEPAD_AXIS_RIGHTY:
+        return right_stick_dead_zone;
+    default:
+        return std::nullopt;
+    }
+}
+
+// An axis's values over the window: at the start, at each event, at the end.
+std::vector<int> axis_values(const DeviceUse &use, int a)
+{
+    std::vector<int> values{use.device.axis_values[a]};
+    for (const Event *event : use.events) {
+        if (event->control == Control::axis && static_cast<int>(event->index) == a) {
+            values.push_back(event->value);
+        }
+    }
+    values.push_back(use.at_end->axis_values[a]);
+    return values;
+}
+
+// Calls `check(a, binding)` for each axis of a device in both snapshots.
+template <typename Check> void for_each_resting_axis(const DeviceUse &use, Check check)
+{
+    if (!use.at_end || use.presence != Presence::start_and_end) {
+        return;
+    }
+    const std::size_t axes =
+        std::min(use.device.axis_values.size(), use.at_end->axis_values.size());
+    for (int a = 0; a < static_cast<int>(axes); ++a) {
+        check(a, axis_binding(use.bindings, a));
+    }
+}
+
+} // namespace
+
+void stuck_button(const Report &report, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        if (use.presence == Presence::events_only) {
+            continue;
+        }
+        const std::vector<int> &start = use.device.button_values;
+        const std::vector<int> *end = use.at_end ? &use.at_end->button_values : nullptr;
+        const auto held_at_end = [&](int b) {
+            return end && b < static_cast<int>(end->size()) && (*end)[b] != 0;
+        };
+        for (int b = 0; b < static_cast<int>(start.size()); ++b) {
+            const auto button_found = use.buttons.find(b);
+            const ButtonUse *button =
+                button_found == use.buttons.end() ? nullptr : &button_found->second;
+            const bool at_start = use.listed_at_start() && start[b] != 0;
+            if (at_start && held_at_end(b) && (!button || button->releases == 0)) {
+                found.add(d,
+                          device_named(analysis, d) + ": " +
+                              control_label(use, Control::button, b) +
+                              " was held at both snapshots and never released: possibly stuck.",
+                          ControlRef{Control::button, b});
+            } else if (!at_start && button && button->presses == 1 && button->releases == 0 &&
+                       held_at_end(b) && *button->first_press_ms <= report.duration_ms / 2) {
+                found.add(d,
+                          device_named(analysis, d) + ": " +
+                              control_label(use, Control::button, b) + " was pressed at " +
+                              std::to_string(*button->first_press_ms) +
+                              " ms and held to the end without a release: possibly stuck.",
+                          ControlRef{Control::button, b});
+            }
+        }
+    }
+}
+
+void trigger_not_returning(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        for_each_resting_axis(use, [&](int a, const SDL_GamepadBinding *binding) {
+            if (!is_trigger(binding)) {
+                return;
+            }
+            const std::vector<int> values = axis_values(use, a);
+            if (std::all_of(values.begin(), values.end(), [&](int value) {
+                    return pulled(*binding, value) >= trigger_rest_limit;
+                })) {
+                found.add(d,
+                          device_named(analysis, d) + ": " + control_label(use, Control::axis, a) +
+                              " rested " + std::to_string(pulled(*binding, values.front())) +
+                              " % pulled at the start and " +
+                              std::to_string(pulled(*binding, values.back())) +
+                              " % at the end, and was never released: the trigger does not "
+                              "return.",
+                          ControlRef{Control::axis, a});
+            }
+        });
+    }
+}
+
+void stick_drift(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        for_each_resting_axis(use, [&](int a, const SDL_GamepadBinding *binding) {
+            const std::optional<int> dead_zone =
+                is_trigger(binding) ? std::nullopt : stick_dead_zone(binding);
+            if (!dead_zone) {
+                return;
+            }
+            const std::vector<int> values = axis_values(use, a);
+            const int start = values.front();
+            if (std::all_of(values.begin(), values.end(), [&](int value) {
+                    return std::abs(value) > *dead_zone && (value > 0) == (start > 0);
+                })) {
+                found.add(d,
+                          device_named(analysis, d) + ": " + control_label(use, Control::axis, a) +
+                              " rested at " + std::to_string(start) + " at the start and " +
+                              std::to_string(values.back()) +
+                              " at the end, and never came back within the dead zone of " +
+                              std::to_string(*dead_zone) + ": possible stick drift.",
+                          ControlRef{Control::axis, a});
+            }
+        });
+    }
+}
+
+void bouncing_button(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        if (use.presence == Presence::events_only) {
+            continue;
+        }
+        for (const auto &[b, button] : use.buttons) {
+            if (button.bounces >= bounces_for_finding) {
+                found.add(
+                    d,
+                    device_named(analysis, d) + ": " + control_label(use, Control::button, b) +
+                        " bounced: " + plural(button.bounces, "press or gap", "presses or gaps") +
+                        " between presses under " + std::to_string(bounce_ms) +
+                        " ms, too quick for a finger: a worn or dirty switch.",
+                    ControlRef{Control::button, b});
+            }
+        }
+    }
+}
+
+// A remapping program's virtual controller repeats every press of the
+// physical one.
+void mirrored_input(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    std::vector<std::vector<std::uint32_t>> presses(analysis.devices.size());
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        for (const Event *event : analysis.devices[d].events) {
+            if (event->control == Control::button && event->value) {
+                presses[d].push_back(event->elapsed_ms);
+            }
+        }
+    }
+    const auto matched = [](const std::vector<std::uint32_t> &of,
+                            const std::vector<std::uint32_t> &in) {
+        std::size_t count = 0;
+        for (std::uint32_t at : of) {
+            const auto near =
+                std::lower_bound(in.begin(), in.end(), at >= mirror_ms ? at - mirror_ms : 0);
+            count += near != in.end() && *near <= at + mirror_ms;
+        }
+        return count;
+    };
+    for (std::size_t a = 0; a < presses.size(); ++a) {
+        for (std::size_t b = a + 1; b < presses.size(); ++b) {
+            if (presses[a].size() < mirror_min_presses || presses[b].size() < mirror_min_presses) {
+                continue;
+            }
+            const std::size_t a_in_b = matched(presses[a], presses[b]);
+            const std::size_t b_in_a = matched(presses[b], presses[a]);
+            const auto share = [](std::size_t part, std::size_t whole) {
+                return static_cast<double>(part) / static_cast<double>(whole);
+            };
+            if (share(a_in_b, presses[a].size()) >= mirror_share &&
+                share(b_in_a, presses[b].size()) >= mirror_share) {
+                found.add(b, device_named(analysis, b) + " repeats the button presses of " +
+                                 device_label(analysis.devices[a]) + " (" + std::to_string(b_in_a) +
+                                 " of " + std::to_string(presses[b].size()) + " within " +
+                                 std::to_string(mirror_ms) +
+                                 " ms): one is a virtual controller a remapping program makes "
+                                 "from the other, and a game sees every press twice. Hide one of "
+                                 "them: have the remapping program hide the physical controller, "
+                                 "or turn its virtual controller off.");
+            }
+        }
+    }
+}
+
+} // namespace input_report::rules

@@ -1,0 +1,214 @@
+// The findings about the devices themselves: none there, input cut off,
+// devices that came, went or came back, sent nothing, or are not who a
+// launcher takes them for.
+
+#include "rules.h"
+#include "text.h"
+
+#include "report_format.h"
+#include "sdl/usb_ids.h"
+
+#include <map>
+
+namespace input_report::rules {
+namespace {
+
+// Devices named in one finding before "and N more".
+constexpr std::size_t devices_named = 8;
+
+bool came_and_went(const DeviceUse &use)
+{
+    return use.came_back_as || use.came_back_from;
+}
+
+} // namespace
+
+std::string device_label(const DeviceUse &use)
+{
+    if (use.presence == Presence::events_only) {
+        return "instance " + std::to_string(use.device.instance);
+    }
+    return "\"" + use.device.name + "\" (instance " + std::to_string(use.device.instance) + ")";
+}
+
+std::string device_named(const Analysis &analysis, std::size_t d)
+{
+    return "Device " + device_label(analysis.devices[d]);
+}
+
+void no_joystick(const Report &report, const Analysis & /*analysis*/, Found &found)
+{
+    if (report.start_devices.empty()) {
+        found.add(std::nullopt, "No joystick was attached when the recording started.");
+    }
+}
+
+void event_limit(const Report &report, const Analysis &analysis, Found &found)
+{
+    if (!analysis.event_limit_ms) {
+        return;
+    }
+    const std::uint32_t at = *analysis.event_limit_ms;
+    const std::string lost = report.dropped
+                                 ? plural(report.dropped, "later event was", "later events were") +
+                                       " not recorded, so input after " + std::to_string(at) +
+                                       " ms is missing."
+                                 : "the report stops before it says how many later events were "
+                                   "dropped, so input after " +
+                                       std::to_string(at) + " ms may be missing.";
+    found.add(std::nullopt, "The event limit of " + std::to_string(INPUT_REPORT_MAX_EVENTS) +
+                                " was reached " + std::to_string(at) + " ms into the " +
+                                std::to_string(report.duration_ms) + " ms window: " + lost);
+}
+
+void disconnected(const Report &report, const Analysis &analysis, Found &found)
+{
+    if (!report.end_snapshot) {
+        return;
+    }
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        if (use.presence == Presence::start_only && !came_and_went(use)) {
+            found.add(d, device_named(analysis, d) + " was disconnected during the recording" +
+                             (use.events.empty()
+                                  ? "."
+                                  : ", after its last input at " +
+                                        std::to_string(use.events.back()->elapsed_ms) + " ms."));
+        }
+    }
+}
+
+void reconnected(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &first = analysis.devices[d];
+        if (!first.came_back_as) {
+            continue;
+        }
+        const DeviceUse &second = analysis.devices[*first.came_back_as];
+        const std::string when =
+            first.events.empty()
+                ? " disconnected during the recording"
+                : " disconnected after " + std::to_string(first.events.back()->elapsed_ms) + " ms";
+        found.add(d, device_named(analysis, d) + when + " and came back as instance " +
+                         std::to_string(second.device.instance) +
+                         (second.events.empty() ? ", whose input was not recorded." : "."));
+    }
+}
+
+void no_input(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        if (!use.listed_at_start() || came_and_went(use) || use.sent_input) {
+            continue;
+        }
+        found.add(d, device_named(analysis, d) + " sent no input" +
+                         (analysis.event_limit_ms
+                              ? " before the event limit was reached at " +
+                                    std::to_string(*analysis.event_limit_ms) + " ms."
+                              : " during the recording."));
+    }
+}
+
+void connected_late(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        if (use.presence != Presence::end_only || came_and_went(use)) {
+            continue;
+        }
+        found.add(d, use.events.empty()
+                         ? device_named(analysis, d) +
+                               " was connected during the recording: its input was not recorded."
+                         : device_named(analysis, d) +
+                               " was connected during the recording; its first input came at " +
+                               std::to_string(use.events.front()->elapsed_ms) + " ms.");
+    }
+}
+
+void known_from_events(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        if (use.presence == Presence::events_only) {
+            found.add(d, "Instance " + std::to_string(use.device.instance) +
+                             " sent input but is in neither snapshot: a device opened after the "
+                             "start that went away before the end.");
+        }
+    }
+}
+
+void system_driver(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        if (!use.guid || use.presence == Presence::events_only) {
+            continue;
+        }
+        if (is_sony_or_nintendo(use.device.vendor) && use.guid->ids &&
+            is_system_driver(*use.guid) && use.guid->bus != bus_virtual) {
+            found.add(d, device_named(analysis, d) + " is seen through " +
+                             driver_name(*use.guid, analysis.platform) +
+                             ", not SDL's HIDAPI driver: SDL's own driver is not in use (another "
+                             "program may hold the device); button labels and rumble may be "
+                             "wrong.");
+        }
+    }
+}
+
+void shared_guid(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    std::map<std::string, std::vector<std::size_t>> by_guid;
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        if (!use.came_back_from && use.presence != Presence::events_only) {
+            by_guid[use.device.guid].push_back(d);
+        }
+    }
+    for (const auto &[guid, group] : by_guid) {
+        if (group.size() < 2) {
+            continue;
+        }
+        std::string names;
+        bool identical = true;
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            const DeviceUse &use = analysis.devices[group[i]];
+            identical = identical && use.device.name == analysis.devices[group[0]].device.name;
+            if (i < devices_named) {
+                names += (i ? ", " : "") + device_label(use);
+            }
+        }
+        if (group.size() > devices_named) {
+            names += " and " + std::to_string(group.size() - devices_named) + " more";
+        }
+        const DeviceUse &first = analysis.devices[group[0]];
+        const bool hidapi = first.guid && is_hidapi(*first.guid);
+        const std::string normal =
+            identical && hidapi
+                ? " That is normal for identical pads on SDL's HIDAPI driver, whose GUID "
+                  "holds no serial number; but"
+                : "";
+        std::string message = std::to_string(group.size()) + " devices share GUID ";
+        message += guid;
+        message += ": " + names + ".";
+        message += normal.empty() ? " Settings" : normal + " settings";
+        message += " kept by GUID, such as a launcher's bindings, cannot tell them apart.";
+        found.add(group[0], message);
+    }
+}
+
+void steam_virtual_gamepad(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        if (use.guid && use.presence != Presence::events_only &&
+            is_steam_virtual_gamepad(use.device.vendor, use.device.product)) {
+            found.add(d, device_named(analysis, d) +
+                             " is Steam's virtual gamepad: Steam Input made it from a physical "
+                             "controller, which a game may also see.");
+        }
+    }
+}
+
+} // namespace input_report::rules

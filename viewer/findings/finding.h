@@ -1,0 +1,67 @@
+// A finding: something wrong with a report's devices or players, or worth a
+// note, of one of the kinds in the table of findings.
+#pragma once
+
+#include "report_reader.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace input_report {
+
+// The kinds of finding, in the order they are listed: most important first.
+enum class FindingKind {
+    no_joystick,
+    event_limit,
+    disconnected,
+    reconnected,
+    stuck_button,
+    trigger_not_returning,
+    stick_drift,
+    bouncing_button,
+    mirrored_input,
+    no_input,
+    system_driver,
+    xinput_limit,
+    unlisted_device,
+    shared_guid,
+    steam_virtual_gamepad,
+    rebound,
+    connected_late,
+    known_from_events,
+};
+
+// What a finding says of the one control it names, so the page can mark
+// that control by the same rule.
+enum class ControlFault {
+    none,
+    held,       // a stuck button, a trigger that does not return
+    off_centre, // a drifting stick
+};
+
+// One raw control of a device: a button, an axis or a hat and its number.
+struct ControlRef {
+    Control control = Control::button;
+    int index = 0;
+};
+
+struct Finding {
+    FindingKind kind;
+    std::optional<std::size_t> device; // the device it concerns, in Analysis::devices
+    std::string message;
+    std::optional<ControlRef> control; // for the findings about one button or axis
+};
+
+// A stable name for each kind, such as "stick_drift", for programs that
+// read the JSON document.
+const char *finding_code(FindingKind kind);
+// "problem", "warning" or "note".
+const char *finding_severity(FindingKind kind);
+// When it is in words, as the README's table of findings gives it.
+const char *finding_rule(FindingKind kind);
+// Whether it is about the launcher's players rather than one device.
+bool about_players(FindingKind kind);
+ControlFault control_fault(FindingKind kind);
+
+} // namespace input_report

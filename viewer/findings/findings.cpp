@@ -1,0 +1,159 @@
+// The table of findings: one row per kind, in the order they are listed,
+// most important first. A new finding is one row here and one rule in
+// rules.h.
+
+#include "findings.h"
+#include "rules.h"
+
+#include <iterator>
+
+namespace input_report {
+namespace {
+
+enum class Severity { problem, warning, note };
+
+struct Row {
+    FindingKind kind;
+    Severity severity;
+    ControlFault fault; // what it says of the control it names
+    bool about_players; // rather than one device
+    const char *code;   // stable: programs that read the JSON document match it
+    rules::Rule rule;
+    const char *when; // the rule in words, as the README's table gives it
+};
+
+constexpr Row rows[] = {
+    {FindingKind::no_joystick, Severity::problem, ControlFault::none, false, "no_joystick",
+     rules::no_joystick, "the start snapshot lists none"},
+    {FindingKind::event_limit, Severity::problem, ControlFault::none, false, "event_limit",
+     rules::event_limit,
+     "the report holds 4096 events and dropped more (or stops there, unfinished): says when the "
+     "limit was reached and that later input is missing; the page marks that point and draws "
+     "nothing after it"},
+    {FindingKind::disconnected, Severity::problem, ControlFault::none, false, "disconnected",
+     rules::disconnected, "a device listed at the start and not at the end"},
+    {FindingKind::reconnected, Severity::problem, ControlFault::none, false, "reconnected",
+     rules::reconnected,
+     "a device only at the start and one only at the end with the same GUID and name, the second's "
+     "first event after the first's last: one finding, \"disconnected after X ms and came back as "
+     "instance N\", and neither counts as disconnected, late or sharing a GUID"},
+    {FindingKind::stuck_button, Severity::problem, ControlFault::held, false, "stuck_button",
+     rules::stuck_button,
+     "a button held at both snapshots without a release between, or pressed once in the first half "
+     "of the window and held through the end snapshot without a release"},
+    {FindingKind::trigger_not_returning, Severity::problem, ControlFault::held, false,
+     "trigger_not_returning", rules::trigger_not_returning,
+     "a trigger (the axis the mapping names `lefttrigger` or `righttrigger`) at least 10 % pulled "
+     "at both snapshots and at every event between; -32768, 0 and the low end of its range are "
+     "rest"},
+    {FindingKind::stick_drift, Severity::problem, ControlFault::off_centre, false, "stick_drift",
+     rules::stick_drift,
+     "a stick axis (`leftx`, `lefty`, `rightx`, `righty`) beyond its dead zone (XInput's 7849 for "
+     "the left stick, 8689 for the right) on one side at both snapshots and at every event "
+     "between: resting off centre, or jittering there without coming back"},
+    {FindingKind::bouncing_button, Severity::problem, ControlFault::none, false, "bouncing_button",
+     rules::bouncing_button,
+     "on one button, at least two presses, or gaps between a release and the next press, shorter "
+     "than 10 ms"},
+    {FindingKind::mirrored_input, Severity::problem, ControlFault::none, false, "mirrored_input",
+     rules::mirrored_input,
+     "two devices with at least 5 presses each, at least 80 % of each one's presses within 15 ms "
+     "of a press of the other: a remapping program's virtual controller doubling the physical one; "
+     "says how to hide one"},
+    {FindingKind::no_input, Severity::warning, ControlFault::none, false, "no_input",
+     rules::no_input,
+     "a device listed at the start sent nothing (before the event limit, when it was reached)"},
+    {FindingKind::system_driver, Severity::warning, ControlFault::none, false, "system_driver",
+     rules::system_driver,
+     "a Sony or Nintendo pad whose GUID names no SDL driver (DirectInput on Windows): another "
+     "program may hold the device; button labels and rumble may be wrong"},
+    {FindingKind::xinput_limit, Severity::warning, ControlFault::none, true, "xinput_limit",
+     rules::xinput_limit,
+     "four XInput devices are listed and a player is assigned a device that is not: XInput shows "
+     "at most four"},
+    {FindingKind::unlisted_device, Severity::warning, ControlFault::none, true, "unlisted_device",
+     rules::unlisted_device,
+     "a player is assigned an instance or a GUID that no listed device has"},
+    {FindingKind::shared_guid, Severity::warning, ControlFault::none, false, "shared_guid",
+     rules::shared_guid,
+     "one finding per GUID that several devices share, naming them; said to be normal for "
+     "identical pads on SDL's HIDAPI driver, whose GUIDs hold no serial number; settings kept by "
+     "GUID cannot tell them apart"},
+    {FindingKind::steam_virtual_gamepad, Severity::note, ControlFault::none, false,
+     "steam_virtual_gamepad", rules::steam_virtual_gamepad,
+     "vendor 0x28de, product 0x11ff: Steam Input's controller made from a physical one"},
+    {FindingKind::rebound, Severity::note, ControlFault::none, true, "rebound", rules::rebound,
+     "a binding slot whose keyboard or gamepad text, or value, differs between the start and the "
+     "end"},
+    {FindingKind::connected_late, Severity::note, ControlFault::none, false, "connected_late",
+     rules::connected_late,
+     "a device listed only at the end; \"its input was not recorded\" only when it sent nothing"},
+    {FindingKind::known_from_events, Severity::note, ControlFault::none, false, "known_from_events",
+     rules::known_from_events,
+     "events of an instance that neither snapshot lists: a pad a launcher opened after the start "
+     "that went away before the end"},
+};
+
+constexpr bool one_row_per_kind_in_order()
+{
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        if (rows[i].kind != static_cast<FindingKind>(i)) {
+            return false;
+        }
+    }
+    return std::size(rows) == static_cast<std::size_t>(FindingKind::known_from_events) + 1;
+}
+static_assert(one_row_per_kind_in_order(), "one row for each FindingKind, in its order");
+
+const Row &row(FindingKind kind)
+{
+    return rows[static_cast<std::size_t>(kind)];
+}
+
+} // namespace
+
+const char *finding_code(FindingKind kind)
+{
+    return row(kind).code;
+}
+
+const char *finding_severity(FindingKind kind)
+{
+    switch (row(kind).severity) {
+    case Severity::problem:
+        return "problem";
+    case Severity::warning:
+        return "warning";
+    case Severity::note:
+        break;
+    }
+    return "note";
+}
+
+const char *finding_rule(FindingKind kind)
+{
+    return row(kind).when;
+}
+
+bool about_players(FindingKind kind)
+{
+    return row(kind).about_players;
+}
+
+ControlFault control_fault(FindingKind kind)
+{
+    return row(kind).fault;
+}
+
+// The rules run in the table's order, so the findings come out in it.
+std::vector<Finding> findings_of(const Report &report, const Analysis &analysis)
+{
+    std::vector<Finding> findings;
+    for (const Row &each : rows) {
+        rules::Found found(each.kind, findings);
+        each.rule(report, analysis, found);
+    }
+    return findings;
+}
+
+} // namespace input_report

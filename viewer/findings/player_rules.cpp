@@ -1,0 +1,121 @@
+// The findings about a launcher's players: devices assigned that are not
+// there, and bindings changed during the recording.
+
+#include "rules.h"
+
+#include "launcher_input_report.h"
+
+#include <algorithm>
+
+namespace input_report::rules {
+namespace {
+
+// XInput shows at most this many controllers.
+constexpr int xinput_slots = 4;
+
+bool listed(const Analysis &analysis, auto matches)
+{
+    return std::any_of(analysis.devices.begin(), analysis.devices.end(), [&](const DeviceUse &use) {
+        return use.presence != Presence::events_only && matches(use);
+    });
+}
+
+bool instance_missing(const Analysis &analysis, const Player &player)
+{
+    return player.instance && !listed(analysis, [&](const DeviceUse &use) {
+               return use.device.instance == player.instance;
+           });
+}
+
+bool guid_missing(const Analysis &analysis, const Player &player)
+{
+    return !player.guid.empty() &&
+           !listed(analysis, [&](const DeviceUse &use) { return use.device.guid == player.guid; });
+}
+
+} // namespace
+
+void unlisted_device(const Report &report, const Analysis &analysis, Found &found)
+{
+    const Assignments *model = latest_assignments(report);
+    if (!model) {
+        return;
+    }
+    for (const Player &player : model->players) {
+        const std::string who = "Player " + std::to_string(player.player);
+        if (instance_missing(analysis, player)) {
+            found.add(std::nullopt, who + " is assigned instance " +
+                                        std::to_string(player.instance) +
+                                        ", which no listed device has.");
+        }
+        if (guid_missing(analysis, player)) {
+            found.add(std::nullopt,
+                      who + " is assigned GUID " + player.guid + ", which no listed device has.");
+        }
+    }
+}
+
+void xinput_limit(const Report &report, const Analysis &analysis, Found &found)
+{
+    const Assignments *model = latest_assignments(report);
+    if (!model) {
+        return;
+    }
+    int xinput = 0;
+    for (const DeviceUse &use : analysis.devices) {
+        xinput += use.guid && is_xinput(*use.guid);
+    }
+    std::string unlisted;
+    for (const Player &player : model->players) {
+        if (instance_missing(analysis, player) || guid_missing(analysis, player)) {
+            unlisted += (unlisted.empty() ? "" : ", ") + std::to_string(player.player);
+        }
+    }
+    if (xinput >= xinput_slots && !unlisted.empty()) {
+        found.add(std::nullopt, std::to_string(xinput) +
+                                    " XInput controllers are listed, and XInput shows at most "
+                                    "four: the device of player " +
+                                    unlisted + " may be one more that XInput cannot show.");
+    }
+}
+
+void rebound(const Report &report, const Analysis & /*analysis*/, Found &found)
+{
+    const Assignments *begin = with_model(report.begin);
+    const Assignments *end = with_model(report.end);
+    if (!begin || !end) {
+        return;
+    }
+    const auto change = [](const char *side, const std::string &before, const std::string &after,
+                           std::int32_t before_value, std::int32_t after_value) -> std::string {
+        if (before != after) {
+            return std::string(side) + " \"" + before + "\" to \"" + after + "\"";
+        }
+        if (before_value != after_value) {
+            return std::string(side) + " \"" + before + "\" from value " +
+                   std::to_string(before_value) + " to " + std::to_string(after_value);
+        }
+        return "";
+    };
+    for (std::size_t p = 0; p < LAUNCHER_INPUT_PLAYERS; ++p) {
+        for (std::size_t s = 0; s < LAUNCHER_INPUT_SLOTS; ++s) {
+            const Binding &before = begin->players[p].bindings[s];
+            const Binding &after = end->players[p].bindings[s];
+            const std::string keyboard = change("keyboard", before.keyboard, after.keyboard,
+                                                before.key_value, after.key_value);
+            const std::string gamepad =
+                change("gamepad", before.gamepad, after.gamepad, before.pad_value, after.pad_value);
+            if (keyboard.empty() && gamepad.empty()) {
+                continue;
+            }
+            std::string message = "Player " + std::to_string(p + 1) + ", slot " +
+                                  std::to_string(s) + " was rebound during the recording: ";
+            message += keyboard;
+            message += keyboard.empty() || gamepad.empty() ? "" : ", ";
+            message += gamepad + ".";
+            found.add(std::nullopt, message);
+        }
+    }
+}
+
+} // namespace input_report::rules

@@ -1,0 +1,193 @@
+#include "control_states.h"
+#include "output/summary.h"
+
+#include <algorithm>
+
+namespace input_report {
+namespace {
+
+std::string range(const AxisUse &axis)
+{
+    return std::to_string(axis.min) + " to " + std::to_string(axis.max);
+}
+
+// Whether an axis bound to a button went past the middle of its range
+// towards the pressed end.
+bool past_middle(const SDL_GamepadBinding &binding, const AxisUse &axis)
+{
+    const int low = binding.input.axis.axis_min;
+    const int high = binding.input.axis.axis_max;
+    const int middle = (low + high) / 2;
+    return high > low ? axis.max > middle : axis.min < middle;
+}
+
+} // namespace
+
+const char *state_name(State state)
+{
+    switch (state) {
+    case State::absent:
+        return "absent";
+    case State::untouched:
+        return "untouched";
+    case State::used:
+        return "used";
+    case State::held:
+        return "held";
+    case State::drifting:
+        break;
+    }
+    return "drifting";
+}
+
+// The state a finding gives one raw control: a stuck button or a
+// trigger that does not return is held, a stick off centre drifts.
+State ControlStates::flagged(Control control, int index) const
+{
+    State state = State::absent;
+    for (const Finding &finding : findings) {
+        if (finding.device != device || !finding.control || finding.control->control != control ||
+            finding.control->index != index) {
+            continue;
+        }
+        if (control_fault(finding.kind) == ControlFault::held) {
+            state = std::max(state, State::held);
+        } else if (control_fault(finding.kind) == ControlFault::off_centre) {
+            state = State::drifting;
+        }
+    }
+    return state;
+}
+
+Element ControlStates::raw_button(int index) const
+{
+    Element element{State::untouched, "", "never touched", ""};
+    const auto found = use.buttons.find(index);
+    if (found != use.buttons.end()) {
+        element.take(State::used);
+        element.figure = found->second.presses ? std::to_string(found->second.presses) : "";
+        element.detail = button_use(found->second);
+    }
+    element.take(flagged(Control::button, index));
+    if (element.state == State::held && found == use.buttons.end()) {
+        element.detail = "held throughout, never released";
+    }
+    element.story = control_label(use, Control::button, index) + ": " + element.detail;
+    return element;
+}
+
+Element ControlStates::raw_axis(int index) const
+{
+    Element element{State::untouched, "", "never touched", ""};
+    const auto found = use.axes.find(index);
+    if (found != use.axes.end()) {
+        element.take(State::used);
+        element.figure = range(found->second);
+        element.detail = element.figure;
+    }
+    element.take(flagged(Control::axis, index));
+    if (element.state == State::drifting || element.state == State::held) {
+        element.detail =
+            (element.state == State::held ? "pulled throughout" : "off centre throughout") +
+            std::string(found == use.axes.end() ? "" : ", " + element.detail);
+    }
+    element.story = control_label(use, Control::axis, index) + ": " + element.detail;
+    return element;
+}
+
+Element ControlStates::raw_hat(int index) const
+{
+    Element element{State::untouched, "", "never touched", ""};
+    const auto found = use.hat_positions.find(index);
+    if (found != use.hat_positions.end()) {
+        element.take(State::used);
+        element.detail.clear();
+        for (int position : found->second) {
+            element.detail += (element.detail.empty() ? "" : ", ") + hat_position(position);
+        }
+    }
+    element.story = control_label(use, Control::hat, index) + ": " + element.detail;
+    return element;
+}
+
+Element ControlStates::button(SDL_GamepadButton button) const
+{
+    Element element;
+    int presses = 0;
+    for (const SDL_GamepadBinding &binding : use.bindings) {
+        if (binding.output_type != SDL_GAMEPAD_BINDTYPE_BUTTON || binding.output.button != button) {
+            continue;
+        }
+        element.take(State::untouched);
+        if (binding.input_type == SDL_GAMEPAD_BINDTYPE_BUTTON) {
+            const Element raw = raw_button(binding.input.button);
+            element.take(raw.state);
+            element.tell(raw.story);
+            const auto found = use.buttons.find(binding.input.button);
+            presses += found == use.buttons.end() ? 0 : found->second.presses;
+        } else if (binding.input_type == SDL_GAMEPAD_BINDTYPE_AXIS) {
+            const int axis = binding.input.axis.axis;
+            const auto found = use.axes.find(axis);
+            const bool pressed = found != use.axes.end() && past_middle(binding, found->second);
+            element.take(pressed ? State::used : State::untouched);
+            element.tell(control_label(use, Control::axis, axis) +
+                         (pressed ? ": pressed" : ": never pressed"));
+        } else {
+            const int hat = binding.input.hat.hat;
+            const auto found = use.hat_positions.find(hat);
+            const bool pressed =
+                found != use.hat_positions.end() &&
+                std::any_of(found->second.begin(), found->second.end(),
+                            [&](int position) { return position & binding.input.hat.hat_mask; });
+            element.take(pressed ? State::used : State::untouched);
+            element.tell(control_label(use, Control::hat, hat) +
+                         (pressed ? ": pressed" : ": never pressed"));
+        }
+    }
+    element.figure = presses ? std::to_string(presses) : "";
+    return element;
+}
+
+Element ControlStates::axis(SDL_GamepadAxis axis) const
+{
+    Element element;
+    for (const SDL_GamepadBinding &binding : use.bindings) {
+        if (binding.output_type != SDL_GAMEPAD_BINDTYPE_AXIS || binding.output.axis.axis != axis) {
+            continue;
+        }
+        element.take(State::untouched);
+        if (binding.input_type != SDL_GAMEPAD_BINDTYPE_AXIS) {
+            const Element raw = raw_button(binding.input.button);
+            element.take(raw.state);
+            element.tell(raw.story);
+            continue;
+        }
+        const Element raw = raw_axis(binding.input.axis.axis);
+        element.take(raw.state);
+        element.tell(raw.story);
+        const auto found = use.axes.find(binding.input.axis.axis);
+        if (found != use.axes.end()) {
+            element.figure =
+                is_trigger(&binding)
+                    ? "up to " +
+                          std::to_string(std::max(trigger_pull(binding, found->second.min, 100),
+                                                  trigger_pull(binding, found->second.max, 100))) +
+                          " %"
+                    : range(found->second);
+        }
+    }
+    return element;
+}
+
+const SDL_GamepadBinding *ControlStates::from_raw_axis(SDL_GamepadAxis axis) const
+{
+    for (const SDL_GamepadBinding &binding : use.bindings) {
+        if (binding.output_type == SDL_GAMEPAD_BINDTYPE_AXIS && binding.output.axis.axis == axis &&
+            binding.input_type == SDL_GAMEPAD_BINDTYPE_AXIS) {
+            return &binding;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace input_report

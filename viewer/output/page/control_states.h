@@ -1,0 +1,64 @@
+// What happened to each control of a device, as the picture shows it:
+// each raw control, and each gamepad element from the raw controls its
+// mapping binds to it, coloured by the worst that happened.
+#pragma once
+
+#include "analysis/analysis.h"
+#include "findings/finding.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace input_report {
+
+// What happened to a control, worst last: an element takes the worst of
+// the raw controls that drive it.
+enum class State { absent, untouched, used, held, drifting };
+
+// "used", "held": the state as the page's classes name it.
+const char *state_name(State state);
+
+// One gamepad element, or one raw control: its state, a short figure for
+// the picture ("2", "-20000 to 15000"), what a raw control did ("2
+// presses") and the whole story for the tooltip.
+struct Element {
+    State state = State::absent;
+    std::string figure;
+    std::string detail;
+    std::string story;
+
+    void take(State other) { state = std::max(state, other); }
+    void tell(const std::string &part) { story += (story.empty() ? "" : "; ") + part; }
+};
+
+class ControlStates {
+  public:
+    // `device` is the device's place in `analysis.devices`.
+    ControlStates(const Analysis &analysis, const std::vector<Finding> &findings,
+                  std::size_t device)
+        : use(analysis.devices[device]), findings(findings), device(device)
+    {
+    }
+
+    Element raw_button(int index) const;
+    Element raw_axis(int index) const;
+    Element raw_hat(int index) const;
+    // A gamepad button, from whichever raw controls the mapping binds to it.
+    Element button(SDL_GamepadButton button) const;
+    // A gamepad axis from raw axes; a trigger's figure is how far it was
+    // pulled at most.
+    Element axis(SDL_GamepadAxis axis) const;
+    // The first binding that drives `axis` from a raw axis.
+    const SDL_GamepadBinding *from_raw_axis(SDL_GamepadAxis axis) const;
+
+    const DeviceUse &use;
+
+  private:
+    State flagged(Control control, int index) const;
+
+    const std::vector<Finding> &findings;
+    std::size_t device;
+};
+
+} // namespace input_report

@@ -1,0 +1,255 @@
+#include "gamepad_picture.h"
+#include "control_states.h"
+#include "html_text.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace input_report {
+namespace {
+
+// Where each gamepad button sits on the drawing (viewBox 400 by 245).
+struct Spot {
+    const char *label; // empty for the button's name in SDL's mappings
+    SDL_GamepadButton button;
+    int x;
+    int y;
+    int width; // 0 for a round button of radius `height`
+    int height;
+    bool standard; // drawn even when the mapping lacks it
+};
+
+constexpr Spot spots[] = {
+    {"", SDL_GAMEPAD_BUTTON_SOUTH, 300, 117, 0, 10, true},
+    {"", SDL_GAMEPAD_BUTTON_EAST, 322, 95, 0, 10, true},
+    {"", SDL_GAMEPAD_BUTTON_WEST, 278, 95, 0, 10, true},
+    {"", SDL_GAMEPAD_BUTTON_NORTH, 300, 73, 0, 10, true},
+    {"back", SDL_GAMEPAD_BUTTON_BACK, 156, 92, 30, 13, true},
+    {"guide", SDL_GAMEPAD_BUTTON_GUIDE, 200, 78, 0, 10, true},
+    {"start", SDL_GAMEPAD_BUTTON_START, 214, 92, 30, 13, true},
+    {"L", SDL_GAMEPAD_BUTTON_LEFT_STICK, 66, 140, 0, 8, true},
+    {"R", SDL_GAMEPAD_BUTTON_RIGHT_STICK, 292, 172, 0, 8, true},
+    {"left shoulder", SDL_GAMEPAD_BUTTON_LEFT_SHOULDER, 60, 22, 80, 14, true},
+    {"right shoulder", SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER, 260, 22, 80, 14, true},
+    {"\xe2\x96\xb2", SDL_GAMEPAD_BUTTON_DPAD_UP, 142, 134, 16, 16, true},
+    {"\xe2\x96\xbc", SDL_GAMEPAD_BUTTON_DPAD_DOWN, 142, 166, 16, 16, true},
+    {"\xe2\x97\x80", SDL_GAMEPAD_BUTTON_DPAD_LEFT, 126, 150, 16, 16, true},
+    {"\xe2\x96\xb6", SDL_GAMEPAD_BUTTON_DPAD_RIGHT, 158, 150, 16, 16, true},
+    {"touchpad", SDL_GAMEPAD_BUTTON_TOUCHPAD, 170, 44, 60, 20, false},
+    {"", SDL_GAMEPAD_BUTTON_MISC1, 200, 120, 0, 7, false},
+    {"P3", SDL_GAMEPAD_BUTTON_LEFT_PADDLE1, 70, 198, 0, 7, false},
+    {"P4", SDL_GAMEPAD_BUTTON_LEFT_PADDLE2, 90, 212, 0, 7, false},
+    {"P1", SDL_GAMEPAD_BUTTON_RIGHT_PADDLE1, 330, 198, 0, 7, false},
+    {"P2", SDL_GAMEPAD_BUTTON_RIGHT_PADDLE2, 310, 212, 0, 7, false},
+    {"", SDL_GAMEPAD_BUTTON_MISC2, 182, 176, 0, 5, false},
+    {"", SDL_GAMEPAD_BUTTON_MISC3, 194, 176, 0, 5, false},
+    {"", SDL_GAMEPAD_BUTTON_MISC4, 206, 176, 0, 5, false},
+    {"", SDL_GAMEPAD_BUTTON_MISC5, 218, 176, 0, 5, false},
+    {"", SDL_GAMEPAD_BUTTON_MISC6, 230, 176, 0, 5, false},
+};
+
+struct Stick {
+    SDL_GamepadAxis x_axis;
+    SDL_GamepadAxis y_axis;
+    int x;
+    int y;
+    const char *name;
+};
+
+constexpr Stick sticks[] = {
+    {SDL_GAMEPAD_AXIS_LEFTX, SDL_GAMEPAD_AXIS_LEFTY, 110, 95, "left stick"},
+    {SDL_GAMEPAD_AXIS_RIGHTX, SDL_GAMEPAD_AXIS_RIGHTY, 250, 150, "right stick"},
+};
+constexpr int stick_radius = 26;
+
+constexpr int trigger_width = 80;
+
+// Opens an element's group: its state as a class, its name and its story.
+void open_element(std::ostream &svg, const Element &element, const std::string &name)
+{
+    svg << "<g class=\"element " << state_name(element.state) << "\" data-element=\""
+        << html_quoted(name) << "\" data-state=\"" << state_name(element.state) << "\"><title>"
+        << html_escaped(name + ": " +
+                        (element.story.empty() ? "not in the mapping" : element.story))
+        << "</title>";
+}
+
+void draw_button(std::ostream &svg, const ControlStates &states, const Spot &spot)
+{
+    const Element element = states.button(spot.button);
+    if (element.state == State::absent && !spot.standard) {
+        return;
+    }
+    const std::string name = SDL_GetGamepadStringForButton(spot.button);
+    open_element(svg, element, name);
+    const bool round = spot.width == 0;
+    const int middle_x = round ? spot.x : spot.x + spot.width / 2;
+    const int middle_y = round ? spot.y : spot.y + spot.height / 2;
+    if (round) {
+        svg << "<circle class=\"shape\" cx=\"" << spot.x << "\" cy=\"" << spot.y << "\" r=\""
+            << spot.height << "\"/>";
+    } else {
+        svg << "<rect class=\"shape\" x=\"" << spot.x << "\" y=\"" << spot.y << "\" width=\""
+            << spot.width << "\" height=\"" << spot.height << "\" rx=\"4\"/>";
+    }
+    const std::string label = *spot.label ? spot.label : name;
+    svg << "<text x=\"" << middle_x << "\" y=\"" << middle_y + 3 << "\">" << html_quoted(label)
+        << "</text>";
+    if (!element.figure.empty()) {
+        const int badge_x = round ? spot.x + spot.height : spot.x + spot.width;
+        svg << "<text class=\"figure\" x=\"" << badge_x + 1 << "\" y=\"" << spot.y - 2
+            << "\" text-anchor=\"start\">\xc3\x97" << element.figure << "</text>";
+    }
+    svg << "</g>";
+}
+
+void draw_trigger(std::ostream &svg, const ControlStates &states, SDL_GamepadAxis axis, int x)
+{
+    const Element element = states.axis(axis);
+    open_element(svg, element, SDL_GetGamepadStringForAxis(axis));
+    svg << "<rect class=\"shape\" x=\"" << x << "\" y=\"2\" width=\"" << trigger_width
+        << "\" height=\"16\" rx=\"4\"/><text x=\"" << x + trigger_width / 2 << "\" y=\"13\">"
+        << (axis == SDL_GAMEPAD_AXIS_LEFT_TRIGGER ? "left trigger" : "right trigger") << "</text>";
+    if (!element.figure.empty()) {
+        svg << "<text class=\"figure\" x=\"" << (x < 200 ? x - 2 : x + trigger_width + 2)
+            << "\" y=\"13\" text-anchor=\"" << (x < 200 ? "end" : "start") << "\">"
+            << element.figure << "</text>";
+    }
+    svg << "</g>";
+}
+
+// A stick: the circle it moves in, the path it took over the recording, and
+// where it rested at the start.
+void draw_stick(std::ostream &svg, const ControlStates &states, const Stick &stick)
+{
+    Element element = states.axis(stick.x_axis);
+    const Element y = states.axis(stick.y_axis);
+    element.take(y.state);
+    element.tell(y.story);
+    const std::string name = std::string(SDL_GetGamepadStringForAxis(stick.x_axis)) + "+" +
+                             SDL_GetGamepadStringForAxis(stick.y_axis);
+    open_element(svg, element, name);
+    svg << "<circle class=\"shape area\" cx=\"" << stick.x << "\" cy=\"" << stick.y << "\" r=\""
+        << stick_radius << "\"/><text class=\"name\" x=\"" << stick.x << "\" y=\""
+        << stick.y - stick_radius - 3 << "\">" << stick.name << "</text>";
+    const SDL_GamepadBinding *x_binding = states.from_raw_axis(stick.x_axis);
+    const SDL_GamepadBinding *y_binding = states.from_raw_axis(stick.y_axis);
+    if (x_binding && y_binding) {
+        const DeviceUse &use = states.use;
+        const auto at_start = [&use](int axis) {
+            const std::vector<int> &values = use.device.axis_values;
+            return use.listed_at_start() && axis < static_cast<int>(values.size())
+                       ? values[static_cast<std::size_t>(axis)]
+                       : 0;
+        };
+        const int x_raw_axis = x_binding->input.axis.axis;
+        const int y_raw_axis = y_binding->input.axis.axis;
+        int x_raw = at_start(x_raw_axis);
+        int y_raw = at_start(y_raw_axis);
+        const auto point = [&]() {
+            return std::to_string(stick.x +
+                                  gamepad_axis_value(*x_binding, x_raw) * stick_radius / 32768) +
+                   "," +
+                   std::to_string(stick.y +
+                                  gamepad_axis_value(*y_binding, y_raw) * stick_radius / 32768);
+        };
+        const std::string rest = point();
+        std::string path = rest;
+        std::string last = rest;
+        for (const Event *event : use.events) {
+            if (event->control != Control::axis) {
+                continue;
+            }
+            const int index = static_cast<int>(event->index);
+            if (index != x_raw_axis && index != y_raw_axis) {
+                continue;
+            }
+            (index == x_raw_axis ? x_raw : y_raw) = event->value;
+            const std::string next = point();
+            if (next != last) {
+                path += " " + next;
+                last = next;
+            }
+        }
+        svg << "<polyline class=\"path\" points=\"" << path << "\"/>";
+        const std::size_t comma = rest.find(',');
+        svg << "<circle class=\"rest\" cx=\"" << rest.substr(0, comma) << "\" cy=\""
+            << rest.substr(comma + 1) << "\" r=\"2.5\"/>";
+    }
+    // The ranges beside the stick, on the side where the pad has room.
+    const bool left = stick.x < 200;
+    const int figure_x = left ? stick.x - stick_radius - 3 : stick.x + stick_radius + 3;
+    const char *anchor = left ? "end" : "start";
+    if (!element.figure.empty()) {
+        svg << "<text class=\"range\" x=\"" << figure_x << "\" y=\"" << stick.y - 2
+            << "\" text-anchor=\"" << anchor << "\">x " << element.figure << "</text>";
+    }
+    if (!y.figure.empty()) {
+        svg << "<text class=\"range\" x=\"" << figure_x << "\" y=\"" << stick.y + 7
+            << "\" text-anchor=\"" << anchor << "\">y " << y.figure << "</text>";
+    }
+    svg << "</g>";
+}
+
+std::string gamepad(const ControlStates &states)
+{
+    std::ostringstream svg;
+    svg << "<svg class=\"gamepad\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 400 245\" "
+           "text-anchor=\"middle\" role=\"img\"><path class=\"body\" d=\"M80,40 H320 C365,40 "
+           "385,70 392,120 L398,200 "
+           "C400,235 365,245 345,220 L310,190 H90 L55,220 C35,245 0,235 2,200 L8,120 C15,70 "
+           "35,40 80,40 Z\"/>";
+    draw_trigger(svg, states, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 60);
+    draw_trigger(svg, states, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 260);
+    for (const Stick &stick : sticks) {
+        draw_stick(svg, states, stick);
+    }
+    for (const Spot &spot : spots) {
+        draw_button(svg, states, spot);
+    }
+    svg << "</svg>";
+    return svg.str();
+}
+
+// Every raw control of an unmapped device, one cell each.
+std::string raw_grid(const ControlStates &states)
+{
+    const Device &device = states.use.device;
+    std::ostringstream grid;
+    grid << "<ul class=\"controls\">";
+    const auto cell = [&grid](const Element &element, const std::string &name) {
+        grid << "<li class=\"control " << state_name(element.state) << "\" data-control=\"" << name
+             << "\" data-state=\"" << state_name(element.state) << "\"><b>" << name << "</b> "
+             << html_escaped(element.detail) << "</li>";
+    };
+    for (int b = 0; b < device.buttons; ++b) {
+        cell(states.raw_button(b), "button " + std::to_string(b));
+    }
+    for (int a = 0; a < device.axes; ++a) {
+        cell(states.raw_axis(a), "axis " + std::to_string(a));
+    }
+    for (int h = 0; h < device.hats; ++h) {
+        cell(states.raw_hat(h), "hat " + std::to_string(h));
+    }
+    grid << "</ul>";
+    return grid.str();
+}
+
+} // namespace
+
+std::string device_picture(const Analysis &analysis, const std::vector<Finding> &findings,
+                           std::size_t device)
+{
+    const ControlStates states(analysis, findings, device);
+    return analysis.devices[device].device.mapped ? gamepad(states) : raw_grid(states);
+}
+
+std::string picture_legend()
+{
+    return "<ul class=\"legend\"><li class=\"used\">used (presses, range)</li>"
+           "<li class=\"untouched\">never touched</li><li class=\"held\">held at both "
+           "snapshots, never released</li><li class=\"drifting\">drifting: off centre "
+           "throughout</li></ul>";
+}
+
+} // namespace input_report

@@ -1,0 +1,27 @@
+// The text helpers every part of the viewer shares, so that each fact is
+// worded, and each text made safe, one way.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace input_report {
+
+// Every text a report holds may hold control characters; printed as they
+// are, they could rewrite the reader's terminal. Shows each control
+// character (below 0x20, 0x7F, and U+0080 to U+009F) as an escape instead.
+std::string visible(const std::string &text);
+
+// "0x045e", "0x06": `value` in hex with at least `digits` digits.
+std::string hex(std::uint32_t value, int digits = 4);
+
+// "1 event", "2 events".
+template <typename Count> std::string plural(Count count, const char *one, const char *many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// "4 axes", or what SDL's error result for a count means.
+std::string counted(int count, const char *one, const char *many);
+
+} // namespace input_report
