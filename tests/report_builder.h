@@ -8,6 +8,7 @@
 #include "report_format.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -100,13 +101,16 @@ struct Recording {
     unsigned dropped = 0;
     std::string begin = assignments("begin", {});
     std::string end_assignments = assignments("end", {});
+    unsigned window_ms = 6000;
+    bool finished = true; // false: cut off after the events, as a crash leaves it
 };
 
 inline std::string text_of(const Recording &recording)
 {
     std::string text = "{\"kind\":\"header\",\"schema\":\"" INPUT_REPORT_SCHEMA
-                       "\",\"sdl_major\":3,\"duration_ms\":6000,\"config_path\":\"\","
-                       "\"keybinds_path\":\"\"}\n" +
+                       "\",\"sdl_major\":3,\"duration_ms\":" +
+                       std::to_string(recording.window_ms) +
+                       ",\"config_path\":\"\",\"keybinds_path\":\"\"}\n" +
                        snapshot(recording.start) + recording.begin;
     for (const Input &input : recording.inputs) {
         text += "{\"kind\":\"event\",\"elapsed_ms\":" + std::to_string(input.ms) +
@@ -115,9 +119,13 @@ inline std::string text_of(const Recording &recording)
                 ",\"index\":" + std::to_string(input.index) +
                 ",\"value\":" + std::to_string(input.value) + "}\n";
     }
+    if (!recording.finished) {
+        return text;
+    }
     return text + recording.end_assignments + snapshot(recording.end) +
-           "{\"kind\":\"complete\",\"elapsed_ms\":6003,\"events\":" +
-           std::to_string(recording.inputs.size()) +
+           "{\"kind\":\"complete\",\"elapsed_ms\":" +
+           std::to_string(std::uint64_t{recording.window_ms} + 3) +
+           ",\"events\":" + std::to_string(recording.inputs.size()) +
            ",\"dropped\":" + std::to_string(recording.dropped) + "}\n";
 }
 
