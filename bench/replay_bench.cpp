@@ -214,9 +214,9 @@ int main(int argc, char **argv)
             std::to_string(args[0]) + "/" + std::to_string(args[1]) + "/" + std::to_string(args[2]);
         const double read_ms = reporter.milliseconds["read/" + key];
         char what[64];
-        std::snprintf(what, sizeof what, "%lld devices%s, %lld events",
-                      static_cast<long long>(args[0]), args[1] ? " of 3 x 255" : "",
-                      static_cast<long long>(args[2]));
+        std::snprintf(what, sizeof what, "%lld device%s%s, %lld events",
+                      static_cast<long long>(args[0]), args[0] == 1 ? "" : "s",
+                      args[1] ? " of 3 x 255" : "", static_cast<long long>(args[2]));
         std::printf("%-36s %9ju %7.2f ms", what,
                     static_cast<std::uintmax_t>(std::filesystem::file_size(path)), read_ms);
         for (const char *name : {"sdl_attach_and_open", "open_and_close", "round_trip"}) {

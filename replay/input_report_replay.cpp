@@ -188,7 +188,7 @@ std::string beyond_limits(const ReplayPlan &planned)
     if (planned.devices.size() > INPUT_REPORT_REPLAY_MAX_DEVICES) {
         // SDL finds a virtual joystick by walking the list of them, for every
         // call about one, so attaching and recording each takes longer the
-        // more there are: a few thousand take minutes.
+        // more there are: past the limit, seconds, then minutes.
         return "too many devices: " + std::to_string(planned.devices.size()) +
                ", where the replay attaches at most " +
                std::to_string(INPUT_REPORT_REPLAY_MAX_DEVICES);

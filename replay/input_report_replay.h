@@ -36,10 +36,11 @@
 /*
  * The most devices a replay attaches, and the most axes, buttons and hats of
  * each kind one of them may have; a report past either is refused. SDL
- * looks a virtual joystick up by walking the list of them, so its work for
- * each grows with their number: past a few hundred, attaching them and
- * recording them takes seconds, past a thousand minutes. A virtual joystick
- * counts its controls of each kind in 8 bits.
+ * looks a virtual joystick up by walking the list of them, on every call
+ * about one, so the time to attach and open them grows faster than the
+ * square of their number: 128 take a fifth of a second, 256 about two
+ * seconds, 512 half a minute. A virtual joystick counts its controls of each
+ * kind in 8 bits.
  */
 #define INPUT_REPORT_REPLAY_MAX_DEVICES 128
 #define INPUT_REPORT_REPLAY_MAX_CONTROLS 255

@@ -67,8 +67,8 @@ bool SDLCALL count_past_window(void *, SDL_Event *event)
     default:
         return true;
     }
-    // As the recorder's watch decides, on its clock: a user's own controller
-    // is not the replay's.
+    // Decided as the recorder's watch decides, by OUT's clock. A user's own
+    // controller sends events too, but they are not the replay's.
     if (SDL_IsJoystickVirtual(which) && SDL_GetTicks() - out.started_ms >= out.window_ms) {
         ++out.past_window;
     }
