@@ -120,14 +120,18 @@ void ReplayTest::sticks_past_the_limit()
 {
     SDL_Joystick *pad = plug_in({.name = "Twin Stick Pad", .axes = 4, .buttons = 6});
     start(2000);
-    // Both sticks move on every update, at 1 kHz, beyond 4096 events.
+    // Both sticks move on every update, beyond 4096 events, in bursts of 64
+    // updates a millisecond apart: paced at one update a millisecond, a busy
+    // machine (or Wine) would reach the end of the window before the limit.
     for (int update = 1; update <= 1100 && launcher_input_report_active(); ++update) {
         for (int axis = 0; axis < 4; ++axis) {
             SDL_SetJoystickVirtualAxis(pad, axis,
                                        static_cast<Sint16>((update * 97 + axis * 8000) % 65536));
         }
         SDL_UpdateJoysticks();
-        SDL_Delay(1);
+        if (update % 64 == 0) {
+            SDL_Delay(1);
+        }
     }
     finish();
 }
