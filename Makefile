@@ -33,6 +33,7 @@ bench:
 	@scripts/setup.sh --bench $(BUILD)
 	@cmake --build $(BUILD) -j $$(nproc)
 	@$(BUILD)/bench/recorder_bench --benchmark_color=false
+	@$(BUILD)/bench/replay_bench --benchmark_color=false
 
 package:
 	@scripts/setup-windows.sh $(BUILD)-windows

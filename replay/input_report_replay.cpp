@@ -6,9 +6,11 @@
 
 #include "replay_plan.h"
 #include "report_format.h"
+#include "visible_text.h"
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,27 +71,37 @@ void set(SDL_Joystick *joystick, Control control, int index, int value)
     }
 }
 
+// Every problem passes here: its texts from the report (names, mappings, the
+// reader's quotes) and from SDL are shown with their control characters
+// visible, as whoever prints it needs them.
 void add_problem(const std::string &text)
 {
-    problem += (problem.empty() ? "" : "; ") + text;
+    problem += (problem.empty() ? "" : "; ") + visible_text(text);
 }
 
-std::string counted(std::uint32_t count, const char *thing)
+std::string counted(std::int64_t count, const char *thing, const char *things = nullptr)
 {
-    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+    return std::to_string(count) + " " +
+           (count == 1 ? thing
+            : things   ? things
+                       : std::string(thing) + "s");
 }
 
 // A recorded mapping names the recorded device's GUID; the virtual joystick
-// has its own, so the mapping is given that one.
-void add_mapping(SDL_JoystickID id, const std::string &recorded)
+// has its own, so the mapping is given that one. A mapping SDL refuses
+// leaves the stand-in a joystick without it, which is said.
+void add_mapping(SDL_JoystickID id, const Device &device)
 {
-    const std::size_t comma = recorded.find(',');
-    if (comma == std::string::npos) {
-        return;
-    }
+    const std::size_t comma = device.mapping.find(',');
     char guid[40];
     SDL_GUIDToString(SDL_GetJoystickGUIDForID(id), guid, sizeof guid);
-    SDL_AddGamepadMapping((guid + recorded.substr(comma)).c_str());
+    if (comma == std::string::npos) {
+        SDL_SetError("not a gamepad mapping");
+    } else if (SDL_AddGamepadMapping((guid + device.mapping.substr(comma)).c_str()) >= 0) {
+        return;
+    }
+    add_problem("the gamepad mapping of \"" + device.name + "\" cannot be used (" + SDL_GetError() +
+                "): replayed as a joystick without one");
 }
 
 // A virtual joystick with the device's identity, every control at 0, held
@@ -110,7 +122,7 @@ SDL_Joystick *attach(const Device &device)
         return nullptr;
     }
     if (device.mapped) {
-        add_mapping(id, device.mapping);
+        add_mapping(id, device);
     }
     SDL_Joystick *joystick = SDL_OpenJoystick(id);
     if (!joystick) {
@@ -169,6 +181,31 @@ void take(const Step &step)
     }
 }
 
+// Why the replay cannot stand in for the planned devices, "" when it can:
+// the limits that keep an open and a tick within a second.
+std::string beyond_limits(const ReplayPlan &planned)
+{
+    if (planned.devices.size() > INPUT_REPORT_REPLAY_MAX_DEVICES) {
+        // SDL finds a virtual joystick by walking the list of them, for every
+        // call about one, so attaching and recording each takes longer the
+        // more there are: past the limit, seconds, then minutes.
+        return "too many devices: " + std::to_string(planned.devices.size()) +
+               ", where the replay attaches at most " +
+               std::to_string(INPUT_REPORT_REPLAY_MAX_DEVICES);
+    }
+    for (const Device &device : planned.devices) {
+        // A virtual joystick counts its controls of each kind in 8 bits.
+        if (std::max({device.axes, device.buttons, device.hats}) >
+            INPUT_REPORT_REPLAY_MAX_CONTROLS) {
+            return "\"" + device.name + "\" has " + counted(device.axes, "axis", "axes") + ", " +
+                   counted(device.buttons, "button") + " and " + counted(device.hats, "hat") +
+                   ", where a virtual joystick has at most " +
+                   std::to_string(INPUT_REPORT_REPLAY_MAX_CONTROLS) + " of each";
+        }
+    }
+    return "";
+}
+
 // What the report lacks and what of it cannot be replayed, for
 // input_report_replay_problem().
 void describe(const input_report::Reading &reading, const ReplayPlan &planned)
@@ -206,19 +243,24 @@ int input_report_replay_open(const char *path)
     input_report::Reading reading = input_report::read_report_file(path);
     if (reading.verdict == input_report::Verdict::invalid ||
         reading.verdict == input_report::Verdict::unreadable) {
-        problem = reading.line ? "invalid report, line " + std::to_string(reading.line) + ": " +
-                                     reading.problem
-                               : reading.problem;
+        add_problem(reading.line ? "invalid report, line " + std::to_string(reading.line) + ": " +
+                                       reading.problem
+                                 : reading.problem);
         return 0;
     }
     auto planned = std::make_unique<ReplayPlan>(input_report::plan_replay(reading.report));
+    if (const std::string beyond = beyond_limits(*planned); !beyond.empty()) {
+        add_problem(beyond);
+        return 0;
+    }
     stand_ins.assign(planned->devices.size(), nullptr);
     for (std::size_t d = 0; d < planned->attached_at_open; ++d) {
         const Device &device = planned->devices[d];
         stand_ins[d] = attach(device);
         if (!stand_ins[d]) {
-            problem =
-                "cannot attach a virtual joystick for \"" + device.name + "\": " + SDL_GetError();
+            problem.clear();
+            add_problem("cannot attach a virtual joystick for \"" + device.name +
+                        "\": " + SDL_GetError());
             detach_all();
             return 0;
         }

@@ -33,6 +33,18 @@
 #define INPUT_REPORT_REPLAY_API
 #endif
 
+/*
+ * The most devices a replay attaches, and the most axes, buttons and hats of
+ * each kind one of them may have; a report past either is refused. SDL
+ * looks a virtual joystick up by walking the list of them, on every call
+ * about one, so the time to attach and open them grows faster than the
+ * square of their number: 128 take a fifth of a second, 256 about two
+ * seconds, 512 half a minute. A virtual joystick counts its controls of each
+ * kind in 8 bits.
+ */
+#define INPUT_REPORT_REPLAY_MAX_DEVICES 128
+#define INPUT_REPORT_REPLAY_MAX_CONTROLS 255
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -45,7 +57,8 @@ extern "C" {
  *          and replayed as far as it goes. input_report_replay_problem()
  *          then says what the report lacks and what of it cannot be
  *          replayed. 0 when a replay is open already, the report cannot be
- *          read or is invalid, or SDL refuses a virtual joystick;
+ *          read or is invalid, it holds more devices or controls than the
+ *          limits above, or SDL refuses a virtual joystick;
  *          input_report_replay_problem() says which, and nothing stays
  *          attached.
  */
@@ -57,11 +70,15 @@ INPUT_REPORT_REPLAY_API int input_report_replay_open(const char *path);
  * - after an open, what an unfinished report lacks and what the replay
  *   cannot reproduce: events it does not replay (past the recording's event
  *   limit, of a device neither snapshot lists, of a control the device does
- *   not have, repeating the value their control has), and values of the end
- *   snapshot that no recorded event leads to, which it sets as the window
- *   ends;
- * - a tick that cannot attach a device adds that, and its events are not
- *   replayed.
+ *   not have, repeating the value their control has), gamepad mappings SDL
+ *   refuses (the device is then a joystick without one), and values of the
+ *   end snapshot that no recorded event leads to, which it sets as the
+ *   window ends;
+ * - a tick that cannot attach a device, or whose mapping SDL refuses, adds
+ *   that; a device not attached has its events not replayed.
+ *
+ * Texts from the report and from SDL show their control characters as
+ * escapes ("\x1b"), so the problem is safe to print.
  *
  * \returns never NULL; do not free. Valid until the next call of a function
  *          of this header.

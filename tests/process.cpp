@@ -95,15 +95,30 @@ void collect(pid_t pid, const std::filesystem::path &cwd, Outcome &result)
 Outcome run(const char *program, const std::filesystem::path &cwd,
             const std::vector<std::string> &args)
 {
+    return run_alongside(program, cwd, args, [](pid_t) {});
+}
+
+Outcome run_alongside(const char *program, const std::filesystem::path &cwd,
+                      const std::vector<std::string> &args,
+                      const std::function<void(pid_t)> &meanwhile)
+{
     const pid_t pid = start(program, cwd, args, Stdout::file, nullptr);
     if (pid < 0) {
         return {};
     }
+    meanwhile(pid);
     Outcome result;
     collect(pid, cwd, result);
     result.out = read_file(cwd / ".out");
     std::filesystem::remove(cwd / ".out");
     return result;
+}
+
+bool still_running(pid_t pid)
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
 }
 
 std::string output_while_running(const char *program, const std::filesystem::path &cwd,

@@ -2,6 +2,8 @@
 // arguments and a working directory, its output streams and exit status.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,6 +18,16 @@ struct Outcome {
 // Runs `program` in `cwd` with `args` to its end.
 Outcome run(const char *program, const std::filesystem::path &cwd,
             const std::vector<std::string> &args);
+
+// Runs `program` as `run` does, calling `meanwhile` with its process id
+// once it has started (to signal it, or to serve a file it writes), then
+// waits for its end.
+Outcome run_alongside(const char *program, const std::filesystem::path &cwd,
+                      const std::vector<std::string> &args,
+                      const std::function<void(pid_t)> &meanwhile);
+
+// Whether the process has not ended yet; it stays to be waited for.
+bool still_running(pid_t pid);
 
 // Starts `program` in `cwd` with `args`, reads its standard output until
 // `lines` line feeds have come, calls `meanwhile` while it still runs, then

@@ -7,14 +7,24 @@
 #include "report_file.h"
 #ifndef _WIN32
 #include "process.h"
+#include "report_builder.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 #include "report_format.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -423,89 +433,294 @@ TEST_F(Program, RefusesToRecordOverTheReport)
     }
 }
 
-// Hand-made reports, as a damaged or edited one may be, with what the
-// replay cannot reproduce and says.
-struct HandMade {
-    const char *name;
-    report_builder::Recording recording;
-    const char *problem;
-    int held_at_end; // the button in B's end snapshot, set with no event
+// What the test does while the program runs.
+enum class Alongside {
+    nothing,
+    sigterm, // sent once OUT's start is written
+    sigint,
+    slow_out, // OUT is a pipe the test leaves full past OUT's window, then reads
 };
 
-// One button, held at the end when `held`.
-report_builder::Pad hand_made(int held)
+// Hand-made reports, as a damaged, edited or hostile one may be, with what
+// the program says of them.
+struct HandMade {
+    const char *name;
+    std::string report;
+    int status;
+    // Standard error; {guid} stands for the GUID of the stand-in of the
+    // report's first device.
+    std::string err;
+    // OUT's events, instances left out, where the replay's timing decides
+    // them.
+    std::optional<std::vector<Event>> replayed = std::nullopt;
+    Alongside alongside = Alongside::nothing;
+    std::string in = "a.jsonl";
+    std::string out = "b.jsonl";
+};
+
+namespace rb = report_builder;
+
+// A pad of one button, which it holds from 20 to 60 ms into a window of
+// 300, and which presses once more as an unlisted device.
+rb::Pad hand_made(std::string name = "Hand Made")
 {
     return {.instance = 7,
-            .name = "Hand Made",
+            .name = std::move(name),
             .guid = "0300",
             .vendor = 1,
             .product = 2,
             .mapping = "",
             .axes = {},
-            .buttons = {held},
+            .buttons = {0},
             .hats = {}};
 }
 
-TEST_F(Program, SaysWhatItCannotReplay)
+rb::Recording hand_made_recording(const rb::Pad &pad)
 {
-    // A press repeated, and a press of an instance neither snapshot lists.
-    const std::vector<report_builder::Input> inputs = {{20, "button", 7, 0, 1},
-                                                       {40, "button", 7, 0, 1},
-                                                       {60, "button", 7, 0, 0},
-                                                       {70, "button", 9, 0, 1}};
-    const HandMade cases[] = {
-        {"unfinished",
-         {.start = {hand_made(0)},
-          .inputs = inputs,
-          .end = {},
-          .window_ms = 300,
-          .unfinished = true},
-         "unfinished report, replayed as far as it goes: no complete line: the recording was not "
-         "finished; not replayed: 1 event of a device neither snapshot lists; not replayed: 1 "
-         "event repeating a control's value, which SDL sends no event for",
-         0},
-        {"finished",
-         {.start = {hand_made(0)},
-          .inputs = inputs,
-          .end = {hand_made(1)},
-          .dropped = 2,
-          .window_ms = 300},
-         "not replayed: 2 events past the recording's limit of 4096; not replayed: 1 event of a "
-         "device neither snapshot lists; not replayed: 1 event repeating a control's value, "
-         "which SDL sends no event for; set as the window ends: 1 value of the end snapshot "
-         "that no recorded event leads to",
-         1},
+    rb::Recording recording{
+        .start = {pad},
+        .inputs = {{20, "button", pad.instance, 0, 1}, {60, "button", pad.instance, 0, 0}},
+        .end = {pad}};
+    recording.window_ms = 300;
+    return recording;
+}
+
+// `count` pads of `controls` axes, buttons and hats each; the last
+// presses and releases its last button.
+std::string pads(std::size_t count, std::size_t controls)
+{
+    rb::Pad pad = hand_made();
+    pad.axes.assign(controls, 0);
+    pad.buttons.assign(controls, 0);
+    pad.hats.assign(controls, 0);
+    std::vector<rb::Pad> many;
+    for (std::size_t i = 0; i < count; ++i) {
+        many.push_back(rb::with(pad, static_cast<unsigned>(i + 1)));
+    }
+    const unsigned last = static_cast<unsigned>(controls - 1);
+    const auto instance = static_cast<unsigned>(count);
+    rb::Recording recording{
+        .start = many,
+        .inputs = {{20, "button", instance, last, 1}, {40, "button", instance, last, 0}},
+        .end = many};
+    recording.window_ms = 100;
+    return rb::text_of(recording);
+}
+
+std::vector<HandMade> hand_made_cases()
+{
+    const rb::Pad pad = hand_made();
+    rb::Recording unfinished = hand_made_recording(pad);
+    unfinished.inputs.insert(unfinished.inputs.begin() + 1, {40, "button", 7, 0, 1});
+    unfinished.inputs.push_back({70, "button", 9, 0, 1});
+    unfinished.unfinished = true;
+    rb::Recording finished = unfinished;
+    finished.unfinished = false;
+    finished.end = {rb::button_held(pad, 0)};
+
+    rb::Recording uncounted = hand_made_recording(pad);
+    uncounted.start[0].axes_uncounted = true;
+    uncounted.end = uncounted.start;
+    uncounted.inputs.push_back({80, "axis", 7, 3, 500});
+
+    rb::Recording unmappable = hand_made_recording(hand_made("Esc\\u001b[2J Pad"));
+    unmappable.start[0].mapping = "Esc\\u001b]0;mapping\\u0007";
+    unmappable.end = unmappable.start;
+    rb::Recording refused_mapping = hand_made_recording(pad);
+    refused_mapping.start[0].mapping = "0300,Hand Made"; // a name, no controls
+    refused_mapping.end = refused_mapping.start;
+
+    // Its start snapshot fills a pipe: OUT's clock has started, and the
+    // replay's cannot until the test reads.
+    rb::Recording long_name = hand_made_recording(hand_made(std::string(150000, 'n')));
+
+    rb::Recording endless = hand_made_recording(pad);
+    endless.window_ms = 4294967295;
+    endless.unfinished = true;
+    rb::Recording longest = hand_made_recording(pad);
+    longest.window_ms = INPUT_REPORT_MAX_WINDOW_MS;
+
+    const std::vector<Event> press_and_release = {{"button", 0, 0, 1}, {"button", 0, 0, 0}};
+    const std::string stopped =
+        "Stopped by a signal: b.jsonl holds the replay of a.jsonl until then\n";
+    const std::string max_devices = std::to_string(INPUT_REPORT_REPLAY_MAX_DEVICES);
+    const std::string max_controls = std::to_string(INPUT_REPORT_REPLAY_MAX_CONTROLS);
+    return {
+        {"unfinished", rb::text_of(unfinished), 0,
+         "a.jsonl: unfinished report, replayed as far as it goes: no complete line: the "
+         "recording was not finished; not replayed: 1 event of a device neither snapshot lists; "
+         "not replayed: 1 event repeating a control's value, which SDL sends no event for\n",
+         press_and_release},
+        {"finished, held at the end", rb::text_of(finished), 0,
+         "a.jsonl: not replayed: 1 event of a device neither snapshot lists; not replayed: 1 "
+         "event repeating a control's value, which SDL sends no event for; set as the window "
+         "ends: 1 value of the end snapshot that no recorded event leads to\n",
+         press_and_release},
+        {"a control its device does not have", rb::text_of(uncounted), 0,
+         "a.jsonl: not replayed: 1 event of a control its device does not have\n",
+         press_and_release},
+        {"a mapping that is none, control characters in names and paths", rb::text_of(unmappable),
+         0,
+         "a\\x1b]0;title\\x07\\x1b[2J.jsonl: the gamepad mapping of \"Esc\\x1b[2J Pad\" cannot "
+         "be used (not a gamepad mapping): replayed as a joystick without one\n",
+         press_and_release, Alongside::nothing, "a\x1b]0;title\x07\x1b[2J.jsonl"},
+        {"a mapping SDL refuses", rb::text_of(refused_mapping), 0,
+         "a.jsonl: the gamepad mapping of \"Hand Made\" cannot be used (Couldn't parse name "
+         "from {guid},Hand Made): replayed as a joystick without one\n",
+         press_and_release},
+        {"OUT cannot be created, its path shown", rb::text_of(hand_made_recording(pad)), 1,
+         "Cannot create input report: none\\x1b[2J/b.jsonl\n", std::nullopt, Alongside::nothing,
+         "a.jsonl", "none\x1b[2J/b.jsonl"},
+        {"as many devices and controls as a replay takes",
+         pads(INPUT_REPORT_REPLAY_MAX_DEVICES, INPUT_REPORT_REPLAY_MAX_CONTROLS), 0, "",
+         std::vector<Event>{{"button", 0, INPUT_REPORT_REPLAY_MAX_CONTROLS - 1, 1},
+                            {"button", 0, INPUT_REPORT_REPLAY_MAX_CONTROLS - 1, 0}}},
+        {"a device too many", pads(INPUT_REPORT_REPLAY_MAX_DEVICES + 1, 1), 1,
+         "Cannot replay a.jsonl: too many devices: " +
+             std::to_string(INPUT_REPORT_REPLAY_MAX_DEVICES + 1) +
+             ", where the replay attaches at most " + max_devices + "\n"},
+        {"a control too many", pads(1, INPUT_REPORT_REPLAY_MAX_CONTROLS + 1), 1,
+         "Cannot replay a.jsonl: \"Hand Made\" has 256 axes, 256 buttons and 256 "
+         "hats, where a virtual joystick has at most " +
+             max_controls + " of each\n"},
+        {"events replayed after OUT's window", rb::text_of(long_name), 0,
+         "b.jsonl: 2 replayed events came after its 1300 ms window: its end snapshot holds "
+         "their values, its events do not\n",
+         std::vector<Event>{}, Alongside::slow_out},
+        {"a window longer than OUT's can be, stopped by SIGTERM", rb::text_of(endless), 2,
+         "a.jsonl: unfinished report, replayed as far as it goes: no complete line: the "
+         "recording was not finished\n" +
+             stopped,
+         std::nullopt, Alongside::sigterm},
+        {"the longest window, stopped by Ctrl+C", rb::text_of(longest), 2, stopped, std::nullopt,
+         Alongside::sigint},
+        {"missing", "", 1, "Cannot replay none.jsonl: No such file or directory\n", std::nullopt,
+         Alongside::nothing, "none.jsonl"},
+        {"not a report", "not a report\n", 1,
+         "Cannot replay a.jsonl: invalid report, line 1: not a JSON object\n"},
     };
-    for (const HandMade &report : cases) {
-        std::ofstream(file("a.jsonl"), std::ios::binary)
-            << report_builder::text_of(report.recording);
-        const Outcome replay = run(INPUT_REPORT_REPLAY_PATH, dir, {"a.jsonl", "b.jsonl"});
-        EXPECT_EQ(replay.status, 0) << report.name << ": " << replay.err;
-        EXPECT_EQ(replay.err, std::string("a.jsonl: ") + report.problem + "\n") << report.name;
-        const std::vector<json> b = read_report(file("b.jsonl"));
+}
+
+void PrintTo(const HandMade &report, std::ostream *out)
+{
+    *out << report.name;
+}
+
+// The GUID SDL gives the stand-in of `pad`.
+std::string stand_in_guid(const rb::Pad &pad)
+{
+    SDL_VirtualJoystickDesc desc;
+    SDL_INIT_INTERFACE(&desc);
+    desc.vendor_id = static_cast<Uint16>(pad.vendor);
+    desc.product_id = static_cast<Uint16>(pad.product);
+    desc.nbuttons = static_cast<Uint16>(pad.buttons.size());
+    desc.name = pad.name.c_str();
+    const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+    char guid[40];
+    SDL_GUIDToString(SDL_GetJoystickGUIDForID(id), guid, sizeof guid);
+    SDL_DetachVirtualJoystick(id);
+    return guid;
+}
+
+// Waits until the program has started OUT, or has ended.
+void wait_for_out(pid_t pid, const std::filesystem::path &out)
+{
+    while (read_file(out).find(R"("phase":"begin")") == std::string::npos && still_running(pid)) {
+        SDL_Delay(5);
+    }
+}
+
+// Leaves the pipe `reader` full until OUT's window of `window_ms` has
+// passed since the program began to write, then reads all of it.
+std::string serve_slowly(int reader, Uint32 window_ms)
+{
+    pollfd ready{.fd = reader, .events = POLLIN, .revents = 0};
+    EXPECT_EQ(poll(&ready, 1, -1), 1) << std::strerror(errno);
+    SDL_Delay(window_ms + 100);
+    std::string served;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(reader, buffer, sizeof buffer);
+        if (n > 0) {
+            served.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0 || errno != EAGAIN) {
+            return served;
+        } else {
+            poll(&ready, 1, -1);
+        }
+    }
+}
+
+class HandMadeReport : public ReplayTest, public ::testing::WithParamInterface<HandMade> {};
+
+TEST_P(HandMadeReport, SaysWhatItCannotReplay)
+{
+    const HandMade &report = GetParam();
+    if (!report.report.empty()) {
+        std::ofstream(file(report.in), std::ios::binary) << report.report;
+    }
+    std::string expected_err = report.err;
+    if (const std::size_t at = expected_err.find("{guid}"); at != std::string::npos) {
+        expected_err.replace(at, 6, stand_in_guid(hand_made()));
+    }
+    int reader = -1;
+    if (report.alongside == Alongside::slow_out) {
+        ASSERT_EQ(mkfifo(file(report.out).c_str(), 0600), 0) << std::strerror(errno);
+        reader = open(file(report.out).c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0) << std::strerror(errno);
+    }
+    std::string served;
+    const Outcome replay =
+        run_alongside(INPUT_REPORT_REPLAY_PATH, dir, {report.in, report.out}, [&](pid_t pid) {
+            switch (report.alongside) {
+            case Alongside::nothing:
+                break;
+            case Alongside::sigterm:
+            case Alongside::sigint:
+                wait_for_out(pid, file(report.out));
+                kill(pid, report.alongside == Alongside::sigterm ? SIGTERM : SIGINT);
+                break;
+            case Alongside::slow_out:
+                served = serve_slowly(reader, 1300);
+                break;
+            }
+        });
+    if (reader >= 0) {
+        close(reader);
+        std::filesystem::remove(file(report.out));
+        std::ofstream(file(report.out), std::ios::binary) << served;
+    }
+    EXPECT_EQ(replay.status, report.status) << replay.err;
+    EXPECT_EQ(replay.err, expected_err);
+    if (report.status == 1) {
+        EXPECT_FALSE(std::filesystem::exists(file(report.out)));
+        return;
+    }
+    const std::vector<json> b = read_report(file(report.out));
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(b.back()["kind"], "complete");
+    // OUT's window: REPORT's and a second, as long as a report can be.
+    const std::uint64_t window =
+        json::parse(report.report.substr(0, report.report.find('\n')))["duration_ms"];
+    EXPECT_EQ(b.front()["duration_ms"],
+              std::min<std::uint64_t>(window + late_margin_ms, INPUT_REPORT_MAX_WINDOW_MS));
+    if (report.replayed) {
         std::vector<Event> events = events_of(b);
         for (Event &event : events) {
             event.instance = 0;
         }
-        const std::vector<Event> expected = {{"button", 0, 0, 1}, {"button", 0, 0, 0}};
-        EXPECT_EQ(events, expected) << report.name;
-        EXPECT_EQ(snapshots(b).end.at(0)["button_values"], json::array({report.held_at_end}))
-            << report.name;
+        EXPECT_EQ(events, *report.replayed);
     }
 }
 
-TEST_F(Program, RefusesWhatItCannotReplay)
-{
-    const Outcome missing = run(INPUT_REPORT_REPLAY_PATH, dir, {"none.jsonl", "b.jsonl"});
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "Cannot replay none.jsonl: No such file or directory\n");
-
-    std::ofstream(file("bad.jsonl")) << "not a report\n";
-    const Outcome bad = run(INPUT_REPORT_REPLAY_PATH, dir, {"bad.jsonl", "b.jsonl"});
-    EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.err, "Cannot replay bad.jsonl: invalid report, line 1: not a JSON object\n");
-    EXPECT_FALSE(std::filesystem::exists(file("b.jsonl")));
-}
+INSTANTIATE_TEST_SUITE_P(Program, HandMadeReport, ::testing::ValuesIn(hand_made_cases()),
+                         [](const auto &info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.name)) {
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
+                         });
 
 #endif
 

@@ -8,6 +8,7 @@
 #include "report_format.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
