@@ -52,7 +52,7 @@ struct {
     Uint32 past_window; // touched by the watch on the thread that updates SDL's joysticks
 } out;
 
-bool SDLCALL count_past_window(void *, SDL_Event *event)
+bool SDLCALL count_past_window(void * /*userdata*/, SDL_Event *event)
 {
     SDL_JoystickID which = 0;
     switch (event->type) {

@@ -450,8 +450,8 @@ struct HandMade {
     // Standard error; {guid} stands for the GUID of the stand-in of the
     // report's first device.
     std::string err;
-    // OUT's events, instances left out, where the replay's timing decides
-    // them.
+    // OUT's events, instances left out; not checked where a signal's timing
+    // decides them.
     std::optional<std::vector<Event>> replayed = std::nullopt;
     Alongside alongside = Alongside::nothing;
     std::string in = "a.jsonl";
@@ -460,8 +460,7 @@ struct HandMade {
 
 namespace rb = report_builder;
 
-// A pad of one button, which it holds from 20 to 60 ms into a window of
-// 300, and which presses once more as an unlisted device.
+// A pad of one button.
 rb::Pad hand_made(std::string name = "Hand Made")
 {
     return {.instance = 7,
@@ -475,6 +474,7 @@ rb::Pad hand_made(std::string name = "Hand Made")
             .hats = {}};
 }
 
+// `pad` holding its button from 20 to 60 ms into a window of 300.
 rb::Recording hand_made_recording(const rb::Pad &pad)
 {
     rb::Recording recording{
