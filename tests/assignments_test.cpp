@@ -7,7 +7,7 @@
 
 namespace {
 
-using Assignments = RecorderTest;
+using Assignments = SdlTest;
 
 // A model whose every value tells its player and slot.
 std::unique_ptr<launcher_input_model> numbered_model()

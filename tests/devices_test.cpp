@@ -5,7 +5,7 @@
 
 namespace {
 
-using Devices = RecorderTest;
+using Devices = SdlTest;
 
 std::string guid_of(SDL_JoystickID id)
 {

@@ -16,7 +16,7 @@ Outcome run_example(const std::filesystem::path &cwd, const std::vector<std::str
 #endif
 }
 
-using Example = RecorderTest;
+using Example = SdlTest;
 
 TEST_F(Example, LauncherLoopStopsEarlyAndRecordsTheRebinding)
 {

@@ -11,7 +11,7 @@
 
 namespace {
 
-using GamepadMapping = RecorderTest;
+using GamepadMapping = SdlTest;
 
 std::string described(const SDL_GamepadBinding &binding)
 {

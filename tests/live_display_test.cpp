@@ -20,7 +20,7 @@ constexpr Uint16 gamepad_buttons = 15;
 constexpr Uint16 gamepad_axes = 6;
 constexpr int leftx = 0, lefty = 1, rightx = 2, righty = 3, lefttrigger = 4, righttrigger = 5;
 
-class LiveDisplay : public RecorderTest {
+class LiveDisplay : public SdlTest {
   protected:
     Device gamepad(const char *name, Uint16 vendor = xbox_vendor,
                    Uint16 product = xbox_360_product) const

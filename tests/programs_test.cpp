@@ -9,7 +9,7 @@
 
 namespace {
 
-using Programs = RecorderTest;
+using Programs = SdlTest;
 
 TEST_F(Programs, HelpAndWrongArguments)
 {

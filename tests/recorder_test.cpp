@@ -8,7 +8,7 @@
 
 namespace {
 
-using Recording = RecorderTest;
+using Recording = SdlTest;
 
 const std::string no_model_begin =
     R"({"kind":"assignments","phase":"begin","model_available":false,"players":[]})";

@@ -31,7 +31,7 @@ namespace {
 // The replay program records B over A's window and this much more.
 constexpr Uint32 late_margin_ms = 1000;
 
-class ReplayTest : public RecorderTest {
+class ReplayTest : public SdlTest {
   public:
     // The sessions recorded into A, each stopped when it is over. Their
     // window is ten times what the longest takes on an idle machine: on a

@@ -96,7 +96,7 @@ std::vector<Event> events_of(const std::vector<json> &report)
     return events;
 }
 
-void RecorderTest::SetUp()
+void SdlTest::SetUp()
 {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     ASSERT_TRUE(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMEPAD)) << SDL_GetError();
@@ -109,13 +109,13 @@ void RecorderTest::SetUp()
     } while (!std::filesystem::create_directory(dir));
 }
 
-std::string RecorderTest::report_path(const std::string &name) const
+std::string SdlTest::report_path(const std::string &name) const
 {
     const std::u8string utf8 = (dir / std::u8string(name.begin(), name.end())).u8string();
     return {utf8.begin(), utf8.end()};
 }
 
-void RecorderTest::TearDown()
+void SdlTest::TearDown()
 {
     launcher_input_report_stop(nullptr);
     for (SDL_JoystickID id : attached) {
@@ -125,7 +125,7 @@ void RecorderTest::TearDown()
     std::filesystem::remove_all(dir);
 }
 
-SDL_JoystickID RecorderTest::attach(const Device &device)
+SDL_JoystickID SdlTest::attach(const Device &device)
 {
     SDL_VirtualJoystickDesc desc;
     SDL_INIT_INTERFACE(&desc);
@@ -144,7 +144,7 @@ SDL_JoystickID RecorderTest::attach(const Device &device)
     return id;
 }
 
-void RecorderTest::press(SDL_Joystick *joystick, int button, bool down)
+void SdlTest::press(SDL_Joystick *joystick, int button, bool down)
 {
     SDL_SetJoystickVirtualButton(joystick, button, down);
     SDL_UpdateJoysticks();

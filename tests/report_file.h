@@ -53,7 +53,7 @@ std::vector<Event> events_of(const std::vector<json> &report);
 // Joystick and gamepad support up in SetUp, a private directory for report
 // files, and in TearDown any recording stopped, every virtual joystick
 // detached and SDL shut down.
-class RecorderTest : public ::testing::Test {
+class SdlTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;

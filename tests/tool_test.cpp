@@ -45,7 +45,7 @@ std::string output_of_tool(const std::filesystem::path &cwd, const std::vector<s
 }
 #endif
 
-using Tool = RecorderTest;
+using Tool = SdlTest;
 
 TEST_F(Tool, RecordsShortWindows)
 {

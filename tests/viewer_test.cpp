@@ -10,7 +10,7 @@
 
 namespace {
 
-using Viewer = RecorderTest;
+using Viewer = SdlTest;
 using namespace report_builder::small;
 
 // Lines of `text` that contain `part`, in order: checks order and presence.

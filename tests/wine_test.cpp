@@ -9,7 +9,7 @@
 
 namespace {
 
-using WindowsTool = RecorderTest;
+using WindowsTool = SdlTest;
 
 std::string started(const std::string &path)
 {

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Recording = RecorderTest;
+using Recording = SdlTest;
 
 TEST_F(Recording, WrittenTellsOfWriteFailures)
 {
