@@ -143,7 +143,7 @@ Event event(Members &members, std::uint32_t duration_ms)
     if (event.index > 255) {
         throw Problem{"index " + std::to_string(event.index) + " is above 255"};
     }
-    if (event.elapsed_ms >= duration_ms) {
+    if (duration_ms > 0 && event.elapsed_ms >= duration_ms) {
         throw Problem{"event at " + std::to_string(event.elapsed_ms) + " ms is outside the " +
                       std::to_string(duration_ms) + " ms window"};
     }
@@ -151,9 +151,13 @@ Event event(Members &members, std::uint32_t duration_ms)
 }
 
 // How many controls of a kind a device has; negative when SDL could not
-// count them.
+// count them. A device with no controls at all is one the recorder could not
+// open (it writes zero counts then), so its counts are unknown too.
 int count_of(const Device &device, Control control)
 {
+    if (device.axes == 0 && device.buttons == 0 && device.hats == 0) {
+        return -1;
+    }
     switch (control) {
     case Control::axis:
         return device.axes;
@@ -194,10 +198,10 @@ class Reader {
         if (bytes.empty()) {
             throw Problem{"an empty line"};
         }
-        const json parsed = json::parse(lines::as_utf8(bytes), nullptr, false);
-        if (parsed.is_discarded() || !parsed.is_object()) {
-            throw Problem{"not a JSON object"};
+        if (finished()) {
+            throw Problem{"a line after the complete line"};
         }
+        const json parsed = lines::parse_object(bytes);
         Members members(parsed, "the line");
         const Placement placement = place_of(members.text("kind"));
         read_at(placement.place, members, number);
@@ -241,9 +245,6 @@ class Reader {
         if (std::none_of(std::begin(order), std::end(order),
                          [&kind](const Place &place) { return kind == place.kind; })) {
             throw Problem{"unknown kind \"" + kind + "\""};
-        }
-        if (at == std::size(order)) {
-            throw Problem{"a line after the complete line"};
         }
         if (kind == "device" && at > 0 && order[at - 1].lines == Lines::counted) {
             throw Problem{"a device line more than the enumeration line counts"};
@@ -309,10 +310,18 @@ class Reader {
         ++at;
         members.constant("schema", INPUT_REPORT_SCHEMA);
         members.signed_number("sdl_major");
-        report.duration_ms = members.unsigned_number("duration_ms");
-        report.config_path = members.text("config_path");
-        report.keybinds_path = members.text("keybinds_path");
+        const std::uint32_t duration_ms = members.unsigned_number("duration_ms");
+        const std::string config_path = members.text("config_path");
+        const std::string keybinds_path = members.text("keybinds_path");
         members.done();
+        if (duration_ms < INPUT_REPORT_MIN_WINDOW_MS || duration_ms > INPUT_REPORT_MAX_WINDOW_MS) {
+            throw Problem{"a window of " + std::to_string(duration_ms) + " ms, outside " +
+                          std::to_string(INPUT_REPORT_MIN_WINDOW_MS) + " to " +
+                          std::to_string(INPUT_REPORT_MAX_WINDOW_MS)};
+        }
+        report.duration_ms = duration_ms;
+        report.config_path = config_path;
+        report.keybinds_path = keybinds_path;
     }
 
     void start_enumeration(Members &members) { enumeration(members); }
@@ -402,7 +411,7 @@ class Reader {
         ++at;
         report.elapsed_ms = members.unsigned_number("elapsed_ms");
         const std::uint32_t events = members.unsigned_number("events");
-        report.dropped = members.unsigned_number("dropped");
+        const std::uint32_t dropped = members.unsigned_number("dropped");
         members.done();
         report.complete = true;
         if (events != report.events.size()) {
@@ -410,6 +419,14 @@ class Reader {
                               " events, the report holds " + std::to_string(report.events.size()),
                           true};
         }
+        // The recorder drops events only once it holds as many as it keeps.
+        if (dropped > 0 && events != INPUT_REPORT_MAX_EVENTS) {
+            throw Problem{std::to_string(dropped) + " events dropped with " +
+                              std::to_string(events) + " kept, below the limit of " +
+                              std::to_string(INPUT_REPORT_MAX_EVENTS),
+                          true};
+        }
+        report.dropped = dropped;
     }
 
     bool listed_at_start(std::uint32_t instance) const
@@ -455,19 +472,33 @@ class LineJudge {
     Reading finish()
     {
         reading.verdict = reading.problem.empty() ? Verdict::valid : Verdict::invalid;
-        if (!line.empty() || overlong) {
+        if (cut_off()) {
             ++number;
             unfinished(number, "the last line is cut off");
-        } else if (number == 0) {
-            problem(0, "empty file");
-        } else if (!reader.finished()) {
-            unfinished(0, "no complete line: the recording was not finished");
+        } else {
+            if (!line.empty() || overlong) {
+                end_line();
+            }
+            if (number == 0) {
+                problem(0, "empty file");
+            } else if (!reader.finished()) {
+                unfinished(0, "no complete line: the recording was not finished");
+            }
         }
         reading.report = std::move(reader.report);
         return std::move(reading);
     }
 
   private:
+    // Whether the bytes after the last line feed could be the start of a
+    // line the recorder was writing when it stopped; anything else there is
+    // judged as a line of its own.
+    bool cut_off() const
+    {
+        return !overlong && !reader.finished() && line.starts_with("{\"kind\":\"") &&
+               line.find('\0') == std::string::npos;
+    }
+
     void take(std::string_view chunk)
     {
         for (std::size_t start = 0; start < chunk.size();) {
