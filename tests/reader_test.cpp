@@ -102,6 +102,8 @@ TEST(ReportReader, NamesTheLineAndTheProblem)
          3, "member \"guid\" where \"name\" belongs"},
         {replaced(whole, ",\"dropped\":0", ""), 9, "member \"dropped\" is missing"},
         {replaced(whole, "\"vendor\":1", "\"vendor\":\"1\""), 3, "\"vendor\" is not"},
+        {replaced(whole, "\"axes\":1", "\"axes\":70000"), 3,
+         "\"axes\" is 70000, more than SDL counts (65535)"},
         {header + two_devices + device + begin, 4, "1 more device lines"},
         {header + two_devices + device + device + begin, 4, "instance 5 is listed twice"},
         {header + enumeration + device + device + begin, 4, "more than the enumeration line"},
@@ -143,6 +145,15 @@ TEST(ReportReader, ReadsPastAProblem)
         {replaced(whole, header + enumeration + device, header + enumeration + "garbage\n"), 3, 1,
          0, 1},
         {replaced(whole, device + begin, device + device + begin), 4, 1, 1, 1},
+        // A damaged header leaves the window unknown; the events are read.
+        {replaced(whole, "\"schema\"", "\"schemaX\""), 1, 1, 1, 1},
+        {replaced(whole, "\"duration_ms\":1000", "\"duration_ms\":0"), 1, 1, 1, 1},
+        // A damaged enumeration line leaves the devices after it uncounted:
+        // every one is read.
+        {replaced(whole, enumeration + device,
+                  "{\"kind\":\"enumeration\",\"raw_cnt\":2}\n" + device +
+                      replaced(device, "\"instance\":5", "\"instance\":6")),
+         2, 1, 2, 1},
         // A damaged line of a kind that belongs further on moves nothing.
         {replaced(whole, event, "{\"kind\":\"device\",\"name\":\"x\"}\n" + event), 5, 1, 1, 1},
     };
