@@ -1,5 +1,7 @@
 #include "line_members.h"
 
+#include <unordered_set>
+
 namespace input_report::lines {
 namespace {
 
@@ -57,6 +59,33 @@ std::string as_utf8(const std::string &bytes)
         }
     }
     return text;
+}
+
+json parse_object(const std::string &bytes)
+{
+    // The members seen so far in each object being parsed, innermost last.
+    std::vector<std::unordered_set<std::string>> open;
+    std::string twice;
+    const json::parser_callback_t check = [&open, &twice](int, json::parse_event_t event,
+                                                          json &parsed) {
+        if (event == json::parse_event_t::object_start) {
+            open.emplace_back();
+        } else if (event == json::parse_event_t::object_end) {
+            open.pop_back();
+        } else if (event == json::parse_event_t::key && !open.back().insert(parsed).second &&
+                   twice.empty()) {
+            twice = parsed;
+        }
+        return true;
+    };
+    const json parsed = json::parse(as_utf8(bytes), check, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        throw Problem{"not a JSON object"};
+    }
+    if (!twice.empty()) {
+        throw Problem{"member \"" + twice + "\" appears twice"};
+    }
+    return parsed;
 }
 
 } // namespace input_report::lines

@@ -26,6 +26,11 @@ struct Problem {
 // which lets the JSON parser read the line.
 std::string as_utf8(const std::string &bytes);
 
+// The JSON object on a line. Throws when the line is not one, or when an
+// object in it has a member twice: the parser would keep the last, and the
+// recorder never writes one twice.
+json parse_object(const std::string &bytes);
+
 // Reads an object's members in the order the format lists them.
 class Members {
   public:

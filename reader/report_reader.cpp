@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <unordered_map>
 
 namespace input_report {
 namespace {
@@ -16,6 +17,10 @@ namespace {
 using lines::json;
 using lines::Members;
 using lines::Problem;
+
+// No SDL driver reports more controls of a kind than a 16-bit count holds,
+// the count its virtual joysticks take.
+constexpr int max_controls = 0xFFFF;
 
 std::int32_t raw_count(Members &members)
 {
@@ -40,6 +45,13 @@ Device device(Members &members)
     device.axes = members.signed_number("axes");
     device.buttons = members.signed_number("buttons");
     device.hats = members.signed_number("hats");
+    for (const auto &[count, key] :
+         {std::pair{device.axes, "axes"}, {device.buttons, "buttons"}, {device.hats, "hats"}}) {
+        if (count > max_controls) {
+            throw Problem{std::string("\"") + key + "\" is " + std::to_string(count) +
+                          ", more than SDL counts (" + std::to_string(max_controls) + ")"};
+        }
+    }
     // SDL's error result for a count is written as it is, with no values.
     const auto count = [](int number) { return static_cast<std::size_t>(number < 0 ? 0 : number); };
     device.axis_values = members.numbers("axis_values", count(device.axes), -32768, 32767);
@@ -143,7 +155,7 @@ Event event(Members &members, std::uint32_t duration_ms)
     if (event.index > 255) {
         throw Problem{"index " + std::to_string(event.index) + " is above 255"};
     }
-    if (event.elapsed_ms >= duration_ms) {
+    if (duration_ms > 0 && event.elapsed_ms >= duration_ms) {
         throw Problem{"event at " + std::to_string(event.elapsed_ms) + " ms is outside the " +
                       std::to_string(duration_ms) + " ms window"};
     }
@@ -151,9 +163,13 @@ Event event(Members &members, std::uint32_t duration_ms)
 }
 
 // How many controls of a kind a device has; negative when SDL could not
-// count them.
+// count them. A device with no controls at all is one the recorder could not
+// open (it writes zero counts then), so its counts are unknown too.
 int count_of(const Device &device, Control control)
 {
+    if (device.axes == 0 && device.buttons == 0 && device.hats == 0) {
+        return -1;
+    }
     switch (control) {
     case Control::axis:
         return device.axes;
@@ -194,10 +210,10 @@ class Reader {
         if (bytes.empty()) {
             throw Problem{"an empty line"};
         }
-        const json parsed = json::parse(lines::as_utf8(bytes), nullptr, false);
-        if (parsed.is_discarded() || !parsed.is_object()) {
-            throw Problem{"not a JSON object"};
+        if (finished()) {
+            throw Problem{"a line after the complete line"};
         }
+        const json parsed = lines::parse_object(bytes);
         Members members(parsed, "the line");
         const Placement placement = place_of(members.text("kind"));
         read_at(placement.place, members, number);
@@ -212,6 +228,9 @@ class Reader {
     Report report;
 
   private:
+    // A snapshot's devices: where each instance is in it.
+    using Listed = std::unordered_map<std::uint32_t, std::size_t>;
+
     enum class Lines {
         one,
         counted, // as many as the enumeration line before says
@@ -242,9 +261,6 @@ class Reader {
                          [&kind](const Place &place) { return kind == place.kind; })) {
             throw Problem{"unknown kind \"" + kind + "\""};
         }
-        if (at == std::size(order)) {
-            throw Problem{"a line after the complete line"};
-        }
         if (kind == "device" && at > 0 && order[at - 1].lines == Lines::counted) {
             throw Problem{"a device line more than the enumeration line counts"};
         }
@@ -273,9 +289,13 @@ class Reader {
     {
         const std::size_t was_at = at;
         const auto was_left = devices_left;
+        const bool was_uncounted = uncounted;
         if (place != at) {
             at = place;
             devices_left = 0;
+            // Device lines with no enumeration line read before them: all
+            // that follow are read as that snapshot's.
+            uncounted = order[at].lines == Lines::counted;
         }
         line_number = number;
         try {
@@ -283,6 +303,7 @@ class Reader {
         } catch (const Problem &) {
             at = was_at;
             devices_left = was_left;
+            uncounted = was_uncounted;
             throw;
         }
     }
@@ -309,10 +330,18 @@ class Reader {
         ++at;
         members.constant("schema", INPUT_REPORT_SCHEMA);
         members.signed_number("sdl_major");
-        report.duration_ms = members.unsigned_number("duration_ms");
-        report.config_path = members.text("config_path");
-        report.keybinds_path = members.text("keybinds_path");
+        const std::uint32_t duration_ms = members.unsigned_number("duration_ms");
+        const std::string config_path = members.text("config_path");
+        const std::string keybinds_path = members.text("keybinds_path");
         members.done();
+        if (duration_ms < INPUT_REPORT_MIN_WINDOW_MS || duration_ms > INPUT_REPORT_MAX_WINDOW_MS) {
+            throw Problem{"a window of " + std::to_string(duration_ms) + " ms, outside " +
+                          std::to_string(INPUT_REPORT_MIN_WINDOW_MS) + " to " +
+                          std::to_string(INPUT_REPORT_MAX_WINDOW_MS)};
+        }
+        report.duration_ms = duration_ms;
+        report.config_path = config_path;
+        report.keybinds_path = keybinds_path;
     }
 
     void start_enumeration(Members &members) { enumeration(members); }
@@ -330,40 +359,41 @@ class Reader {
         at += devices_left == 0 ? 1 : 0;
     }
 
-    void start_device(Members &members) { device_line(members, report.start_devices); }
+    void start_device(Members &members)
+    {
+        device_line(members, report.start_devices, start_listed);
+    }
 
     void end_device(Members &members)
     {
-        const std::size_t before = report.end_devices.size();
-        device_line(members, report.end_devices);
-        const Device &read = report.end_devices[before];
-        if (listed_at_start(read.instance)) {
+        const Device &read = device_line(members, report.end_devices, end_listed);
+        const auto unlisted = unlisted_events.find(read.instance);
+        if (unlisted == unlisted_events.end()) {
             return;
         }
         // A device that came during the recording: its events are checked
         // now that its counts are known.
-        for (std::size_t i = 0; i < report.events.size(); ++i) {
-            if (report.events[i].instance == read.instance) {
-                try {
-                    check_index(report.events[i], read);
-                } catch (const Problem &problem) {
-                    throw Problem{"an event for " + problem.what, true, event_lines[i]};
-                }
+        for (const std::size_t i : unlisted->second) {
+            try {
+                check_index(report.events[i], read);
+            } catch (const Problem &problem) {
+                throw Problem{"an event for " + problem.what, true, event_lines[i]};
             }
         }
     }
 
-    void device_line(Members &members, std::vector<Device> &snapshot)
+    const Device &device_line(Members &members, std::vector<Device> &snapshot, Listed &listed)
     {
-        at += --devices_left <= 0 ? 1 : 0;
+        if (!uncounted) {
+            at += --devices_left <= 0 ? 1 : 0;
+        }
         Device read = device(members);
-        for (const Device &listed : snapshot) {
-            if (listed.instance == read.instance) {
-                throw Problem{"instance " + std::to_string(read.instance) +
-                              " is listed twice in one snapshot"};
-            }
+        if (!listed.emplace(read.instance, snapshot.size()).second) {
+            throw Problem{"instance " + std::to_string(read.instance) +
+                          " is listed twice in one snapshot"};
         }
         snapshot.push_back(std::move(read));
+        return snapshot.back();
     }
 
     void begin(Members &members)
@@ -382,10 +412,11 @@ class Reader {
             throw Problem{"an event at " + std::to_string(read.elapsed_ms) + " ms after one at " +
                           std::to_string(report.events.back().elapsed_ms) + " ms"};
         }
-        for (const Device &listed : report.start_devices) {
-            if (listed.instance == read.instance) {
-                check_index(read, listed);
-            }
+        const auto listed = start_listed.find(read.instance);
+        if (listed != start_listed.end()) {
+            check_index(read, report.start_devices[listed->second]);
+        } else {
+            unlisted_events[read.instance].push_back(report.events.size());
         }
         report.events.push_back(read);
         event_lines.push_back(line_number);
@@ -402,7 +433,7 @@ class Reader {
         ++at;
         report.elapsed_ms = members.unsigned_number("elapsed_ms");
         const std::uint32_t events = members.unsigned_number("events");
-        report.dropped = members.unsigned_number("dropped");
+        const std::uint32_t dropped = members.unsigned_number("dropped");
         members.done();
         report.complete = true;
         if (events != report.events.size()) {
@@ -410,19 +441,26 @@ class Reader {
                               " events, the report holds " + std::to_string(report.events.size()),
                           true};
         }
-    }
-
-    bool listed_at_start(std::uint32_t instance) const
-    {
-        return std::any_of(
-            report.start_devices.begin(), report.start_devices.end(),
-            [instance](const Device &listed) { return listed.instance == instance; });
+        // The recorder drops events only once it holds as many as it keeps.
+        if (dropped > 0 && events != INPUT_REPORT_MAX_EVENTS) {
+            throw Problem{std::to_string(dropped) + " events dropped with " +
+                              std::to_string(events) + " kept, below the limit of " +
+                              std::to_string(INPUT_REPORT_MAX_EVENTS),
+                          true};
+        }
+        report.dropped = dropped;
     }
 
     std::size_t at = 0;                   // the place in `order` the next line belongs to
     std::int32_t devices_left = 0;        // device lines the last enumeration line announced
+    bool uncounted = false;               // device lines read with no count to end them
     std::vector<std::size_t> event_lines; // the line of each event read
     std::size_t line_number = 0;
+    // Look-ups by instance, so that the time to read a line does not grow
+    // with the number of devices.
+    Listed start_listed;
+    Listed end_listed;
+    std::unordered_map<std::uint32_t, std::vector<std::size_t>> unlisted_events;
 
     // The lines of a report in the order the recorder writes them.
     static constexpr Place order[] = {
@@ -455,19 +493,33 @@ class LineJudge {
     Reading finish()
     {
         reading.verdict = reading.problem.empty() ? Verdict::valid : Verdict::invalid;
-        if (!line.empty() || overlong) {
+        if (cut_off()) {
             ++number;
             unfinished(number, "the last line is cut off");
-        } else if (number == 0) {
-            problem(0, "empty file");
-        } else if (!reader.finished()) {
-            unfinished(0, "no complete line: the recording was not finished");
+        } else {
+            if (!line.empty() || overlong) {
+                end_line();
+            }
+            if (number == 0) {
+                problem(0, "empty file");
+            } else if (!reader.finished()) {
+                unfinished(0, "no complete line: the recording was not finished");
+            }
         }
         reading.report = std::move(reader.report);
         return std::move(reading);
     }
 
   private:
+    // Whether the bytes after the last line feed could be the start of a
+    // line the recorder was writing when it stopped; anything else there is
+    // judged as a line of its own.
+    bool cut_off() const
+    {
+        return !overlong && !reader.finished() && line.starts_with("{\"kind\":\"") &&
+               line.find('\0') == std::string::npos;
+    }
+
     void take(std::string_view chunk)
     {
         for (std::size_t start = 0; start < chunk.size();) {

@@ -33,6 +33,17 @@ TEST(ReportReader, ValidAndUnfinishedReports)
     const std::string rare = header + enumeration + unmapped_count + begin +
                              replaced(event, "\"instance\":5", "\"instance\":9") + end +
                              "{\"kind\":\"enumeration\",\"raw_count\":0}\n" + complete;
+    // A pad SDL could not open at the start is written with no controls; a
+    // launcher that opened it later recorded its press.
+    const std::string unopened = replaced(
+        whole, device,
+        report_builder::device_line({.instance = 5, .axes = {}, .buttons = {}, .hats = {}}));
+    std::string at_the_limit = header + enumeration + device + begin;
+    for (unsigned i = 0; i < INPUT_REPORT_MAX_EVENTS; ++i) {
+        at_the_limit += event;
+    }
+    at_the_limit += end + enumeration + device +
+                    report_builder::complete_line(1003, INPUT_REPORT_MAX_EVENTS, 5);
     const struct {
         std::string text;
         Verdict verdict;
@@ -40,6 +51,8 @@ TEST(ReportReader, ValidAndUnfinishedReports)
     } cases[] = {
         {whole, Verdict::valid, 0},
         {rare, Verdict::valid, 0},
+        {unopened, Verdict::valid, 0},
+        {at_the_limit, Verdict::valid, 0},
         {whole.substr(0, whole.size() - 20), Verdict::unfinished, 9},
         {header + enumeration + device + begin + event, Verdict::unfinished, 0},
         {header, Verdict::unfinished, 0},
@@ -67,6 +80,21 @@ TEST(ReportReader, NamesTheLineAndTheProblem)
         {"", 0, "empty file"},
         {header + std::string("\0\x01\x02\n", 4), 2, "binary data"},
         {"hello\n", 1, "not a JSON object"},
+        // Bytes after the last line feed that no recorder could have been
+        // writing are not a cut-off line.
+        {"hello", 1, "not a JSON object"},
+        {std::string(100, '\0'), 1, "binary data"},
+        {whole + "garbage", 10, "a line after the complete line"},
+        {header + std::string(input_report::max_line_bytes + 10, '{'), 2, "longer than"},
+        {replaced(whole, "\"duration_ms\":1000", "\"duration_ms\":4294967295"), 1,
+         "a window of 4294967295 ms, outside 100 to 30000"},
+        {replaced(whole, "\"duration_ms\":1000", "\"duration_ms\":50"), 1, "a window of 50 ms"},
+        {replaced(whole, "\"duration_ms\":1000", "\"duration_ms\":1000,\"duration_ms\":1000"), 1,
+         "member \"duration_ms\" appears twice"},
+        {replaced(whole, "\"value\":1", "\"value\":1,\"value\":0"), 5,
+         "member \"value\" appears twice"},
+        {replaced(whole, "\"dropped\":0", "\"dropped\":5000"), 9,
+         "5000 events dropped with 1 kept, below the limit of 4096"},
         {whole + "\n", 10, "an empty line"},
         {replaced(whole, "\"header\"", "\"banner\""), 1, "unknown kind \"banner\""},
         {replaced(whole, "\"" INPUT_REPORT_SCHEMA "\"", "\"other/2\""), 1, "\"schema\""},
@@ -74,6 +102,8 @@ TEST(ReportReader, NamesTheLineAndTheProblem)
          3, "member \"guid\" where \"name\" belongs"},
         {replaced(whole, ",\"dropped\":0", ""), 9, "member \"dropped\" is missing"},
         {replaced(whole, "\"vendor\":1", "\"vendor\":\"1\""), 3, "\"vendor\" is not"},
+        {replaced(whole, "\"axes\":1", "\"axes\":70000"), 3,
+         "\"axes\" is 70000, more than SDL counts (65535)"},
         {header + two_devices + device + begin, 4, "1 more device lines"},
         {header + two_devices + device + device + begin, 4, "instance 5 is listed twice"},
         {header + enumeration + device + device + begin, 4, "more than the enumeration line"},
@@ -115,6 +145,15 @@ TEST(ReportReader, ReadsPastAProblem)
         {replaced(whole, header + enumeration + device, header + enumeration + "garbage\n"), 3, 1,
          0, 1},
         {replaced(whole, device + begin, device + device + begin), 4, 1, 1, 1},
+        // A damaged header leaves the window unknown; the events are read.
+        {replaced(whole, "\"schema\"", "\"schemaX\""), 1, 1, 1, 1},
+        {replaced(whole, "\"duration_ms\":1000", "\"duration_ms\":0"), 1, 1, 1, 1},
+        // A damaged enumeration line leaves the devices after it uncounted:
+        // every one is read.
+        {replaced(whole, enumeration + device,
+                  "{\"kind\":\"enumeration\",\"raw_cnt\":2}\n" + device +
+                      replaced(device, "\"instance\":5", "\"instance\":6")),
+         2, 1, 2, 1},
         // A damaged line of a kind that belongs further on moves nothing.
         {replaced(whole, event, "{\"kind\":\"device\",\"name\":\"x\"}\n" + event), 5, 1, 1, 1},
     };

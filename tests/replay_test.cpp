@@ -534,9 +534,11 @@ std::vector<HandMade> hand_made_cases()
     // replay's cannot until the test reads.
     rb::Recording long_name = hand_made_recording(hand_made(std::string(150000, 'n')));
 
+    rb::Recording cut_short = hand_made_recording(pad);
+    cut_short.window_ms = INPUT_REPORT_MAX_WINDOW_MS;
+    cut_short.unfinished = true;
     rb::Recording endless = hand_made_recording(pad);
     endless.window_ms = 4294967295;
-    endless.unfinished = true;
     rb::Recording longest = hand_made_recording(pad);
     longest.window_ms = INPUT_REPORT_MAX_WINDOW_MS;
 
@@ -587,7 +589,10 @@ std::vector<HandMade> hand_made_cases()
          "b.jsonl: 2 replayed events came after its 1300 ms window: its end snapshot holds "
          "their values, its events do not\n",
          std::vector<Event>{}, Alongside::slow_out},
-        {"a window longer than OUT's can be, stopped by SIGTERM", rb::text_of(endless), 2,
+        {"a window the recorder never writes", rb::text_of(endless), 1,
+         "Cannot replay a.jsonl: invalid report, line 1: a window of 4294967295 ms, outside 100 "
+         "to 30000\n"},
+        {"an unfinished report, stopped by SIGTERM", rb::text_of(cut_short), 2,
          "a.jsonl: unfinished report, replayed as far as it goes: no complete line: the "
          "recording was not finished\n" +
              stopped,

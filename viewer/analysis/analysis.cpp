@@ -3,6 +3,9 @@
 #include "report_format.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <unordered_map>
 
 namespace input_report {
 namespace {
@@ -13,29 +16,31 @@ constexpr std::size_t motion_min_gaps = 5;
 // The device's events that change a control. SDL reports each axis's value
 // once after the start snapshot opens the joystick; such an event repeats
 // the snapshot and is not input.
-std::vector<const Event *> changes(const std::vector<Event> &events, const DeviceUse &use)
+// A control's value in the start snapshot, when it is listed there.
+std::optional<int> at_start(const DeviceUse &use, const Event &event)
+{
+    if (!use.listed_at_start()) {
+        return std::nullopt;
+    }
+    const std::vector<int> &values = event.control == Control::axis  ? use.device.axis_values
+                                     : event.control == Control::hat ? use.device.hat_values
+                                                                     : use.device.button_values;
+    return event.index < values.size() ? std::optional(values[event.index]) : std::nullopt;
+}
+
+// The events of one device that changed a control. Only controls with events
+// are remembered, so a device with many controls costs no more.
+std::vector<const Event *> changes(const std::vector<const Event *> &events, const DeviceUse &use)
 {
     std::map<std::pair<Control, std::uint32_t>, int> current;
-    const auto remember = [&current](Control control, const std::vector<int> &values) {
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            current[{control, static_cast<std::uint32_t>(i)}] = values[i];
-        }
-    };
-    if (use.listed_at_start()) {
-        remember(Control::axis, use.device.axis_values);
-        remember(Control::button, use.device.button_values);
-        remember(Control::hat, use.device.hat_values);
-    }
     std::vector<const Event *> changed;
-    for (const Event &event : events) {
-        if (event.instance != use.device.instance) {
-            continue;
+    for (const Event *event : events) {
+        const auto [known, first] = current.try_emplace({event->control, event->index}, 0);
+        const std::optional<int> before = first ? at_start(use, *event) : known->second;
+        if (before != event->value) {
+            changed.push_back(event);
         }
-        const auto known = current.find({event.control, event.index});
-        if (known == current.end() || known->second != event.value) {
-            changed.push_back(&event);
-        }
-        current[{event.control, event.index}] = event.value;
+        known->second = event->value;
     }
     return changed;
 }
@@ -257,16 +262,25 @@ const Assignments *latest_assignments(const Report &report)
 Analysis analyse(const Report &report)
 {
     Analysis analysis;
-    const auto find = [&analysis](std::uint32_t instance) {
-        return std::find_if(
-            analysis.devices.begin(), analysis.devices.end(),
-            [instance](const DeviceUse &use) { return use.device.instance == instance; });
+    // Where each instance is in `analysis.devices`, and its events, so that
+    // the time taken grows with the report, not with its devices squared.
+    std::unordered_map<std::uint32_t, std::size_t> listed;
+    std::unordered_map<std::uint32_t, std::vector<const Event *>> events_of;
+    const auto find = [&analysis, &listed](std::uint32_t instance) {
+        const auto at = listed.find(instance);
+        return at == listed.end()
+                   ? analysis.devices.end()
+                   : analysis.devices.begin() + static_cast<std::ptrdiff_t>(at->second);
+    };
+    const auto add = [&analysis, &listed](DeviceUse use) {
+        listed.emplace(use.device.instance, analysis.devices.size());
+        analysis.devices.push_back(std::move(use));
     };
     for (const Device &device : report.start_devices) {
         DeviceUse use;
         use.device = device;
         use.presence = Presence::start_only;
-        analysis.devices.push_back(std::move(use));
+        add(std::move(use));
     }
     for (const Device &device : report.end_devices) {
         const auto same = find(device.instance);
@@ -278,15 +292,16 @@ Analysis analyse(const Report &report)
             use.device = device;
             use.at_end = device;
             use.presence = Presence::end_only;
-            analysis.devices.push_back(std::move(use));
+            add(std::move(use));
         }
     }
     for (const Event &event : report.events) {
+        events_of[event.instance].push_back(&event);
         if (find(event.instance) == analysis.devices.end()) {
             DeviceUse use;
             use.device.instance = event.instance;
             use.presence = Presence::events_only;
-            analysis.devices.push_back(std::move(use));
+            add(std::move(use));
         }
     }
     for (DeviceUse &use : analysis.devices) {
@@ -294,7 +309,7 @@ Analysis analyse(const Report &report)
         if (use.device.mapped) {
             use.bindings = gamepad_bindings(use.device.mapping);
         }
-        use.events = changes(report.events, use);
+        use.events = changes(events_of[use.device.instance], use);
         count_buttons(use);
         count_axes_and_hats(use);
         measure_update_rate(use);

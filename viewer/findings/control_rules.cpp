@@ -191,11 +191,17 @@ void bouncing_button(const Report & /*report*/, const Analysis &analysis, Found 
 void mirrored_input(const Report & /*report*/, const Analysis &analysis, Found &found)
 {
     std::vector<std::vector<std::uint32_t>> presses(analysis.devices.size());
+    // Only devices with enough presses are compared, pair by pair: the event
+    // limit keeps them few however many devices a report lists.
+    std::vector<std::size_t> pressed;
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         for (const Event *event : analysis.devices[d].events) {
             if (event->control == Control::button && event->value) {
                 presses[d].push_back(event->elapsed_ms);
             }
+        }
+        if (presses[d].size() >= mirror_min_presses) {
+            pressed.push_back(d);
         }
     }
     const auto matched = [](const std::vector<std::uint32_t> &of,
@@ -208,11 +214,10 @@ void mirrored_input(const Report & /*report*/, const Analysis &analysis, Found &
         }
         return count;
     };
-    for (std::size_t a = 0; a < presses.size(); ++a) {
-        for (std::size_t b = a + 1; b < presses.size(); ++b) {
-            if (presses[a].size() < mirror_min_presses || presses[b].size() < mirror_min_presses) {
-                continue;
-            }
+    for (std::size_t first = 0; first < pressed.size(); ++first) {
+        for (std::size_t second = first + 1; second < pressed.size(); ++second) {
+            const std::size_t a = pressed[first];
+            const std::size_t b = pressed[second];
             const std::size_t a_in_b = matched(presses[a], presses[b]);
             const std::size_t b_in_a = matched(presses[b], presses[a]);
             const auto share = [](std::size_t part, std::size_t whole) {
