@@ -272,16 +272,16 @@ TEST(Analysis, SummaryWording)
     }
 }
 
-#ifdef README_PATH
-// The README's table of findings gives each rule as the viewer applies it.
-TEST(Analysis, EachRuleAsTheReadmeGivesIt)
+#ifdef FINDINGS_DOC_PATH
+// The support page's table of findings gives each rule as the viewer applies it.
+TEST(Analysis, EachRuleAsTheSupportPageGivesIt)
 {
-    std::ifstream in(README_PATH, std::ios::binary);
-    const std::string readme{std::istreambuf_iterator<char>(in), {}};
+    std::ifstream in(FINDINGS_DOC_PATH, std::ios::binary);
+    const std::string page{std::istreambuf_iterator<char>(in), {}};
     for (int k = 0; k <= static_cast<int>(FindingKind::known_from_events); ++k) {
         const auto kind = static_cast<FindingKind>(k);
         const std::string row = std::string(" | ") + input_report::finding_rule(kind) + " |\n";
-        EXPECT_NE(readme.find(row), std::string::npos)
+        EXPECT_NE(page.find(row), std::string::npos)
             << input_report::finding_code(kind) << ": no row ending in \"" << row << "\"";
     }
 }

@@ -58,7 +58,7 @@ struct Finding {
 const char *finding_code(FindingKind kind);
 // "problem", "warning" or "note".
 const char *finding_severity(FindingKind kind);
-// When it is in words, as the README's table of findings gives it.
+// When it is in words, as the table of findings in docs/support.md gives it.
 const char *finding_rule(FindingKind kind);
 // Whether it is about the launcher's players rather than one device.
 bool about_players(FindingKind kind);

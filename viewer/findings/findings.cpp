@@ -19,7 +19,7 @@ struct Row {
     bool about_players; // rather than one device
     const char *code;   // stable: programs that read the JSON document match it
     rules::Rule rule;
-    const char *when; // the rule in words, as the README's table gives it
+    const char *when; // the rule in words, as the support page's table gives it (docs/support.md)
 };
 
 constexpr Row rows[] = {
