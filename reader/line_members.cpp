@@ -72,9 +72,9 @@ json parse_object(const std::string &bytes)
             open.emplace_back();
         } else if (event == json::parse_event_t::object_end) {
             open.pop_back();
-        } else if (event == json::parse_event_t::key && !open.back().insert(parsed).second &&
-                   twice.empty()) {
-            twice = parsed;
+        } else if (event == json::parse_event_t::key &&
+                   !open.back().insert(parsed.get<std::string>()).second && twice.empty()) {
+            twice = parsed.get<std::string>();
         }
         return true;
     };

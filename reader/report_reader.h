@@ -63,7 +63,7 @@ struct Event {
 // What a report holds, as far as it was read. Texts that were not UTF-8 in
 // the file hold U+FFFD for each byte that was not.
 struct Report {
-    std::uint32_t duration_ms = 0;
+    std::uint32_t duration_ms = 0; // 0 when the header could not be read
     std::string config_path;
     std::string keybinds_path;
     std::vector<Device> start_devices;

@@ -456,6 +456,9 @@ struct HandMade {
     Alongside alongside = Alongside::nothing;
     std::string in = "a.jsonl";
     std::string out = "b.jsonl";
+    // Button 0 of OUT's first device in its end snapshot, where the replay
+    // sets it with no event.
+    std::optional<int> held_at_end = std::nullopt;
 };
 
 namespace rb = report_builder;
@@ -557,7 +560,7 @@ std::vector<HandMade> hand_made_cases()
          "a.jsonl: not replayed: 1 event of a device neither snapshot lists; not replayed: 1 "
          "event repeating a control's value, which SDL sends no event for; set as the window "
          "ends: 1 value of the end snapshot that no recorded event leads to\n",
-         press_and_release},
+         press_and_release, Alongside::nothing, "a.jsonl", "b.jsonl", 1},
         {"a control its device does not have", rb::text_of(uncounted), 0,
          "a.jsonl: not replayed: 1 event of a control its device does not have\n",
          press_and_release},
@@ -715,6 +718,9 @@ TEST_P(HandMadeReport, SaysWhatItCannotReplay)
             event.instance = 0;
         }
         EXPECT_EQ(events, *report.replayed);
+    }
+    if (report.held_at_end) {
+        EXPECT_EQ(snapshots(b).end.at(0)["button_values"].at(0), *report.held_at_end);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "text.h"
+#include "visible_text.h"
 
 #include <cstdio>
 
@@ -6,23 +7,7 @@ namespace input_report {
 
 std::string visible(const std::string &text)
 {
-    std::string shown;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0U;
-        char escape[8];
-        if (byte < 0x20 || byte == 0x7F) {
-            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-            shown += escape;
-        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
-            std::snprintf(escape, sizeof escape, "\\u%04x", next);
-            shown += escape;
-            ++i;
-        } else {
-            shown += text[i];
-        }
-    }
-    return shown;
+    return visible_text(text);
 }
 
 std::string hex(std::uint32_t value, int digits)
