@@ -78,7 +78,7 @@ json parse_object(const std::string &bytes)
         }
         return true;
     };
-    const json parsed = json::parse(as_utf8(bytes), check, false);
+    json parsed = json::parse(as_utf8(bytes), check, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         throw Problem{"not a JSON object"};
     }
