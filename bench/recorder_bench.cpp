@@ -109,21 +109,27 @@ void push_while_recording(benchmark::State &state)
     push_event(state, Watching::recording);
 }
 
+// A virtual gamepad of 6 axes and 15 buttons.
+SDL_JoystickID attach_gamepad(Uint16 product, Uint16 hats)
+{
+    SDL_VirtualJoystickDesc desc;
+    SDL_INIT_INTERFACE(&desc);
+    desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+    desc.naxes = 6;
+    desc.nbuttons = 15;
+    desc.nhats = hats;
+    desc.vendor_id = 0x045e;
+    desc.product_id = product;
+    desc.name = "Benchmark Gamepad";
+    return SDL_AttachVirtualJoystick(&desc);
+}
+
 // 64 gamepads of 6 axes, 15 buttons and a hat, attached for the snapshots.
 struct Gamepads {
     Gamepads()
     {
         for (int i = 0; i < 64; ++i) {
-            SDL_VirtualJoystickDesc desc;
-            SDL_INIT_INTERFACE(&desc);
-            desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-            desc.naxes = 6;
-            desc.nbuttons = 15;
-            desc.nhats = 1;
-            desc.vendor_id = 0x045e;
-            desc.product_id = static_cast<Uint16>(0x0200 + i);
-            desc.name = "Benchmark Gamepad";
-            ids[i] = SDL_AttachVirtualJoystick(&desc);
+            ids[i] = attach_gamepad(static_cast<Uint16>(0x0200 + i), 1);
         }
     }
     ~Gamepads()
@@ -211,15 +217,7 @@ void loop_pass(benchmark::State &state, bool display)
 {
     SDL_JoystickID ids[loop_gamepads];
     for (SDL_JoystickID &id : ids) {
-        SDL_VirtualJoystickDesc desc;
-        SDL_INIT_INTERFACE(&desc);
-        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-        desc.naxes = 6;
-        desc.nbuttons = 15;
-        desc.vendor_id = 0x045e;
-        desc.product_id = 0x028e;
-        desc.name = "Benchmark Gamepad";
-        id = SDL_AttachVirtualJoystick(&desc);
+        id = attach_gamepad(0x028e, 0);
     }
     for (auto _ : state) {
         state.PauseTiming();
