@@ -277,6 +277,9 @@ TEST_F(Recording, EventsRacingTheFinish)
                 down ? SDL_EVENT_JOYSTICK_BUTTON_DOWN : SDL_EVENT_JOYSTICK_BUTTON_UP, 9, 1, down);
             SDL_PushEvent(&event);
         }
+        // A full queue sets SDL's error, which lives in this thread's
+        // storage; SDL frees it only for threads it started itself.
+        SDL_CleanupTLS();
     });
     for (int round = 0; round < 40; ++round) {
         const std::string path = report_path(std::to_string(round));
@@ -380,6 +383,7 @@ TEST_F(Recording, EventsRacingTheStart)
             SDL_SetJoystickVirtualButton(pad, 0, down);
             SDL_UpdateJoysticks();
         }
+        SDL_CleanupTLS();
     });
     const int rounds = 5;
     for (int round = 0; round < rounds; ++round) {
