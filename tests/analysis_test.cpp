@@ -48,6 +48,53 @@ std::vector<Input> limit_inputs()
     return inputs;
 }
 
+// Axis `axis` of instance 1 moved `count` times, `every` ms apart from
+// `from`, by `step` each time from `start`.
+std::vector<Input> sweep(unsigned axis, unsigned from, unsigned every, int count, int start,
+                         int step)
+{
+    std::vector<Input> inputs;
+    for (int i = 0; i < count; ++i) {
+        inputs.push_back({from + i * every, "axis", 1, axis, start + i * step});
+    }
+    return inputs;
+}
+
+// An axis of instance 1 changing back and forth near `centre`, `count`
+// times 8 ms apart from `from`, as a worn potentiometer does.
+std::vector<Input> jitter(unsigned axis, unsigned from, int count, int centre = 0)
+{
+    std::vector<Input> inputs;
+    for (int i = 0; i < count; ++i) {
+        inputs.push_back({from + i * 8U, "axis", 1, axis,
+                          centre + (i % 2 ? 600 + (i % 4) * 50 : -500 - (i % 3) * 100)});
+    }
+    return inputs;
+}
+
+// The event limit used mostly by one axis, then a button, a hat and another
+// button.
+std::vector<Input> limit_used_by_a_few()
+{
+    std::vector<Input> inputs;
+    for (unsigned i = 0; i < 3900; ++i) {
+        inputs.push_back({i * 1600 / 3900, "axis", 1, 3, -32000 + static_cast<int>(i) * 16});
+    }
+    for (unsigned i = 0; i < 75; ++i) {
+        inputs.push_back({i * 20, "button", 1, 0, 1});
+        inputs.push_back({i * 20 + 10, "button", 1, 0, 0});
+    }
+    for (unsigned i = 0; i < 20; ++i) {
+        inputs.push_back({i * 50, "hat", 1, 0, 1});
+        inputs.push_back({i * 50 + 25, "hat", 1, 0, 0});
+    }
+    for (unsigned i = 0; i < 3; ++i) {
+        inputs.push_back({1000 + i * 100, "button", 1, 1, 1});
+        inputs.push_back({1050 + i * 100, "button", 1, 1, 0});
+    }
+    return merged(inputs, {});
+}
+
 struct Case {
     const char *name;
     Recording recording;
@@ -60,7 +107,9 @@ const std::vector<FindingKind> false_alarms = {
     FindingKind::stick_drift,    FindingKind::trigger_not_returning,
     FindingKind::stuck_button,   FindingKind::bouncing_button,
     FindingKind::no_input,       FindingKind::disconnected,
-    FindingKind::connected_late, FindingKind::shared_guid};
+    FindingKind::connected_late, FindingKind::shared_guid,
+    FindingKind::dropout,        FindingKind::slow_updates,
+    FindingKind::noisy_axis};
 
 TEST(Analysis, FindingsAndFalseAlarms)
 {
@@ -118,6 +167,79 @@ TEST(Analysis, FindingsAndFalseAlarms)
           {pad, with(hidapi_sony, 2)}},
          {},
          {FindingKind::mirrored_input}},
+        {"a pad that falls silent while its stick moves and comes back with a jump",
+         {{pad},
+          merged(sweep(0, 1000, 8, 20, -10000, 1000), sweep(0, 2552, 8, 10, -20000, 500)),
+          {pad}},
+         {{FindingKind::dropout, "sent nothing for 1.4 s from 1.2 s while its axis 0 (leftx) was "
+                                 "moving, and came back with it at -20000 from 9000: a jump no "
+                                 "hand makes between two updates 8 ms apart"}},
+         {FindingKind::slow_updates, FindingKind::noisy_axis, FindingKind::stick_drift}},
+        {"a player who stops: the stick settles and moves on, is let go and moved, is held at its "
+         "end, is held still and let go",
+         {{pad},
+          merged(
+              merged(sweep(0, 1000, 8, 20, -10000, 1000), sweep(0, 2552, 8, 10, 9500, 500)),
+              merged(merged(sweep(0, 2632, 8, 10, 13500, -1500), sweep(0, 4112, 8, 10, 25000, 800)),
+                     merged(sweep(0, 5300, 8, 6, 20000, -500), {{5700, "axis", 1, 0, 0}}))),
+          {pad}},
+         {},
+         false_alarms},
+        {"a pad that updates every 25 ms while its stick moves",
+         {{pad}, sweep(0, 1000, 25, 20, -20000, 2000), {pad}},
+         {{FindingKind::slow_updates, "updated only every 25 ms while its sticks or triggers moved "
+                                      "(the median; they moved 2000 between two updates): the game "
+                                      "gets the player's input up to 25 ms late"}},
+         {FindingKind::dropout}},
+        {"a coarse stick moved slowly changes seldom, and is not slow",
+         {{pad}, sweep(0, 1000, 25, 20, -2560, 256), {pad}},
+         {},
+         false_alarms},
+        {"every pad at the same slow gap: the recording program may read them so",
+         {{pad, with(pad, 2)},
+          merged(sweep(0, 1000, 33, 20, -20000, 2000), {{1010, "axis", 2, 0, 1000},
+                                                        {1043, "axis", 2, 0, 4000},
+                                                        {1076, "axis", 2, 0, 7000},
+                                                        {1109, "axis", 2, 0, 10000},
+                                                        {1142, "axis", 2, 0, 13000},
+                                                        {1175, "axis", 2, 0, 16000}}),
+          {pad, with(pad, 2)}},
+         {{FindingKind::slow_updates, "(instance 2) updated only every 33 ms"},
+          {FindingKind::slow_updates, "But every device here shows the same gap: the recording "
+                                      "program may be what reads the devices that slowly"}},
+         {}},
+        {"a launcher's report of a slow pad: the launcher may read it so",
+         {{pad},
+          sweep(0, 1000, 25, 20, -20000, 2000),
+          {pad},
+          0,
+          assignments("begin", {1}),
+          assignments("end", {1})},
+         {{FindingKind::slow_updates, "But this report comes from a launcher"}},
+         {}},
+        {"a worn stick changing back and forth at rest",
+         {{pad}, jitter(3, 500, 80), {pad}},
+         {{FindingKind::noisy_axis,
+           "axis 3 (rightx) kept changing between -700 and 750 while "
+           "nothing else on it moved: 80 changes back and forth inside its "
+           "dead zone of 8689"}},
+         {FindingKind::stick_drift}},
+        {"a stick swept through its centre, a trigger pulled, a stick resting that changes a few "
+         "times, jitter while buttons are pressed",
+         {{pad},
+          merged(merged(sweep(0, 100, 4, 240, -30000, 250), sweep(0, 1060, 4, 240, 30000, -250)),
+                 merged(merged(jitter(5, 2500, 60, -31000), jitter(3, 3500, 5)),
+                        merged(jitter(3, 4000, 80), presses(1, 0, 12, 4000, 60, 30)))),
+          {pad}},
+         {},
+         false_alarms},
+        {"the event limit used mostly by one axis",
+         {{pad}, limit_used_by_a_few(), {pad}, 10},
+         {{FindingKind::event_limit,
+           "The events came most from axis 3 (rightx) of \"Pad\" (instance 1): 3900 (95 %); button "
+           "0 (a) of \"Pad\" (instance 1): 150 (3 %); hat 0 (dpdown/dpleft/dpright/dpup) of "
+           "\"Pad\" (instance 1): 40 (under 1 %)."}},
+         {}},
         {"a pad that drops out and comes back",
          {{pad},
           merged(presses(1, 0, 1, 100, 0, 50), presses(7, 0, 1, 3000, 0, 50)),
@@ -273,7 +395,8 @@ TEST(Analysis, SummaryWording)
 }
 
 #ifdef FINDINGS_DOC_PATH
-// The support page's table of findings gives each rule as the viewer applies it.
+// The support page's table of findings gives each rule as the viewer applies
+// it, and its --json codes name each kind.
 TEST(Analysis, EachRuleAsTheSupportPageGivesIt)
 {
     std::ifstream in(FINDINGS_DOC_PATH, std::ios::binary);
@@ -283,6 +406,8 @@ TEST(Analysis, EachRuleAsTheSupportPageGivesIt)
         const std::string row = std::string(" | ") + input_report::finding_rule(kind) + " |\n";
         EXPECT_NE(page.find(row), std::string::npos)
             << input_report::finding_code(kind) << ": no row ending in \"" << row << "\"";
+        const std::string code = std::string("`") + input_report::finding_code(kind) + "`";
+        EXPECT_NE(page.find(code), std::string::npos) << code << " is not in the --json codes";
     }
 }
 #endif

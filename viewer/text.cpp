@@ -17,6 +17,15 @@ std::string hex(std::uint32_t value, int digits)
     return text;
 }
 
+std::string duration(std::uint32_t ms)
+{
+    if (ms < 1000) {
+        return std::to_string(ms) + " ms";
+    }
+    const std::uint32_t tenths = (ms + 50) / 100;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
+}
+
 std::string counted(int count, const char *one, const char *many)
 {
     return count < 0 ? std::string("SDL could not count its ") + many : plural(count, one, many);

@@ -21,6 +21,10 @@ template <typename Count> std::string plural(Count count, const char *one, const
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// "250 ms", "1.4 s": a time for a reader, to a tenth of a second from a
+// second up.
+std::string duration(std::uint32_t ms);
+
 // "4 axes", or what SDL's error result for a count means.
 std::string counted(int count, const char *one, const char *many);
 

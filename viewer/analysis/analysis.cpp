@@ -1,8 +1,10 @@
 #include "analysis.h"
+#include "motion.h"
 
 #include "report_format.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -10,9 +12,6 @@
 namespace input_report {
 namespace {
 
-// Updates further apart than this are not one continuous motion.
-constexpr std::uint32_t motion_gap_ms = 100;
-constexpr std::size_t motion_min_gaps = 5;
 // The device's events that change a control. SDL reports each axis's value
 // once after the start snapshot opens the joystick; such an event repeats
 // the snapshot and is not input.
@@ -101,19 +100,34 @@ void count_axes_and_hats(DeviceUse &use)
     std::erase_if(use.axes, [&moved](const auto &axis) { return !moved[axis.first]; });
 }
 
+template <typename Number> Number median(std::vector<Number> values)
+{
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 // Measured over spans of continuous motion only: the gaps of a device at
-// rest say nothing about how often it reports.
+// rest say nothing about how often it reports. The steps tell a device that
+// reports seldom from a hand that moves slowly.
 void measure_update_rate(DeviceUse &use)
 {
     std::vector<std::uint32_t> gaps;
+    std::vector<int> steps;
+    std::map<int, int> value; // each moving axis's last value
     std::optional<std::uint32_t> last;
     for (const Event *event : use.events) {
-        if (event->control != Control::axis || !use.axes.contains(static_cast<int>(event->index))) {
+        const int index = static_cast<int>(event->index);
+        if (event->control != Control::axis || !use.axes.contains(index)) {
             continue;
         }
+        const auto [previous, first] =
+            value.try_emplace(index, at_start(use, *event).value_or(event->value));
         if (last && event->elapsed_ms != *last && event->elapsed_ms - *last <= motion_gap_ms) {
             gaps.push_back(event->elapsed_ms - *last);
+            steps.push_back(std::abs(event->value - previous->second));
         }
+        previous->second = event->value;
         last = event->elapsed_ms;
     }
     if (gaps.size() < motion_min_gaps) {
@@ -123,9 +137,8 @@ void measure_update_rate(DeviceUse &use)
     for (std::uint32_t gap : gaps) {
         rate.motion_ms += gap;
     }
-    const auto middle = gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2);
-    std::nth_element(gaps.begin(), middle, gaps.end());
-    rate.median_gap_ms = gaps[gaps.size() / 2];
+    rate.median_gap_ms = median(gaps);
+    rate.median_step = median(steps);
     use.update_rate = rate;
 }
 
@@ -313,6 +326,8 @@ Analysis analyse(const Report &report)
         count_buttons(use);
         count_axes_and_hats(use);
         measure_update_rate(use);
+        find_dropouts(use);
+        count_resting_changes(use);
     }
     pair_reconnected(report, analysis.devices);
     analysis.event_limit_ms = event_limit_ms(report);

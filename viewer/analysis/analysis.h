@@ -40,10 +40,35 @@ struct AxisUse {
     int max = 0;
 };
 
+// Axis updates further apart than this are not one continuous motion, and
+// the update rate is measured over at least this many gaps of it.
+constexpr std::uint32_t motion_gap_ms = 100;
+constexpr std::size_t motion_min_gaps = 5;
+
 // Time between a device's updates while its sticks or triggers moved.
 struct UpdateRate {
     std::uint32_t median_gap_ms = 0;
     std::uint32_t motion_ms = 0; // how long the motion it was measured over lasted
+    int median_step = 0;         // how far the axis that updated moved since its last update
+};
+
+// A device that sent nothing while its axes moved, and came back with one
+// of them far from where it was: a jump no hand makes between two updates.
+struct Dropout {
+    std::uint32_t from_ms = 0;  // its last event before the silence
+    std::uint32_t until_ms = 0; // its first event after it
+    int axis = 0;               // the axis that jumped
+    int before = 0;
+    int after = 0;
+};
+
+// An axis's changes inside its rest zone while no other control of its
+// device changed: a worn potentiometer, or a thumb resting on the stick.
+struct RestingChanges {
+    int min = 0;
+    int max = 0;
+    int events = 0;
+    int reversals = 0; // changes of direction from one of them to the next
 };
 
 struct DeviceUse {
@@ -60,6 +85,8 @@ struct DeviceUse {
     std::map<int, AxisUse> axes;                // triggers that only rested are left out
     std::map<int, std::set<int>> hat_positions; // every position but centred
     std::optional<UpdateRate> update_rate;
+    std::vector<Dropout> dropouts;
+    std::map<int, RestingChanges> resting_changes; // by axis; sticks and other axes, no triggers
     // A pad that drops out and comes back gets a new instance: on the first
     // device the one it came back as, on that one the first.
     std::optional<std::size_t> came_back_as;

@@ -1,7 +1,8 @@
 // The findings about a device's controls: buttons that stick or bounce,
-// triggers and sticks that do not come back to rest, presses repeated by a
-// second device.
+// triggers and sticks that do not come back to rest or change on their own,
+// presses repeated by a second device.
 
+#include "analysis/axis_rest.h"
 #include "rules.h"
 #include "text.h"
 
@@ -11,10 +12,6 @@
 namespace input_report::rules {
 namespace {
 
-// XInput's recommended dead zones: a stick resting beyond them is not at
-// rest.
-constexpr int left_stick_dead_zone = 7849;
-constexpr int right_stick_dead_zone = 8689;
 // A trigger pulled this far, in percent, at rest does not return.
 constexpr int trigger_rest_limit = 10;
 // A button bouncing this often is a worn switch, not one slip.
@@ -23,30 +20,18 @@ constexpr int bounces_for_finding = 2;
 constexpr std::uint32_t mirror_ms = 15;
 constexpr int mirror_min_presses = 5;
 constexpr double mirror_share = 0.8;
+// An axis at rest that changes this often, back and forth, over a band wider
+// than the jitter SDL lets pass before an axis first moves, is worn: a hand
+// resting on a stick moves it a few times, a sweep through the centre goes
+// one way.
+constexpr int noise_min_changes = 50;
+constexpr int noise_min_band = 32767 / 80;
+constexpr int noise_changes_per_reversal = 3;
 
 // How far a trigger is pulled, in percent.
 int pulled(const SDL_GamepadBinding &binding, int value)
 {
     return trigger_pull(binding, value, 100);
-}
-
-// The dead zone of a stick axis read over its whole range; nothing for other
-// axes.
-std::optional<int> stick_dead_zone(const SDL_GamepadBinding *binding)
-{
-    if (!binding || std::abs(binding->input.axis.axis_min) < 32767) {
-        return std::nullopt;
-    }
-    switch (binding->output.axis.axis) {
-    case SDL_GAMEPAD_AXIS_LEFTX:
-    case SDL_GAMEPAD_AXIS_LEFTY:
-        return left_stick_dead_zone;
-    case SDL_GAMEPAD_AXIS_RIGHTX:
-    case SDL_GAMEPAD_AXIS_RIGHTY:
-        return right_stick_dead_zone;
-    default:
-        return std::nullopt;
-    }
 }
 
 // An axis's values over the window: at the start, at each event, at the end.
@@ -234,6 +219,30 @@ void mirrored_input(const Report & /*report*/, const Analysis &analysis, Found &
                                  "them: have the remapping program hide the physical controller, "
                                  "or turn its virtual controller off.");
             }
+        }
+    }
+}
+
+void noisy_axis(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        for (const auto &[a, changes] : use.resting_changes) {
+            if (changes.events < noise_min_changes || changes.max - changes.min <= noise_min_band ||
+                changes.reversals * noise_changes_per_reversal < changes.events) {
+                continue;
+            }
+            found.add(d,
+                      device_named(analysis, d) + ": " + control_label(use, Control::axis, a) +
+                          " kept changing between " + std::to_string(changes.min) + " and " +
+                          std::to_string(changes.max) + " while nothing else on it moved: " +
+                          plural(changes.events, "change", "changes") +
+                          " back and forth inside its dead zone of " +
+                          std::to_string(rest_zone(axis_binding(use.bindings, a))) +
+                          ". A worn stick: a game's dead zone hides it, but it fills the "
+                          "recording with events, and a game with a smaller dead zone sees the "
+                          "stick move.",
+                      ControlRef{Control::axis, a});
         }
     }
 }

@@ -1,6 +1,6 @@
 // The findings about the devices themselves: none there, input cut off,
-// devices that came, went or came back, sent nothing, or are not who a
-// launcher takes them for.
+// devices that came, went, came back or fell silent, sent nothing or
+// updated slowly, or are not who a launcher takes them for.
 
 #include "rules.h"
 #include "text.h"
@@ -8,17 +8,58 @@
 #include "report_format.h"
 #include "sdl/usb_ids.h"
 
+#include <algorithm>
+#include <limits>
 #include <map>
+#include <tuple>
 
 namespace input_report::rules {
 namespace {
 
 // Devices named in one finding before "and N more".
 constexpr std::size_t devices_named = 8;
+// Controls named as the ones that used the event limit.
+constexpr std::size_t limit_users_named = 3;
+// Updates this far apart while moving are slow: SDL's HIDAPI drivers read
+// wired pads every 1 to 8 ms and Bluetooth ones every 8 to 16 ms.
+constexpr std::uint32_t slow_gap_ms = 20;
+// Axes moving this far between two updates, four steps of an 8-bit stick,
+// moved fast enough for a device that reports often to report in between.
+constexpr int slow_min_step = 1024;
+// Every device this close in its gap is one program's loop reading them all.
+constexpr std::uint32_t same_gap_ms = 2;
 
 bool came_and_went(const DeviceUse &use)
 {
     return use.came_back_as || use.came_back_from;
+}
+
+// "axis 0 (leftx) of "Pad" (instance 1): 3900 (95 %); ...": the controls
+// that sent the most events.
+std::string limit_users(const Report &report, const Analysis &analysis)
+{
+    std::map<std::uint32_t, const DeviceUse *> by_instance;
+    for (const DeviceUse &use : analysis.devices) {
+        by_instance.try_emplace(use.device.instance, &use);
+    }
+    std::map<std::tuple<std::uint32_t, Control, std::uint32_t>, std::size_t> counts;
+    for (const Event &event : report.events) {
+        ++counts[{event.instance, event.control, event.index}];
+    }
+    std::vector<std::pair<std::tuple<std::uint32_t, Control, std::uint32_t>, std::size_t>> ranked(
+        counts.begin(), counts.end());
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto &a, const auto &b) { return a.second > b.second; });
+    std::string text;
+    for (std::size_t i = 0; i < std::min(ranked.size(), limit_users_named); ++i) {
+        const auto &[instance, control, index] = ranked[i].first;
+        const DeviceUse &use = *by_instance.at(instance);
+        const std::size_t share = ranked[i].second * 100 / report.events.size();
+        text += (i ? "; " : "") + control_label(use, control, static_cast<int>(index)) + " of " +
+                device_label(use) + ": " + std::to_string(ranked[i].second) + " (" +
+                (share ? std::to_string(share) + " %" : "under 1 %") + ")";
+    }
+    return text;
 }
 
 } // namespace
@@ -58,7 +99,9 @@ void event_limit(const Report &report, const Analysis &analysis, Found &found)
                                        std::to_string(at) + " ms may be missing.";
     found.add(std::nullopt, "The event limit of " + std::to_string(INPUT_REPORT_MAX_EVENTS) +
                                 " was reached " + std::to_string(at) + " ms into the " +
-                                std::to_string(report.duration_ms) + " ms window: " + lost);
+                                std::to_string(report.duration_ms) + " ms window: " + lost +
+                                " The events came most from " + limit_users(report, analysis) +
+                                ".");
 }
 
 void disconnected(const Report &report, const Analysis &analysis, Found &found)
@@ -93,6 +136,67 @@ void reconnected(const Report & /*report*/, const Analysis &analysis, Found &fou
         found.add(d, device_named(analysis, d) + when + " and came back as instance " +
                          std::to_string(second.device.instance) +
                          (second.events.empty() ? ", whose input was not recorded." : "."));
+    }
+}
+
+void dropout(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        for (const Dropout &silence : use.dropouts) {
+            const std::string axis = control_label(use, Control::axis, silence.axis);
+            found.add(d, device_named(analysis, d) + " sent nothing for " +
+                             duration(silence.until_ms - silence.from_ms) + " from " +
+                             duration(silence.from_ms) + " while its " + axis +
+                             " was moving, and came back with it at " +
+                             std::to_string(silence.after) + " from " +
+                             std::to_string(silence.before) +
+                             ": a jump no hand makes between two updates " +
+                             std::to_string(use.update_rate->median_gap_ms) +
+                             " ms apart. A wireless dropout: the player's input was lost for that "
+                             "time; a cable, or the pad nearer its receiver, helps.");
+        }
+    }
+}
+
+void slow_updates(const Report &report, const Analysis &analysis, Found &found)
+{
+    std::size_t measured = 0;
+    std::uint32_t fastest = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t slowest = 0;
+    for (const DeviceUse &use : analysis.devices) {
+        if (use.update_rate) {
+            ++measured;
+            fastest = std::min(fastest, use.update_rate->median_gap_ms);
+            slowest = std::max(slowest, use.update_rate->median_gap_ms);
+        }
+    }
+    const bool one_loop = measured > 1 && slowest - fastest <= same_gap_ms;
+    const bool launcher =
+        !report.config_path.empty() || with_model(report.begin) || with_model(report.end);
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        if (!use.update_rate || use.update_rate->median_gap_ms < slow_gap_ms ||
+            use.update_rate->median_step < slow_min_step) {
+            continue;
+        }
+        const std::string gap = std::to_string(use.update_rate->median_gap_ms) + " ms";
+        std::string message =
+            device_named(analysis, d) + " updated only every " + gap +
+            " while its sticks or triggers moved (the median; they moved " +
+            std::to_string(use.update_rate->median_step) +
+            " between two updates): the game gets the player's input up to " + gap +
+            " late, and quick moves lose their detail. Pads report every 1 to 8 ms wired and 8 "
+            "to 16 ms over Bluetooth; a weak or crowded wireless link can slow them.";
+        if (one_loop || launcher) {
+            message += std::string(" But ") +
+                       (one_loop ? "every device here shows the same gap"
+                                 : "this report comes from a launcher") +
+                       ": the recording program may be what reads the devices that slowly. The "
+                       "console program reads them every few milliseconds: a recording made with "
+                       "it tells the two apart.";
+        }
+        found.add(d, message);
     }
 }
 

@@ -16,12 +16,15 @@ enum class FindingKind {
     event_limit,
     disconnected,
     reconnected,
+    dropout,
     stuck_button,
     trigger_not_returning,
     stick_drift,
     bouncing_button,
     mirrored_input,
     no_input,
+    slow_updates,
+    noisy_axis,
     system_driver,
     xinput_limit,
     unlisted_device,
@@ -38,6 +41,7 @@ enum class ControlFault {
     none,
     held,       // a stuck button, a trigger that does not return
     off_centre, // a drifting stick
+    noisy,      // an axis changing on its own at rest
 };
 
 // One raw control of a device: a button, an axis or a hat and its number.

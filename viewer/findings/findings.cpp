@@ -29,7 +29,8 @@ constexpr Row rows[] = {
      rules::event_limit,
      "the report holds 4096 events and dropped more (or stops there, unfinished): says when the "
      "limit was reached and that later input is missing; the page marks that point and draws "
-     "nothing after it"},
+     "nothing after it; names the three controls that sent the most events, with their counts "
+     "and shares"},
     {FindingKind::disconnected, Severity::problem, ControlFault::none, false, "disconnected",
      rules::disconnected, "a device listed at the start and not at the end"},
     {FindingKind::reconnected, Severity::problem, ControlFault::none, false, "reconnected",
@@ -37,6 +38,12 @@ constexpr Row rows[] = {
      "a device only at the start and one only at the end with the same GUID and name, the second's "
      "first event after the first's last: one finding, \"disconnected after X ms and came back as "
      "instance N\", and neither counts as disconnected, late or sharing a GUID"},
+    {FindingKind::dropout, Severity::problem, ControlFault::none, false, "dropout", rules::dropout,
+     "a device whose axes moved continuously (updates at most 100 ms apart, at least five) sends "
+     "nothing for at least 250 ms and 10 of its usual update gaps, and an axis that was mid-way "
+     "(out of its rest zone, more than 1024 short of its end) comes back out of its rest zone and "
+     "at least 16384 (a quarter of its range) from where it was: a wireless dropout; says when "
+     "and for how long; the page marks the silence on the timeline"},
     {FindingKind::stuck_button, Severity::problem, ControlFault::held, false, "stuck_button",
      rules::stuck_button,
      "a button held at both snapshots without a release between, or pressed once in the first half "
@@ -63,6 +70,19 @@ constexpr Row rows[] = {
     {FindingKind::no_input, Severity::warning, ControlFault::none, false, "no_input",
      rules::no_input,
      "a device listed at the start sent nothing (before the event limit, when it was reached)"},
+    {FindingKind::slow_updates, Severity::warning, ControlFault::none, false, "slow_updates",
+     rules::slow_updates,
+     "a device whose updates while its axes moved are a median 20 ms or more apart, its axes "
+     "moving a median 1024 or more from one update to the next (four steps of an 8-bit stick: not "
+     "a slow hand on a coarse stick): says the input lag; says the recording program may be the "
+     "cause when every device with a measured rate shows the same gap (within 2 ms) or the report "
+     "is a launcher's; the page marks the device's update rate"},
+    {FindingKind::noisy_axis, Severity::warning, ControlFault::noisy, false, "noisy_axis",
+     rules::noisy_axis,
+     "an axis other than a trigger that, with no other control of its device changing within 100 "
+     "ms, changed at least 50 times inside its rest zone, across a band wider than 409 (SDL's "
+     "allowance for jitter, 32767/80), reversing direction at least once in three changes: a worn "
+     "potentiometer; names the band and the count; the page marks the control noisy"},
     {FindingKind::system_driver, Severity::warning, ControlFault::none, false, "system_driver",
      rules::system_driver,
      "a Sony or Nintendo pad whose GUID names no SDL driver (DirectInput on Windows): another "

@@ -38,6 +38,8 @@ void no_joystick(const Report &report, const Analysis &analysis, Found &found);
 void event_limit(const Report &report, const Analysis &analysis, Found &found);
 void disconnected(const Report &report, const Analysis &analysis, Found &found);
 void reconnected(const Report &report, const Analysis &analysis, Found &found);
+void dropout(const Report &report, const Analysis &analysis, Found &found);
+void slow_updates(const Report &report, const Analysis &analysis, Found &found);
 void no_input(const Report &report, const Analysis &analysis, Found &found);
 void connected_late(const Report &report, const Analysis &analysis, Found &found);
 void known_from_events(const Report &report, const Analysis &analysis, Found &found);
@@ -48,6 +50,7 @@ void trigger_not_returning(const Report &report, const Analysis &analysis, Found
 void stick_drift(const Report &report, const Analysis &analysis, Found &found);
 void bouncing_button(const Report &report, const Analysis &analysis, Found &found);
 void mirrored_input(const Report &report, const Analysis &analysis, Found &found);
+void noisy_axis(const Report &report, const Analysis &analysis, Found &found);
 
 // Who the devices are.
 void system_driver(const Report &report, const Analysis &analysis, Found &found);

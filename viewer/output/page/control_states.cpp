@@ -32,6 +32,8 @@ const char *state_name(State state)
         return "untouched";
     case State::used:
         return "used";
+    case State::noisy:
+        return "noisy";
     case State::held:
         return "held";
     case State::drifting:
@@ -41,7 +43,8 @@ const char *state_name(State state)
 }
 
 // The state a finding gives one raw control: a stuck button or a
-// trigger that does not return is held, a stick off centre drifts.
+// trigger that does not return is held, a stick off centre drifts, an axis
+// changing on its own at rest is noisy.
 State ControlStates::flagged(Control control, int index) const
 {
     State state = State::absent;
@@ -54,6 +57,8 @@ State ControlStates::flagged(Control control, int index) const
             state = std::max(state, State::held);
         } else if (control_fault(finding.kind) == ControlFault::off_centre) {
             state = State::drifting;
+        } else if (control_fault(finding.kind) == ControlFault::noisy) {
+            state = std::max(state, State::noisy);
         }
     }
     return state;
@@ -86,7 +91,9 @@ Element ControlStates::raw_axis(int index) const
         element.detail = element.figure;
     }
     element.take(flagged(Control::axis, index));
-    if (element.state == State::drifting || element.state == State::held) {
+    if (element.state == State::noisy) {
+        element.detail = "changing on its own at rest, " + element.detail;
+    } else if (element.state == State::drifting || element.state == State::held) {
         element.detail =
             (element.state == State::held ? "pulled throughout" : "off centre throughout") +
             std::string(found == use.axes.end() ? "" : ", " + element.detail);

@@ -14,7 +14,7 @@ namespace input_report {
 
 // What happened to a control, worst last: an element takes the worst of
 // the raw controls that drive it.
-enum class State { absent, untouched, used, held, drifting };
+enum class State { absent, untouched, used, noisy, held, drifting };
 
 // "used", "held": the state as the page's classes name it.
 const char *state_name(State state);

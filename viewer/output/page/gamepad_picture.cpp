@@ -249,7 +249,7 @@ std::string picture_legend()
     return "<ul class=\"legend\"><li class=\"used\">used (presses, range)</li>"
            "<li class=\"untouched\">never touched</li><li class=\"held\">held at both "
            "snapshots, never released</li><li class=\"drifting\">drifting: off centre "
-           "throughout</li></ul>";
+           "throughout</li><li class=\"noisy\">noisy: changing on its own at rest</li></ul>";
 }
 
 } // namespace input_report

@@ -12,6 +12,7 @@
 #include "text.h"
 #include "timeline.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace input_report {
@@ -29,7 +30,8 @@ constexpr char style[] =
     ".severity{font-weight:bold;font-size:.8em;text-transform:uppercase;margin-right:.5em}"
     "table{border-collapse:collapse}th,td{border:1px solid #ccc;padding:.2em .5em;"
     "text-align:left;vertical-align:top}.changed{background:#fff0a8}"
-    ".unlisted{color:#c0392b;font-weight:bold}.bindings td,.bindings th{font-size:.9em}"
+    ".unlisted{color:#c0392b;font-weight:bold}.slow{background:#fef5e7;"
+    "border-left:4px solid #d68910;padding:0 .3em}.bindings td,.bindings th{font-size:.9em}"
     ".device-head{display:flex;flex-wrap:wrap;gap:1em 2em;align-items:flex-start}"
     ".identity{flex:1 1 20em;display:grid;grid-template-columns:max-content 1fr;"
     "gap:.1em 1em;margin:0}.identity dt{color:#666}.identity dd{margin:0;"
@@ -44,6 +46,7 @@ constexpr char style[] =
     ".held .shape,.controls .held,.legend .held::before{background:#e0533f;fill:#e0533f}"
     ".drifting .shape,.controls .drifting,.legend "
     ".drifting::before{background:#f0a030;fill:#f0a030}"
+    ".noisy .shape,.controls .noisy,.legend .noisy::before{background:#b58ad0;fill:#b58ad0}"
     ".absent .shape{fill:none;stroke:#bbb;stroke-dasharray:2 2}.absent text{fill:#aaa}"
     ".gamepad .area{fill-opacity:.45}.gamepad .path{fill:none;stroke:#1f4e79}"
     ".gamepad .rest{fill:#000}"
@@ -63,6 +66,8 @@ constexpr char style[] =
     ".marker.limit line{stroke:#c0392b}.marker.limit text{fill:#c0392b}"
     ".marker.gone line{stroke:#7d3c98}.marker.gone text{fill:#7d3c98}"
     ".marker.late line{stroke:#117a65}.marker.late text{fill:#117a65}"
+    ".marker.dropout rect{fill:#c0392b;fill-opacity:.12;stroke:#c0392b;stroke-dasharray:5 3}"
+    ".marker.dropout text{fill:#c0392b}"
     "pre{background:#f4f4f4;padding:1em;white-space:pre-wrap;overflow-wrap:anywhere}"
     "@page{size:A4;margin:12mm}"
     "@media print{body{max-width:none;padding:0;font-size:11px}"
@@ -179,8 +184,9 @@ void write_players(std::ostream &out, const Report &report, const Analysis &anal
     out << "</table>\n";
 }
 
+// `slow`: a finding says its updates come too seldom.
 void write_identity(std::ostream &out, const Report &report, const Analysis &analysis,
-                    const DeviceUse &use)
+                    const DeviceUse &use, bool slow)
 {
     const Device &device = use.device;
     const auto row = [&out](const char *term, const std::string &html) {
@@ -208,9 +214,13 @@ void write_identity(std::ostream &out, const Report &report, const Analysis &ana
                             counted(device.hats, "hat", "hats"));
     }
     if (use.update_rate) {
-        row("Updates", "at least " + std::to_string(1000 / use.update_rate->median_gap_ms) +
-                           " a second while moving (median " +
-                           std::to_string(use.update_rate->median_gap_ms) + " ms apart)");
+        const std::string gap = std::to_string(use.update_rate->median_gap_ms) + " ms";
+        const std::string rate = "at least " +
+                                 std::to_string(1000 / use.update_rate->median_gap_ms) +
+                                 " a second while moving (median " + gap + " apart)";
+        row("Updates",
+            slow ? "<span class=\"slow\">" + rate + ": slow, input up to " + gap + " late</span>"
+                 : rate);
     }
     if (device.mapped) {
         row("Mapping", "<code>" + html_escaped(device.mapping) + "</code>");
@@ -228,7 +238,10 @@ void write_device(std::ostream &out, const Reading &reading, const Analysis &ana
                             ? "instance " + std::to_string(use.device.instance)
                             : use.device.name)
         << "</h2>\n<div class=\"device-head\">";
-    write_identity(out, reading.report, analysis, use);
+    const bool slow = std::any_of(findings.begin(), findings.end(), [d](const Finding &finding) {
+        return finding.kind == FindingKind::slow_updates && finding.device == d;
+    });
+    write_identity(out, reading.report, analysis, use, slow);
     if (use.presence != Presence::events_only) {
         out << "<div class=\"picture\">" << device_picture(analysis, findings, d)
             << picture_legend() << "</div>";

@@ -1,5 +1,6 @@
 #include "timeline.h"
 #include "html_text.h"
+#include "text.h"
 
 #include <algorithm>
 #include <sstream>
@@ -24,8 +25,9 @@ constexpr int row_gap = 8;
 
 struct Marker {
     std::uint32_t ms;
-    const char *kind; // "limit", "gone" or "late"
+    const char *kind; // "limit", "gone", "late" or "dropout"
     std::string text;
+    std::optional<std::uint32_t> until = std::nullopt; // the end of the span it marks
 };
 
 // The hat's positions from the bottom of its row up: centred, then
@@ -80,6 +82,12 @@ class Timeline {
                                    std::to_string(*analysis.event_limit_ms) +
                                    " ms: nothing recorded after it"});
         }
+        for (const Dropout &silence : use.dropouts) {
+            markers.push_back({silence.from_ms, "dropout",
+                               "sent nothing for " + duration(silence.until_ms - silence.from_ms) +
+                                   " while moving: a dropout",
+                               silence.until_ms});
+        }
         const bool gone = (use.presence == Presence::start_only && report.end_snapshot) ||
                           use.presence == Presence::events_only;
         if (gone) {
@@ -127,10 +135,17 @@ class Timeline {
             const int line_y = static_cast<int>(m) * line_height;
             // A label that would run past the plot's end is set to the left of its line.
             const bool left = x(marker.ms) > label_width + plot_width / 2;
-            svg << "<g class=\"marker " << marker.kind << "\"><line x1=\"" << x(marker.ms)
-                << "\" x2=\"" << x(marker.ms) << "\" y1=\"" << line_y + 2 << "\" y2=\""
-                << rows_bottom << "\"/><text x=\"" << x(marker.ms) + (left ? -3 : 3) << "\" y=\""
-                << line_y + 11 << "\" text-anchor=\"" << (left ? "end" : "start") << "\">"
+            svg << "<g class=\"marker " << marker.kind << "\">";
+            if (marker.until) {
+                svg << "<rect x=\"" << x(marker.ms) << "\" y=\"" << line_y + 2 << "\" width=\""
+                    << std::max(1, x(*marker.until) - x(marker.ms)) << "\" height=\""
+                    << rows_bottom - line_y - 2 << "\"/>";
+            } else {
+                svg << "<line x1=\"" << x(marker.ms) << "\" x2=\"" << x(marker.ms) << "\" y1=\""
+                    << line_y + 2 << "\" y2=\"" << rows_bottom << "\"/>";
+            }
+            svg << "<text x=\"" << x(marker.ms) + (left ? -3 : 3) << "\" y=\"" << line_y + 11
+                << "\" text-anchor=\"" << (left ? "end" : "start") << "\">"
                 << html_quoted(marker.text) << "</text></g>";
         }
         svg << "</svg>";

@@ -1,7 +1,7 @@
 // One device's controls over the recording window, as inline SVG: a row per
 // axis, button and hat on a common time axis, with markers where the event
-// limit cut the input off, where the device went away and where a late one
-// first sent input.
+// limit cut the input off, where the device went away, where a late one
+// first sent input and where it fell silent while moving.
 #pragma once
 
 #include "analysis/analysis.h"

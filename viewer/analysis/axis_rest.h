@@ -1,0 +1,28 @@
+// Where an axis rests as games see it: inside XInput's recommended dead
+// zones for the sticks and its threshold for the triggers.
+#pragma once
+
+#include "sdl/gamepad_mapping.h"
+
+#include <optional>
+
+namespace input_report {
+
+constexpr int left_stick_dead_zone = 7849;
+constexpr int right_stick_dead_zone = 8689;
+// XInput's trigger threshold, 30 of 255, on SDL's scale of 0 to 32767.
+constexpr int trigger_threshold = 30 * 32767 / 255;
+
+// The dead zone of a stick axis read over its whole range; nothing for
+// other axes.
+std::optional<int> stick_dead_zone(const SDL_GamepadBinding *binding);
+
+// How far an axis is from rest, 0 to 32767: a trigger's pull, any other
+// axis's distance from 0. `binding` is the axis's, or null.
+int distance_from_rest(const SDL_GamepadBinding *binding, int value);
+
+// The distance from rest within which an axis rests: its stick's dead zone,
+// the trigger threshold, or for any other axis the left stick's dead zone.
+int rest_zone(const SDL_GamepadBinding *binding);
+
+} // namespace input_report
