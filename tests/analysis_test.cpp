@@ -48,30 +48,6 @@ std::vector<Input> limit_inputs()
     return inputs;
 }
 
-// Axis `axis` of instance 1 moved `count` times, `every` ms apart from
-// `from`, by `step` each time from `start`.
-std::vector<Input> sweep(unsigned axis, unsigned from, unsigned every, int count, int start,
-                         int step)
-{
-    std::vector<Input> inputs;
-    for (int i = 0; i < count; ++i) {
-        inputs.push_back({from + i * every, "axis", 1, axis, start + i * step});
-    }
-    return inputs;
-}
-
-// An axis of instance 1 changing back and forth near `centre`, `count`
-// times 8 ms apart from `from`, as a worn potentiometer does.
-std::vector<Input> jitter(unsigned axis, unsigned from, int count, int centre = 0)
-{
-    std::vector<Input> inputs;
-    for (int i = 0; i < count; ++i) {
-        inputs.push_back({from + i * 8U, "axis", 1, axis,
-                          centre + (i % 2 ? 600 + (i % 4) * 50 : -500 - (i % 3) * 100)});
-    }
-    return inputs;
-}
-
 // The event limit used mostly by one axis, then a button, a hat and another
 // button.
 std::vector<Input> limit_used_by_a_few()
@@ -169,7 +145,7 @@ TEST(Analysis, FindingsAndFalseAlarms)
          {FindingKind::mirrored_input}},
         {"a pad that falls silent while its stick moves and comes back with a jump",
          {{pad},
-          merged(sweep(0, 1000, 8, 20, -10000, 1000), sweep(0, 2552, 8, 10, -20000, 500)),
+          merged(sweep(1, 0, 1000, 8, 20, -10000, 1000), sweep(1, 0, 2552, 8, 10, -20000, 500)),
           {pad}},
          {{FindingKind::dropout, "sent nothing for 1.4 s from 1.2 s while its axis 0 (leftx) was "
                                  "moving, and came back with it at -20000 from 9000: a jump no "
@@ -179,30 +155,26 @@ TEST(Analysis, FindingsAndFalseAlarms)
          "end, is held still and let go",
          {{pad},
           merged(
-              merged(sweep(0, 1000, 8, 20, -10000, 1000), sweep(0, 2552, 8, 10, 9500, 500)),
-              merged(merged(sweep(0, 2632, 8, 10, 13500, -1500), sweep(0, 4112, 8, 10, 25000, 800)),
-                     merged(sweep(0, 5300, 8, 6, 20000, -500), {{5700, "axis", 1, 0, 0}}))),
+              merged(sweep(1, 0, 1000, 8, 20, -10000, 1000), sweep(1, 0, 2552, 8, 10, 9500, 500)),
+              merged(merged(sweep(1, 0, 2632, 8, 10, 13500, -1500),
+                            sweep(1, 0, 4112, 8, 10, 25000, 800)),
+                     merged(sweep(1, 0, 5300, 8, 6, 20000, -500), {{5700, "axis", 1, 0, 0}}))),
           {pad}},
          {},
          false_alarms},
         {"a pad that updates every 25 ms while its stick moves",
-         {{pad}, sweep(0, 1000, 25, 20, -20000, 2000), {pad}},
+         {{pad}, sweep(1, 0, 1000, 25, 20, -20000, 2000), {pad}},
          {{FindingKind::slow_updates, "updated only every 25 ms while its sticks or triggers moved "
                                       "(the median; they moved 2000 between two updates): the game "
                                       "gets the player's input up to 25 ms late"}},
          {FindingKind::dropout}},
         {"a coarse stick moved slowly changes seldom, and is not slow",
-         {{pad}, sweep(0, 1000, 25, 20, -2560, 256), {pad}},
+         {{pad}, sweep(1, 0, 1000, 25, 20, -2560, 256), {pad}},
          {},
          false_alarms},
         {"every pad at the same slow gap: the recording program may read them so",
          {{pad, with(pad, 2)},
-          merged(sweep(0, 1000, 33, 20, -20000, 2000), {{1010, "axis", 2, 0, 1000},
-                                                        {1043, "axis", 2, 0, 4000},
-                                                        {1076, "axis", 2, 0, 7000},
-                                                        {1109, "axis", 2, 0, 10000},
-                                                        {1142, "axis", 2, 0, 13000},
-                                                        {1175, "axis", 2, 0, 16000}}),
+          merged(sweep(1, 0, 1000, 33, 20, -20000, 2000), sweep(2, 0, 1010, 33, 6, 1000, 3000)),
           {pad, with(pad, 2)}},
          {{FindingKind::slow_updates, "(instance 2) updated only every 33 ms"},
           {FindingKind::slow_updates, "But every device here shows the same gap: the recording "
@@ -210,7 +182,7 @@ TEST(Analysis, FindingsAndFalseAlarms)
          {}},
         {"a launcher's report of a slow pad: the launcher may read it so",
          {{pad},
-          sweep(0, 1000, 25, 20, -20000, 2000),
+          sweep(1, 0, 1000, 25, 20, -20000, 2000),
           {pad},
           0,
           assignments("begin", {1}),
@@ -218,18 +190,18 @@ TEST(Analysis, FindingsAndFalseAlarms)
          {{FindingKind::slow_updates, "But this report comes from a launcher"}},
          {}},
         {"a worn stick changing back and forth at rest",
-         {{pad}, jitter(3, 500, 80), {pad}},
+         {{pad}, jitter(1, 3, 500, 80), {pad}},
          {{FindingKind::noisy_axis,
-           "axis 3 (rightx) kept changing between -700 and 750 while "
-           "nothing else on it moved: 80 changes back and forth inside its "
-           "dead zone of 8689"}},
+           "axis 3 (rightx) kept changing between -700 and 750 while nothing else on it moved: 80 "
+           "changes back and forth inside its dead zone of 8689"}},
          {FindingKind::stick_drift}},
-        {"a stick swept through its centre, a trigger pulled, a stick resting that changes a few "
-         "times, jitter while buttons are pressed",
+        {"a stick swept through its centre, a trigger feathered near rest, a stick resting that "
+         "changes a few times, jitter while buttons are pressed",
          {{pad},
-          merged(merged(sweep(0, 100, 4, 240, -30000, 250), sweep(0, 1060, 4, 240, 30000, -250)),
-                 merged(merged(jitter(5, 2500, 60, -31000), jitter(3, 3500, 5)),
-                        merged(jitter(3, 4000, 80), presses(1, 0, 12, 4000, 60, 30)))),
+          merged(
+              merged(sweep(1, 0, 100, 4, 240, -30000, 250), sweep(1, 0, 1060, 4, 240, 30000, -250)),
+              merged(merged(jitter(1, 5, 2500, 60, -31000), jitter(1, 3, 3500, 5)),
+                     merged(jitter(1, 3, 4000, 80), presses(1, 0, 12, 4000, 60, 30)))),
           {pad}},
          {},
          false_alarms},

@@ -180,6 +180,31 @@ inline std::vector<Input> presses(unsigned instance, unsigned button, int count,
     return inputs;
 }
 
+// Axis `axis` moved `count` times, `every` ms apart from `from`, by `step`
+// each time from `start`.
+inline std::vector<Input> sweep(unsigned instance, unsigned axis, unsigned from, unsigned every,
+                                int count, int start, int step)
+{
+    std::vector<Input> inputs;
+    for (int i = 0; i < count; ++i) {
+        inputs.push_back({from + i * every, "axis", instance, axis, start + i * step});
+    }
+    return inputs;
+}
+
+// An axis changing back and forth within a few hundred of `centre`, `count`
+// times 8 ms apart from `from`, as a worn potentiometer does.
+inline std::vector<Input> jitter(unsigned instance, unsigned axis, unsigned from, int count,
+                                 int centre = 0)
+{
+    std::vector<Input> inputs;
+    for (int i = 0; i < count; ++i) {
+        inputs.push_back({from + i * 8U, "axis", instance, axis,
+                          centre + (i % 2 ? 600 + (i % 4) * 50 : -500 - (i % 3) * 100)});
+    }
+    return inputs;
+}
+
 inline std::vector<Input> merged(std::vector<Input> a, const std::vector<Input> &b)
 {
     a.insert(a.end(), b.begin(), b.end());

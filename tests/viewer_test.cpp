@@ -279,6 +279,19 @@ TEST_F(Viewer, PageInABrowser)
           "data-element=\"a\" data-state=\"used\"",
           "<g class=\"marker gone\">",
           "last input at 550 ms, then the device went away"}},
+        {"a pad that dropped out and has a noisy stick, and a slow pad",
+         {{pad, with(pad, 2)},
+          merged(
+              merged(sweep(1, 0, 1000, 8, 20, -10000, 1000), sweep(1, 0, 2552, 8, 10, -20000, 500)),
+              merged(jitter(1, 3, 3500, 80), sweep(2, 0, 1000, 25, 20, -20000, 2000))),
+          {pad, with(pad, 2)}},
+         {"data-code=\"dropout\"", "data-code=\"slow_updates\"", "data-code=\"noisy_axis\"",
+          "<section class=\"device\" id=\"device-1\">",
+          "data-element=\"rightx+righty\" data-state=\"noisy\"",
+          "<g class=\"marker dropout\"><rect", "sent nothing for 1.4 s while moving: a dropout",
+          "<section class=\"device\" id=\"device-2\">",
+          "<span class=\"slow\">at least 40 a second while moving (median 25 ms apart): slow, "
+          "input up to 25 ms late</span>"}},
         {"the event limit reached, and a pad connected late",
          {{pad}, merged(flood, presses(2, 0, 2, 500, 200, 50)), {pad, with(pad, 2)}, 500},
          {"data-code=\"event_limit\"><span class=\"severity\">problem</span>The event limit of "
