@@ -181,18 +181,16 @@ void slow_updates(const Report &report, const Analysis &analysis, Found &found)
             continue;
         }
         const std::string gap = std::to_string(use.update_rate->median_gap_ms) + " ms";
-        std::string message =
-            device_named(analysis, d) + " updated only every " + gap +
-            " while its sticks or triggers moved (the median; they moved " +
-            std::to_string(use.update_rate->median_step) +
-            " between two updates): the game gets the player's input up to " + gap +
-            " late, and quick moves lose their detail. Pads report every 1 to 8 ms wired and 8 "
-            "to 16 ms over Bluetooth; a weak or crowded wireless link can slow them.";
+        std::string message = device_named(analysis, d) + " updated only every " + gap;
+        message += " while its sticks or triggers moved (the median; they moved " +
+                   std::to_string(use.update_rate->median_step);
+        message += " between two updates): the game gets the player's input up to " + gap;
+        message += " late, and quick moves lose their detail. Pads report every 1 to 8 ms wired "
+                   "and 8 to 16 ms over Bluetooth; a weak or crowded wireless link can slow them.";
         if (one_loop || launcher) {
-            message += std::string(" But ") +
-                       (one_loop ? "every device here shows the same gap"
-                                 : "this report comes from a launcher") +
-                       ": the recording program may be what reads the devices that slowly. The "
+            message += one_loop ? " But every device here shows the same gap"
+                                : " But this report comes from a launcher";
+            message += ": the recording program may be what reads the devices that slowly. The "
                        "console program reads them every few milliseconds: a recording made with "
                        "it tells the two apart.";
         }
