@@ -208,7 +208,7 @@ TEST(Analysis, FindingsAndFalseAlarms)
         {"the event limit used mostly by one axis",
          {{pad}, limit_used_by_a_few(), {pad}, 10},
          {{FindingKind::event_limit,
-           "The events came most from axis 3 (rightx) of \"Pad\" (instance 1): 3900 (95 %); button "
+           "Most events came from axis 3 (rightx) of \"Pad\" (instance 1): 3900 (95 %); button "
            "0 (a) of \"Pad\" (instance 1): 150 (3 %); hat 0 (dpdown/dpleft/dpright/dpup) of "
            "\"Pad\" (instance 1): 40 (under 1 %)."}},
          {}},

@@ -137,7 +137,7 @@ void count_resting_changes(DeviceUse &use)
     const auto before = nearest_other(use.events, false);
     const auto after = nearest_other(use.events, true);
     const auto far = [](std::optional<std::uint32_t> other, std::uint32_t at) {
-        return !other || (other > at ? *other - at : at - *other) > quiet_ms;
+        return !other || (*other > at ? *other - at : at - *other) > quiet_ms;
     };
     // Each axis's last counted value and direction; a change not counted
     // breaks the chain, so a stick swept through its centre reverses nowhere.

@@ -100,8 +100,7 @@ void event_limit(const Report &report, const Analysis &analysis, Found &found)
     found.add(std::nullopt, "The event limit of " + std::to_string(INPUT_REPORT_MAX_EVENTS) +
                                 " was reached " + std::to_string(at) + " ms into the " +
                                 std::to_string(report.duration_ms) + " ms window: " + lost +
-                                " The events came most from " + limit_users(report, analysis) +
-                                ".");
+                                " Most events came from " + limit_users(report, analysis) + ".");
 }
 
 void disconnected(const Report &report, const Analysis &analysis, Found &found)
