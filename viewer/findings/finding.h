@@ -19,6 +19,8 @@ enum class FindingKind {
     stuck_button,
     trigger_not_returning,
     stick_drift,
+    stick_reach,
+    opposite_directions,
     bouncing_button,
     mirrored_input,
     no_input,
@@ -38,6 +40,7 @@ enum class ControlFault {
     none,
     held,       // a stuck button, a trigger that does not return
     off_centre, // a drifting stick
+    worn,       // a stick short of its travel, a hat reporting opposite directions
 };
 
 // One raw control of a device: a button, an axis or a hat and its number.
