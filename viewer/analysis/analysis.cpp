@@ -184,9 +184,9 @@ void reach_to(StickReach &stick, int x, int y)
     reach = std::max(reach, percent);
 }
 
-// How far each stick went, from where the start snapshot has it through
-// each event. SDL sends a report's x and y one after the other, so the two
-// are paired once every event of that millisecond is in.
+// How far each stick that moved went, from where the start snapshot has it
+// through each event. SDL sends a report's x and y one after the other, so
+// the two are paired once every event of that millisecond is in.
 void trace_sticks(DeviceUse &use)
 {
     constexpr std::pair<SDL_GamepadAxis, SDL_GamepadAxis> stick_axes[] = {
@@ -195,14 +195,14 @@ void trace_sticks(DeviceUse &use)
     for (const auto &[x_axis, y_axis] : stick_axes) {
         const SDL_GamepadBinding *x = whole_axis_binding(use.bindings, x_axis);
         const SDL_GamepadBinding *y = whole_axis_binding(use.bindings, y_axis);
-        if (!x || !y) {
+        if (!x || !y ||
+            !(use.axes.contains(x->input.axis.axis) || use.axes.contains(y->input.axis.axis))) {
             continue;
         }
         StickReach stick;
         stick.x_axis = x_axis;
         stick.x_raw = x->input.axis.axis;
         stick.y_raw = y->input.axis.axis;
-        stick.moved = use.axes.contains(stick.x_raw) || use.axes.contains(stick.y_raw);
         const auto at_start = [&use](int axis) {
             const std::vector<int> &values = use.device.axis_values;
             return use.listed_at_start() && axis < static_cast<int>(values.size())

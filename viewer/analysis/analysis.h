@@ -63,7 +63,6 @@ struct StickReach {
     SDL_GamepadAxis x_axis = SDL_GAMEPAD_AXIS_LEFTX; // the stick's x: leftx or rightx
     int x_raw = 0;                                   // the raw axes the mapping reads it from
     int y_raw = 0;
-    bool moved = false; // either axis used
     // How far it went towards each direction, as a gamepad value: up to
     // 32768 left and up, 32767 right and down.
     std::array<int, 4> furthest{};
@@ -103,7 +102,7 @@ struct DeviceUse {
     // Hat -> position with opposite directions -> how often it was reported
     // (the start snapshot and each event that set it).
     std::map<int, std::map<int, int>> opposite_hat_positions;
-    std::vector<StickReach> sticks; // the mapping's sticks read from raw axes
+    std::vector<StickReach> sticks; // the mapping's sticks that moved, each read from two raw axes
     std::optional<UpdateRate> update_rate;
     // A pad that drops out and comes back gets a new instance: on the first
     // device the one it came back as, on that one the first.

@@ -142,9 +142,7 @@ void write_device(std::ostream &out, const DeviceUse &use, int number, const Ana
         out << "    " << control_label(use, Control::hat, hat) << ": " << list << "\n";
     }
     for (const StickReach &stick : use.sticks) {
-        if (stick.moved) {
-            out << "    " << stick_name(stick) << ": " << reach_text(stick) << "\n";
-        }
+        out << "    " << stick_name(stick) << ": " << reach_text(stick) << "\n";
     }
     const std::string never = untouched(use);
     if (!never.empty()) {

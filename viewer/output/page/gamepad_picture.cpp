@@ -148,9 +148,8 @@ void draw_stick(std::ostream &svg, const ControlStates &states, const Stick &sti
     element.take(y.state);
     element.tell(y.story);
     const DeviceUse &use = states.use;
-    const auto reach = std::find_if(use.sticks.begin(), use.sticks.end(), [&](const auto &each) {
-        return each.x_axis == stick.x_axis && each.moved;
-    });
+    const auto reach = std::find_if(use.sticks.begin(), use.sticks.end(),
+                                    [&](const auto &each) { return each.x_axis == stick.x_axis; });
     if (reach != use.sticks.end()) {
         element.tell(reach_text(*reach));
     }
