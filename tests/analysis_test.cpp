@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -37,6 +38,33 @@ Pad through_directinput(Pad pad)
 {
     pad.guid.replace(28, 4, "0000");
     return pad;
+}
+
+// The left stick of `instance` pushed to each side in turn, as far as
+// `reach` gives (x left, x right, y up, y down), back to the centre after
+// each.
+std::vector<Input> pushed(std::array<int, 4> reach, unsigned instance = 1)
+{
+    std::vector<Input> inputs;
+    const int towards[] = {-reach[0], reach[1], -reach[2], reach[3]};
+    for (unsigned i = 0; i < 4; ++i) {
+        inputs.push_back({100 + i * 200, "axis", instance, i / 2, towards[i]});
+        inputs.push_back({200 + i * 200, "axis", instance, i / 2, 0});
+    }
+    return inputs;
+}
+
+// A pad whose first report reached SDL after the start snapshot: every
+// axis reads 0 there, triggers included.
+const Pad unread = axes(pad, {0, 0, 0, 0, 0, 0});
+// Its first report at `ms`: the left stick off centre, the left trigger at
+// rest and the right one pulled, SDL sending the stick's first value twice.
+std::vector<Input> first_report(unsigned ms)
+{
+    return {{ms, "axis", 1, 0, 9000},
+            {ms, "axis", 1, 0, 9400},
+            {ms, "axis", 1, 2, -32768},
+            {ms, "axis", 1, 5, -20000}};
 }
 
 std::vector<Input> limit_inputs()
@@ -114,6 +142,72 @@ TEST(Analysis, FindingsAndFalseAlarms)
           {axes(pad, {20000, 0, -32768, 0, 0, -32768})}},
          {},
          false_alarms},
+        {"a stick held off centre and a trigger pulled from SDL's first update",
+         {{unread},
+          merged(first_report(4), {{200, "axis", 1, 0, 8800}}),
+          {axes(pad, {9100, 0, -32768, 0, 0, -19000})}},
+         {{FindingKind::stick_drift, "axis 0 (leftx) rested at 9000 from SDL's first update at 4 "
+                                     "ms (the start snapshot, before it, read 0) and 9100 at "
+                                     "the end"},
+          {FindingKind::trigger_not_returning,
+           "axis 5 (righttrigger) rested 19 % pulled from SDL's first update at 4 ms (the start "
+           "snapshot, before it, read 0 %) and 21 % at the end"}},
+         {}},
+        {"the first update's stick and trigger come back to rest",
+         {{unread},
+          merged(first_report(4), {{300, "axis", 1, 0, 0}, {300, "axis", 1, 5, -32768}}),
+          {axes(pad, {0, 0, -32768, 0, 0, -32768})}},
+         {},
+         {FindingKind::stick_drift, FindingKind::trigger_not_returning}},
+        {"a stick the start snapshot read off centre, crossing over in the first update",
+         {{axes(pad, {20000, 0, -32768, 0, 0, -32768})},
+          {{4, "axis", 1, 0, -20000}},
+          {axes(pad, {-20000, 0, -32768, 0, 0, -32768})}},
+         {},
+         {FindingKind::stick_drift}},
+        {"pushed and pulled too late for the first update: a hand",
+         {{unread}, first_report(80), {axes(pad, {9100, 0, -32768, 0, 0, -19000})}},
+         {},
+         {FindingKind::stick_drift, FindingKind::trigger_not_returning}},
+        {"a stick that stops short to the right",
+         {{pad}, pushed({32768, 19005, 32768, 32767}), {pad}},
+         {{FindingKind::stick_reach, "the left stick reaches only 58 % of its travel to the right "
+                                     "(100 % left, 100 % up, 100 % down): worn or obstructed."}},
+         {}},
+        {"a stick pushed to its full travel every way",
+         {{pad}, pushed({32768, 32767, 32768, 32767}), {pad}},
+         {},
+         {FindingKind::stick_reach}},
+        {"a stick pushed gently every way, and one not pushed past its dead zone one way",
+         {{pad, with(pad, 2)},
+          merged(pushed({16000, 17000, 15000, 16000}), pushed({32768, 7000, 32768, 32767}, 2)),
+          {pad, with(pad, 2)}},
+         {},
+         {FindingKind::stick_reach}},
+        {"a D-pad reporting opposite directions at once",
+         {{pad},
+          {{100, "hat", 1, 0, 0x05},
+           {150, "hat", 1, 0, 0},
+           {300, "hat", 1, 0, 0x05},
+           {350, "hat", 1, 0, 0},
+           {500, "hat", 1, 0, 0x0A},
+           {550, "hat", 1, 0, 0}},
+          {pad}},
+         {{FindingKind::opposite_directions,
+           "hat 0 (dpdown/dpleft/dpright/dpup) reported opposite directions at once: up+down 2 "
+           "times, right+left once."}},
+         {}},
+        {"a D-pad rolled through its diagonals",
+         {{pad},
+          {{100, "hat", 1, 0, 0x01},
+           {150, "hat", 1, 0, 0x03},
+           {200, "hat", 1, 0, 0x06},
+           {250, "hat", 1, 0, 0x0C},
+           {300, "hat", 1, 0, 0x09},
+           {350, "hat", 1, 0, 0}},
+          {pad}},
+         {},
+         {FindingKind::opposite_directions}},
         {"a button held at both snapshots, and one held from its first press",
          {{button_held(pad, 3)}, {{10, "button", 1, 4, 1}}, {button_held(button_held(pad, 3), 4)}},
          {{FindingKind::stuck_button, "button 3 (y) was held at both snapshots"},
@@ -331,7 +425,14 @@ TEST(Analysis, SummaryWording)
          {"hat 0 (dpdown/dpleft/dpright/dpup): right-down\n"}},
         {"a d-pad on a half-axis pair and an inverted axis",
          {{half_axis_dpad}, {{100, "axis", 1, 4, -32768}, {200, "axis", 1, 1, 5000}}, {pad}},
-         {"axis 4 (dpleft/dpright): -32768 to -32768", "axis 1 (lefty): 5000 to 5000"}},
+         {"axis 4 (dpleft/dpright): -32768 to -32768", "axis 1 (lefty): 5000 to 5000",
+          "left stick: reaches left 0 %, right 0 %, up 15 %, down 0 %; not pushed to its full "
+          "travel\n"}},
+        {"a stick's reach, each side against its own travel",
+         {{pad},
+          {{100, "axis", 1, 0, -32768}, {200, "axis", 1, 0, 32767}, {300, "axis", 1, 1, -16384}},
+          {pad}},
+         {"left stick: reaches left 100 %, right 100 %, up 50 %, down 0 %\n"}},
         {"a count SDL could not make",
          {{uncounted}, {}, {uncounted}},
          {"; SDL could not count its axes, 11 buttons, 1 hat;"}},

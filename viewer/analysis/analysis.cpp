@@ -4,8 +4,10 @@
 #include "report_format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <unordered_map>
 
@@ -42,6 +44,21 @@ std::vector<const Event *> changes(const std::vector<const Event *> &events, con
         known->second = event->value;
     }
     return changed;
+}
+
+// SDL's first update of the recording: the changes at the time of the
+// device's first event, when that came soon enough after the start.
+std::size_t first_update(const std::vector<const Event *> &events,
+                         const std::vector<const Event *> &changed)
+{
+    if (events.empty() || events.front()->elapsed_ms > first_update_within_ms) {
+        return 0;
+    }
+    const std::uint32_t at = events.front()->elapsed_ms;
+    return static_cast<std::size_t>(
+        std::find_if(changed.begin(), changed.end(),
+                     [at](const Event *event) { return event->elapsed_ms != at; }) -
+        changed.begin());
 }
 
 void count_buttons(DeviceUse &use)
@@ -105,6 +122,115 @@ template <typename Number> Number median(std::vector<Number> values)
     const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
     std::nth_element(values.begin(), middle, values.end());
     return *middle;
+}
+
+void count_opposite_hat_positions(DeviceUse &use)
+{
+    if (use.listed_at_start()) {
+        for (std::size_t h = 0; h < use.device.hat_values.size(); ++h) {
+            if (opposite_directions(use.device.hat_values[h])) {
+                ++use.opposite_hat_positions[static_cast<int>(h)][use.device.hat_values[h]];
+            }
+        }
+    }
+    for (const Event *event : use.events) {
+        if (event->control == Control::hat && opposite_directions(event->value)) {
+            ++use.opposite_hat_positions[static_cast<int>(event->index)][event->value];
+        }
+    }
+}
+
+// The binding that reads a gamepad stick axis from a whole raw axis; null
+// when the mapping makes it some other way (from half axes or buttons).
+const SDL_GamepadBinding *whole_axis_binding(const std::vector<SDL_GamepadBinding> &bindings,
+                                             SDL_GamepadAxis axis)
+{
+    for (const SDL_GamepadBinding &binding : bindings) {
+        if (binding.output_type == SDL_GAMEPAD_BINDTYPE_AXIS && binding.output.axis.axis == axis &&
+            binding.input_type == SDL_GAMEPAD_BINDTYPE_AXIS &&
+            std::min(std::abs(binding.input.axis.axis_min),
+                     std::abs(binding.input.axis.axis_max)) >= SDL_JOYSTICK_AXIS_MAX &&
+            binding.output.axis.axis_min == SDL_JOYSTICK_AXIS_MIN &&
+            binding.output.axis.axis_max == SDL_JOYSTICK_AXIS_MAX) {
+            return &binding;
+        }
+    }
+    return nullptr;
+}
+
+void reach_to(StickReach &stick, int x, int y)
+{
+    auto &furthest = stick.furthest;
+    const auto further = [&furthest](StickDirection direction, int value) {
+        int &known = furthest[static_cast<std::size_t>(direction)];
+        known = std::max(known, value);
+    };
+    further(StickDirection::left, -x);
+    further(StickDirection::right, x);
+    further(StickDirection::up, -y);
+    further(StickDirection::down, y);
+    // Each side as a share of its own travel: SDL's range is one longer
+    // below zero.
+    const auto share = [](int value) {
+        return value < 0 ? value / -static_cast<double>(SDL_JOYSTICK_AXIS_MIN)
+                         : value / static_cast<double>(SDL_JOYSTICK_AXIS_MAX);
+    };
+    const double across = share(x);
+    const double down = share(y);
+    const int percent =
+        static_cast<int>(std::lround(std::min(1.0, std::hypot(across, down)) * 100));
+    if (percent == 0) {
+        return;
+    }
+    const double turn = std::atan2(down, across) / (2 * std::numbers::pi);
+    const int sector = static_cast<int>((turn < 0 ? turn + 1 : turn) * StickReach::sectors);
+    int &reach =
+        stick.sector_reach[static_cast<std::size_t>(std::min(sector, StickReach::sectors - 1))];
+    reach = std::max(reach, percent);
+}
+
+// How far each stick that moved went, from where the start snapshot has it
+// through each event. SDL sends a report's x and y one after the other, so
+// the two are paired once every event of that millisecond is in.
+void trace_sticks(DeviceUse &use)
+{
+    constexpr std::pair<SDL_GamepadAxis, SDL_GamepadAxis> stick_axes[] = {
+        {SDL_GAMEPAD_AXIS_LEFTX, SDL_GAMEPAD_AXIS_LEFTY},
+        {SDL_GAMEPAD_AXIS_RIGHTX, SDL_GAMEPAD_AXIS_RIGHTY}};
+    for (const auto &[x_axis, y_axis] : stick_axes) {
+        const SDL_GamepadBinding *x = whole_axis_binding(use.bindings, x_axis);
+        const SDL_GamepadBinding *y = whole_axis_binding(use.bindings, y_axis);
+        if (!x || !y ||
+            !(use.axes.contains(x->input.axis.axis) || use.axes.contains(y->input.axis.axis))) {
+            continue;
+        }
+        StickReach stick;
+        stick.x_axis = x_axis;
+        stick.x_raw = x->input.axis.axis;
+        stick.y_raw = y->input.axis.axis;
+        const auto at_start = [&use](int axis) {
+            const std::vector<int> &values = use.device.axis_values;
+            return use.listed_at_start() && axis < static_cast<int>(values.size())
+                       ? values[static_cast<std::size_t>(axis)]
+                       : 0;
+        };
+        int x_value = at_start(stick.x_raw);
+        int y_value = at_start(stick.y_raw);
+        reach_to(stick, gamepad_axis_value(*x, x_value), gamepad_axis_value(*y, y_value));
+        for (std::size_t e = 0; e < use.events.size(); ++e) {
+            const Event &event = *use.events[e];
+            const int index = static_cast<int>(event.index);
+            if (event.control == Control::axis && index == stick.x_raw) {
+                x_value = event.value;
+            } else if (event.control == Control::axis && index == stick.y_raw) {
+                y_value = event.value;
+            }
+            if (e + 1 == use.events.size() || use.events[e + 1]->elapsed_ms != event.elapsed_ms) {
+                reach_to(stick, gamepad_axis_value(*x, x_value), gamepad_axis_value(*y, y_value));
+            }
+        }
+        use.sticks.push_back(stick);
+    }
 }
 
 // Measured over spans of continuous motion only: the gaps of a device at
@@ -240,6 +366,36 @@ std::string hat_position(int value)
     return text;
 }
 
+bool opposite_directions(int position)
+{
+    constexpr int up_down = SDL_HAT_UP | SDL_HAT_DOWN;
+    constexpr int left_right = SDL_HAT_LEFT | SDL_HAT_RIGHT;
+    return (position & up_down) == up_down || (position & left_right) == left_right;
+}
+
+const char *direction_name(StickDirection direction)
+{
+    switch (direction) {
+    case StickDirection::left:
+        return "left";
+    case StickDirection::right:
+        return "right";
+    case StickDirection::up:
+        return "up";
+    case StickDirection::down:
+        break;
+    }
+    return "down";
+}
+
+int StickReach::reach(StickDirection direction) const
+{
+    const int travel = direction == StickDirection::left || direction == StickDirection::up
+                           ? -SDL_JOYSTICK_AXIS_MIN
+                           : SDL_JOYSTICK_AXIS_MAX;
+    return furthest[static_cast<std::size_t>(direction)] * 100 / travel;
+}
+
 std::string control_label(const DeviceUse &use, Control control, int index)
 {
     std::string label = control == Control::button ? "button "
@@ -322,9 +478,13 @@ Analysis analyse(const Report &report)
         if (use.device.mapped) {
             use.bindings = gamepad_bindings(use.device.mapping);
         }
-        use.events = changes(events_of[use.device.instance], use);
+        const std::vector<const Event *> &events = events_of[use.device.instance];
+        use.events = changes(events, use);
+        use.first_update = first_update(events, use.events);
         count_buttons(use);
         count_axes_and_hats(use);
+        count_opposite_hat_positions(use);
+        trace_sticks(use);
         measure_update_rate(use);
         find_dropouts(use);
         count_resting_changes(use);

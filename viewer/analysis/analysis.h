@@ -6,6 +6,7 @@
 #include "sdl/gamepad_mapping.h"
 #include "sdl/joystick_guid.h"
 
+#include <array>
 #include <map>
 #include <optional>
 #include <set>
@@ -44,6 +45,39 @@ struct AxisUse {
 // the update rate is measured over at least this many gaps of it.
 constexpr std::uint32_t motion_gap_ms = 100;
 constexpr std::size_t motion_min_gaps = 5;
+// SDL's first update of the recording comes this soon after the start, well
+// before a hand could react to the recording starting (a tenth of a second or
+// more): a launcher pumps SDL every 16 ms frame, and a HIDAPI pad whose first
+// report missed the start snapshot sends its next within 16 ms.
+constexpr std::uint32_t first_update_within_ms = 50;
+
+// A stick that went this far, in percent, towards a direction reached its
+// full travel there.
+constexpr int full_reach_percent = 90;
+
+enum class StickDirection { left, right, up, down };
+// "left", "right", "up", "down".
+const char *direction_name(StickDirection direction);
+
+// Where a stick of a gamepad mapping went, in the gamepad's terms (SDL's y
+// grows downwards).
+struct StickReach {
+    static constexpr int sectors = 32;
+
+    SDL_GamepadAxis x_axis = SDL_GAMEPAD_AXIS_LEFTX; // the stick's x: leftx or rightx
+    int x_raw = 0;                                   // the raw axes the mapping reads it from
+    int y_raw = 0;
+    // How far it went towards each direction, as a gamepad value: up to
+    // 32768 left and up, 32767 right and down.
+    std::array<int, 4> furthest{};
+    // The furthest it went within each of `sectors` equal sectors of the
+    // circle, clockwise from the right, in percent of full travel (at most
+    // 100), from its x and y paired as SDL updated them.
+    std::array<int, sectors> sector_reach{};
+
+    // How far it went towards `direction`, in percent of its travel there.
+    int reach(StickDirection direction) const;
+};
 
 // Time between a device's updates while its sticks or triggers moved.
 struct UpdateRate {
@@ -80,10 +114,19 @@ struct DeviceUse {
     std::optional<JoystickGuid> guid;
     std::vector<SDL_GamepadBinding> bindings; // from the mapping, as SDL reads it
     std::vector<const Event *> events;        // every event that changed a control
+    // How many of `events` SDL's first update of the recording sent: those
+    // at the time of the device's first event, when that came within
+    // first_update_within_ms. They hold the device's state at the start
+    // where the start snapshot had not read it yet.
+    std::size_t first_update = 0;
     bool sent_input = false; // an event other than a trigger moving between rest positions
     std::map<int, ButtonUse> buttons;
     std::map<int, AxisUse> axes;                // triggers that only rested are left out
     std::map<int, std::set<int>> hat_positions; // every position but centred
+    // Hat -> position with opposite directions -> how often it was reported
+    // (the start snapshot and each event that set it).
+    std::map<int, std::map<int, int>> opposite_hat_positions;
+    std::vector<StickReach> sticks; // the mapping's sticks that moved, each read from two raw axes
     std::optional<UpdateRate> update_rate;
     std::vector<Dropout> dropouts;
     std::map<int, RestingChanges> resting_changes; // by axis; sticks and other axes, no triggers
@@ -120,5 +163,8 @@ std::string control_label(const DeviceUse &use, Control control, int index);
 
 // "up", "right-down", "centred".
 std::string hat_position(int value);
+
+// Whether a hat position holds up with down, or left with right.
+bool opposite_directions(int position);
 
 } // namespace input_report

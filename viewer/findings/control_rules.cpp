@@ -1,6 +1,7 @@
 // The findings about a device's controls: buttons that stick or bounce,
 // triggers and sticks that do not come back to rest or change on their own,
-// presses repeated by a second device.
+// sticks short of their travel, hats reporting opposite directions, presses
+// repeated by a second device.
 
 #include "analysis/axis_rest.h"
 #include "rules.h"
@@ -8,10 +9,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace input_report::rules {
 namespace {
 
+// A stick pushed past its dead zone towards a direction but under this
+// share of its travel there, in percent, stops short. Pads reach their full
+// travel, or within a few percent of it where their calibration stops short
+// (full_reach_percent allows for that); a worn or obstructed stick loses a
+// quarter or more.
+constexpr int short_reach_percent = 75;
 // A trigger pulled this far, in percent, at rest does not return.
 constexpr int trigger_rest_limit = 10;
 // A button bouncing this often is a worn switch, not one slip.
@@ -34,17 +42,44 @@ int pulled(const SDL_GamepadBinding &binding, int value)
     return trigger_pull(binding, value, 100);
 }
 
-// An axis's values over the window: at the start, at each event, at the end.
-std::vector<int> axis_values(const DeviceUse &use, int a)
+// An axis's values over the window, from the start to the end snapshot.
+struct AxisValues {
+    std::vector<int> values;
+    // Set when SDL's first update of the recording stands for the start
+    // snapshot: when it came.
+    std::optional<std::uint32_t> first_update_ms;
+};
+
+// The start is the start snapshot's value, or, when `fault` does not hold
+// for that value and SDL's first update of the recording set the axis, that
+// update's values: a pad whose first report reached SDL after the snapshot
+// reads zero there, and shows its state only in that update.
+template <typename Fault> AxisValues axis_values(const DeviceUse &use, int a, Fault fault)
 {
-    std::vector<int> values{use.device.axis_values[a]};
-    for (const Event *event : use.events) {
-        if (event->control == Control::axis && static_cast<int>(event->index) == a) {
-            values.push_back(event->value);
+    AxisValues axis{{use.device.axis_values[a]}, std::nullopt};
+    const bool snapshot_at_rest = !fault(axis.values.front());
+    for (std::size_t e = 0; e < use.events.size(); ++e) {
+        const Event &event = *use.events[e];
+        if (event.control != Control::axis || static_cast<int>(event.index) != a) {
+            continue;
         }
+        if (snapshot_at_rest && e < use.first_update && !axis.first_update_ms) {
+            axis.values.clear();
+            axis.first_update_ms = event.elapsed_ms;
+        }
+        axis.values.push_back(event.value);
     }
-    values.push_back(use.at_end->axis_values[a]);
-    return values;
+    axis.values.push_back(use.at_end->axis_values[a]);
+    return axis;
+}
+
+// " at the start", or when and from what SDL's first update took over.
+std::string from_start(const AxisValues &axis, const std::string &snapshot)
+{
+    return axis.first_update_ms
+               ? " from SDL's first update at " + std::to_string(*axis.first_update_ms) +
+                     " ms (the start snapshot, before it, read " + snapshot + ")"
+               : " at the start";
 }
 
 // Calls `check(a, binding)` for each axis of a device in both snapshots.
@@ -106,15 +141,19 @@ void trigger_not_returning(const Report & /*report*/, const Analysis &analysis, 
             if (!is_trigger(binding)) {
                 return;
             }
-            const std::vector<int> values = axis_values(use, a);
-            if (std::all_of(values.begin(), values.end(), [&](int value) {
-                    return pulled(*binding, value) >= trigger_rest_limit;
-                })) {
+            const auto held = [&](int value) {
+                return pulled(*binding, value) >= trigger_rest_limit;
+            };
+            const AxisValues axis = axis_values(use, a, held);
+            if (std::all_of(axis.values.begin(), axis.values.end(), held)) {
                 found.add(d,
                           device_named(analysis, d) + ": " + control_label(use, Control::axis, a) +
-                              " rested " + std::to_string(pulled(*binding, values.front())) +
-                              " % pulled at the start and " +
-                              std::to_string(pulled(*binding, values.back())) +
+                              " rested " + std::to_string(pulled(*binding, axis.values.front())) +
+                              " % pulled" +
+                              from_start(axis, std::to_string(
+                                                   pulled(*binding, use.device.axis_values[a])) +
+                                                   " %") +
+                              " and " + std::to_string(pulled(*binding, axis.values.back())) +
                               " % at the end, and was never released: the trigger does not "
                               "return.",
                           ControlRef{Control::axis, a});
@@ -133,20 +172,86 @@ void stick_drift(const Report & /*report*/, const Analysis &analysis, Found &fou
             if (!dead_zone) {
                 return;
             }
-            const std::vector<int> values = axis_values(use, a);
-            const int start = values.front();
-            if (std::all_of(values.begin(), values.end(), [&](int value) {
-                    return std::abs(value) > *dead_zone && (value > 0) == (start > 0);
+            const auto beyond = [&](int value) { return std::abs(value) > *dead_zone; };
+            const AxisValues axis = axis_values(use, a, beyond);
+            const int start = axis.values.front();
+            if (std::all_of(axis.values.begin(), axis.values.end(), [&](int value) {
+                    return beyond(value) && (value > 0) == (start > 0);
                 })) {
                 found.add(d,
                           device_named(analysis, d) + ": " + control_label(use, Control::axis, a) +
-                              " rested at " + std::to_string(start) + " at the start and " +
-                              std::to_string(values.back()) +
+                              " rested at " + std::to_string(start) +
+                              from_start(axis, std::to_string(use.device.axis_values[a])) +
+                              " and " + std::to_string(axis.values.back()) +
                               " at the end, and never came back within the dead zone of " +
                               std::to_string(*dead_zone) + ": possible stick drift.",
                           ControlRef{Control::axis, a});
             }
         });
+    }
+}
+
+// A stick that went to its full travel elsewhere but, pushed towards one
+// direction, stops well short of it.
+void stick_reach(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    constexpr StickDirection directions[] = {StickDirection::left, StickDirection::right,
+                                             StickDirection::up, StickDirection::down};
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        for (const StickReach &stick : use.sticks) {
+            const bool left = stick.x_axis == SDL_GAMEPAD_AXIS_LEFTX;
+            const int dead_zone = left ? left_stick_dead_zone : right_stick_dead_zone;
+            std::optional<StickDirection> short_of;
+            std::string others;
+            int full = 0;
+            for (StickDirection direction : directions) {
+                const int reach = stick.reach(direction);
+                const int furthest = stick.furthest[static_cast<std::size_t>(direction)];
+                if (reach >= full_reach_percent) {
+                    ++full;
+                } else if (reach < short_reach_percent && furthest > dead_zone) {
+                    short_of = direction;
+                }
+            }
+            if (full != 3 || !short_of) {
+                continue;
+            }
+            for (StickDirection direction : directions) {
+                if (direction != *short_of) {
+                    others += std::string(others.empty() ? "" : ", ") +
+                              std::to_string(stick.reach(direction)) + " % " +
+                              direction_name(direction);
+                }
+            }
+            const bool across =
+                *short_of == StickDirection::left || *short_of == StickDirection::right;
+            found.add(d,
+                      device_named(analysis, d) + ": the " + (left ? "left" : "right") +
+                          " stick reaches only " + std::to_string(stick.reach(*short_of)) +
+                          " % of its travel " + (across ? "to the " : "") +
+                          direction_name(*short_of) + " (" + others + "): worn or obstructed.",
+                      ControlRef{Control::axis, across ? stick.x_raw : stick.y_raw});
+        }
+    }
+}
+
+void opposite_directions(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        for (const auto &[h, positions] : use.opposite_hat_positions) {
+            std::string list;
+            for (const auto &[position, times] : positions) {
+                list += (list.empty() ? "" : ", ") + hat_position(position) + " " +
+                        (times == 1 ? "once" : std::to_string(times) + " times");
+            }
+            found.add(d,
+                      device_named(analysis, d) + ": " + control_label(use, Control::hat, h) +
+                          " reported opposite directions at once: " + list +
+                          ". A worn D-pad rocker or a driver fault.",
+                      ControlRef{Control::hat, h});
+        }
     }
 }
 

@@ -20,6 +20,8 @@ enum class FindingKind {
     stuck_button,
     trigger_not_returning,
     stick_drift,
+    stick_reach,
+    opposite_directions,
     bouncing_button,
     mirrored_input,
     no_input,
@@ -42,6 +44,7 @@ enum class ControlFault {
     held,       // a stuck button, a trigger that does not return
     off_centre, // a drifting stick
     noisy,      // an axis changing on its own at rest
+    worn,       // a stick short of its travel, a hat reporting opposite directions
 };
 
 // One raw control of a device: a button, an axis or a hat and its number.

@@ -51,13 +51,23 @@ constexpr Row rows[] = {
     {FindingKind::trigger_not_returning, Severity::problem, ControlFault::held, false,
      "trigger_not_returning", rules::trigger_not_returning,
      "a trigger (the axis the mapping names `lefttrigger` or `righttrigger`) at least 10 % pulled "
-     "at both snapshots and at every event between; -32768, 0 and the low end of its range are "
-     "rest"},
+     "at both snapshots (or from SDL's first update, below) and at every event between; -32768, 0 "
+     "and the low end of its range are rest"},
     {FindingKind::stick_drift, Severity::problem, ControlFault::off_centre, false, "stick_drift",
      rules::stick_drift,
      "a stick axis (`leftx`, `lefty`, `rightx`, `righty`) beyond its dead zone (XInput's 7849 for "
-     "the left stick, 8689 for the right) on one side at both snapshots and at every event "
-     "between: resting off centre, or jittering there without coming back"},
+     "the left stick, 8689 for the right) on one side at both snapshots (or from SDL's first "
+     "update, below) and at every event between: resting off centre, or jittering there without "
+     "coming back"},
+    {FindingKind::stick_reach, Severity::problem, ControlFault::worn, false, "stick_reach",
+     rules::stick_reach,
+     "a stick (the mapping's `leftx` and `lefty`, or `rightx` and `righty`) that went at least 90 "
+     "% of its travel towards three of its four directions and, towards the fourth, past its dead "
+     "zone but under 75 %: worn or obstructed"},
+    {FindingKind::opposite_directions, Severity::problem, ControlFault::worn, false,
+     "opposite_directions", rules::opposite_directions,
+     "a hat reporting up with down, or left with right, in one position (in the start snapshot or "
+     "an event): a worn D-pad rocker or a driver fault; names the positions and how often"},
     {FindingKind::bouncing_button, Severity::problem, ControlFault::none, false, "bouncing_button",
      rules::bouncing_button,
      "on one button, at least two presses, or gaps between a release and the next press, shorter "

@@ -48,6 +48,8 @@ void known_from_events(const Report &report, const Analysis &analysis, Found &fo
 void stuck_button(const Report &report, const Analysis &analysis, Found &found);
 void trigger_not_returning(const Report &report, const Analysis &analysis, Found &found);
 void stick_drift(const Report &report, const Analysis &analysis, Found &found);
+void stick_reach(const Report &report, const Analysis &analysis, Found &found);
+void opposite_directions(const Report &report, const Analysis &analysis, Found &found);
 void bouncing_button(const Report &report, const Analysis &analysis, Found &found);
 void mirrored_input(const Report &report, const Analysis &analysis, Found &found);
 void noisy_axis(const Report &report, const Analysis &analysis, Found &found);

@@ -141,6 +141,9 @@ void write_device(std::ostream &out, const DeviceUse &use, int number, const Ana
         }
         out << "    " << control_label(use, Control::hat, hat) << ": " << list << "\n";
     }
+    for (const StickReach &stick : use.sticks) {
+        out << "    " << stick_name(stick) << ": " << reach_text(stick) << "\n";
+    }
     const std::string never = untouched(use);
     if (!never.empty()) {
         out << "  never touched: " << never << "\n";
@@ -201,6 +204,25 @@ std::string button_use(const ButtonUse &button)
         add("still held after its last event");
     }
     return text;
+}
+
+std::string stick_name(const StickReach &stick)
+{
+    return stick.x_axis == SDL_GAMEPAD_AXIS_LEFTX ? "left stick" : "right stick";
+}
+
+std::string reach_text(const StickReach &stick)
+{
+    std::string text = "reaches";
+    bool full = false;
+    for (StickDirection direction :
+         {StickDirection::left, StickDirection::right, StickDirection::up, StickDirection::down}) {
+        const int reach = stick.reach(direction);
+        text += std::string(direction == StickDirection::left ? " " : ", ") +
+                direction_name(direction) + " " + std::to_string(reach) + " %";
+        full = full || reach >= full_reach_percent;
+    }
+    return full ? text : text + "; not pushed to its full travel";
 }
 
 std::string verdict_line(const Reading &reading)

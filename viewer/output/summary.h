@@ -19,6 +19,14 @@ std::string presence_text(const DeviceUse &use, bool end_snapshot);
 // "held at the start, released at 400 ms, 2 presses": what a button did.
 std::string button_use(const ButtonUse &button);
 
+// "left stick", "right stick".
+std::string stick_name(const StickReach &stick);
+
+// "reaches left 100 %, right 58 %, up 100 %, down 97 %": how far a stick
+// went towards each direction, and, when it went nowhere near its full
+// travel, that it was not pushed there.
+std::string reach_text(const StickReach &stick);
+
 void write_summary(std::ostream &out, const Reading &reading, const Analysis &analysis,
                    const std::vector<Finding> &findings);
 

@@ -34,6 +34,8 @@ const char *state_name(State state)
         return "used";
     case State::noisy:
         return "noisy";
+    case State::worn:
+        return "worn";
     case State::held:
         return "held";
     case State::drifting:
@@ -44,7 +46,8 @@ const char *state_name(State state)
 
 // The state a finding gives one raw control: a stuck button or a
 // trigger that does not return is held, a stick off centre drifts, an axis
-// changing on its own at rest is noisy.
+// changing on its own at rest is noisy, a stick short of its travel or a hat
+// reporting opposite directions is worn.
 State ControlStates::flagged(Control control, int index) const
 {
     State state = State::absent;
@@ -59,6 +62,8 @@ State ControlStates::flagged(Control control, int index) const
             state = State::drifting;
         } else if (control_fault(finding.kind) == ControlFault::noisy) {
             state = std::max(state, State::noisy);
+        } else if (control_fault(finding.kind) == ControlFault::worn) {
+            state = std::max(state, State::worn);
         }
     }
     return state;
@@ -93,6 +98,8 @@ Element ControlStates::raw_axis(int index) const
     element.take(flagged(Control::axis, index));
     if (element.state == State::noisy) {
         element.detail = "changing on its own at rest, " + element.detail;
+    } else if (element.state == State::worn) {
+        element.detail += ", short of its travel";
     } else if (element.state == State::drifting || element.state == State::held) {
         element.detail =
             (element.state == State::held ? "pulled throughout" : "off centre throughout") +
@@ -112,6 +119,10 @@ Element ControlStates::raw_hat(int index) const
         for (int position : found->second) {
             element.detail += (element.detail.empty() ? "" : ", ") + hat_position(position);
         }
+    }
+    element.take(flagged(Control::hat, index));
+    if (element.state == State::worn) {
+        element.detail += "; opposite directions at once";
     }
     element.story = control_label(use, Control::hat, index) + ": " + element.detail;
     return element;
@@ -149,6 +160,10 @@ Element ControlStates::button(SDL_GamepadButton button) const
             element.take(pressed ? State::used : State::untouched);
             element.tell(control_label(use, Control::hat, hat) +
                          (pressed ? ": pressed" : ": never pressed"));
+            if (opposite(hat, binding.input.hat.hat_mask)) {
+                element.take(State::worn);
+                element.tell("pressed with the opposite direction at once");
+            }
         }
     }
     element.figure = presses ? std::to_string(presses) : "";
@@ -184,6 +199,14 @@ Element ControlStates::axis(SDL_GamepadAxis axis) const
         }
     }
     return element;
+}
+
+bool ControlStates::opposite(int hat, int direction) const
+{
+    const auto found = use.opposite_hat_positions.find(hat);
+    return flagged(Control::hat, hat) == State::worn && found != use.opposite_hat_positions.end() &&
+           std::any_of(found->second.begin(), found->second.end(),
+                       [direction](const auto &position) { return position.first & direction; });
 }
 
 const SDL_GamepadBinding *ControlStates::from_raw_axis(SDL_GamepadAxis axis) const

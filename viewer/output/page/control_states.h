@@ -14,7 +14,7 @@ namespace input_report {
 
 // What happened to a control, worst last: an element takes the worst of
 // the raw controls that drive it.
-enum class State { absent, untouched, used, noisy, held, drifting };
+enum class State { absent, untouched, used, noisy, worn, held, drifting };
 
 // "used", "held": the state as the page's classes name it.
 const char *state_name(State state);
@@ -56,6 +56,9 @@ class ControlStates {
 
   private:
     State flagged(Control control, int index) const;
+    // Whether a finding says `hat` reported `direction` (a hat bit) with its
+    // opposite at once.
+    bool opposite(int hat, int direction) const;
 
     const std::vector<Finding> &findings;
     std::size_t device;

@@ -1,8 +1,12 @@
 #include "gamepad_picture.h"
 #include "control_states.h"
 #include "html_text.h"
+#include "output/summary.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
 #include <sstream>
 
 namespace input_report {
@@ -118,24 +122,49 @@ void draw_trigger(std::ostream &svg, const ControlStates &states, SDL_GamepadAxi
     svg << "</g>";
 }
 
-// A stick: the circle it moves in, the path it took over the recording, and
-// where it rested at the start.
+// The shape a stick traced against the full circle: how far it went in
+// each sector of it.
+void draw_reach(std::ostream &svg, const StickReach &reach, const Stick &stick)
+{
+    svg << "<polygon class=\"reach\" points=\"";
+    char point[32];
+    for (int k = 0; k < StickReach::sectors; ++k) {
+        const double angle = (k + 0.5) * 2 * std::numbers::pi / StickReach::sectors;
+        const double radius =
+            reach.sector_reach[static_cast<std::size_t>(k)] * stick_radius / 100.0;
+        std::snprintf(point, sizeof point, "%s%.1f,%.1f", k ? " " : "",
+                      stick.x + radius * std::cos(angle), stick.y + radius * std::sin(angle));
+        svg << point;
+    }
+    svg << "\"/>";
+}
+
+// A stick: the circle it moves in, the shape it reached, the path it took
+// over the recording, and where it rested at the start.
 void draw_stick(std::ostream &svg, const ControlStates &states, const Stick &stick)
 {
     Element element = states.axis(stick.x_axis);
     const Element y = states.axis(stick.y_axis);
     element.take(y.state);
     element.tell(y.story);
+    const DeviceUse &use = states.use;
+    const auto reach = std::find_if(use.sticks.begin(), use.sticks.end(),
+                                    [&](const auto &each) { return each.x_axis == stick.x_axis; });
+    if (reach != use.sticks.end()) {
+        element.tell(reach_text(*reach));
+    }
     const std::string name = std::string(SDL_GetGamepadStringForAxis(stick.x_axis)) + "+" +
                              SDL_GetGamepadStringForAxis(stick.y_axis);
     open_element(svg, element, name);
     svg << "<circle class=\"shape area\" cx=\"" << stick.x << "\" cy=\"" << stick.y << "\" r=\""
         << stick_radius << "\"/><text class=\"name\" x=\"" << stick.x << "\" y=\""
         << stick.y - stick_radius - 3 << "\">" << stick.name << "</text>";
+    if (reach != use.sticks.end()) {
+        draw_reach(svg, *reach, stick);
+    }
     const SDL_GamepadBinding *x_binding = states.from_raw_axis(stick.x_axis);
     const SDL_GamepadBinding *y_binding = states.from_raw_axis(stick.y_axis);
     if (x_binding && y_binding) {
-        const DeviceUse &use = states.use;
         const auto at_start = [&use](int axis) {
             const std::vector<int> &values = use.device.axis_values;
             return use.listed_at_start() && axis < static_cast<int>(values.size())
@@ -247,7 +276,8 @@ std::string device_picture(const Analysis &analysis, const std::vector<Finding> 
 std::string picture_legend()
 {
     return "<ul class=\"legend\"><li class=\"used\">used (presses, range)</li>"
-           "<li class=\"untouched\">never touched</li><li class=\"held\">held at both "
+           "<li class=\"untouched\">never touched</li><li class=\"worn\">worn: short of "
+           "its travel, or opposite directions at once</li><li class=\"held\">held at both "
            "snapshots, never released</li><li class=\"drifting\">drifting: off centre "
            "throughout</li><li class=\"noisy\">noisy: changing on its own at rest</li></ul>";
 }

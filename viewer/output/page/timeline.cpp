@@ -314,6 +314,16 @@ class Timeline {
                       << " ";
              });
         rows << "\"/>";
+        // A position with opposite directions has no level of its own: the
+        // whole row is marked while the hat holds one.
+        walk(Control::hat, index, use.device.hat_values,
+             [&](std::uint32_t from, std::uint32_t to, int value) {
+                 if (opposite_directions(value)) {
+                     rows << "<rect class=\"opposite\" x=\"" << x(from) << "\" y=\"" << y
+                          << "\" width=\"" << std::max(2, x(to) - x(from)) << "\" height=\""
+                          << hat_height << "\"><title>" << hat_position(value) << "</title></rect>";
+                 }
+             });
         y += hat_height + row_gap;
     }
 
