@@ -408,4 +408,43 @@ TEST_F(Viewer, JsonLines)
     EXPECT_EQ(documents[2]["problems"][0]["problem"], "No such file or directory");
 }
 
+// A report's path is the one text the viewer prints that the reader has not
+// read. Each byte of it that starts no UTF-8 sequence, by RFC 3629's strict
+// rules, becomes U+FFFD in the summary and in --json, so both stay UTF-8.
+TEST_F(Viewer, PathsThatAreNotUtf8)
+{
+    const std::string fffd = "\xef\xbf\xbd";
+    const struct {
+        const char *name;
+        std::string bytes;
+        std::string shown;
+    } cases[] = {
+        {"an overlong '/'", "\xc0\xaf", fffd + fffd},
+        {"an overlong three-byte form", "\xe0\x80\xaf", fffd + fffd + fffd},
+        {"a surrogate", "\xed\xa0\x80", fffd + fffd + fffd},
+        {"above U+10FFFF", "\xf4\x90\x80\x80", fffd + fffd + fffd + fffd},
+        {"a sequence cut short at the end", "\xe2\x98", fffd + fffd},
+        {"a sequence cut short by a letter", "\xf0\x9f\x98x", fffd + fffd + fffd + "x"},
+        {"a lone continuation byte", "\x80", fffd},
+        {"e acute, a snowman, an emoji and U+10FFFF",
+         "\xc3\xa9\xe2\x98\x83\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf",
+         "\xc3\xa9\xe2\x98\x83\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf"},
+    };
+    std::ofstream(file("valid.jsonl"), std::ios::binary) << whole;
+    for (const auto &c : cases) {
+        const std::string name = "r" + c.bytes;
+        std::ofstream(file(name), std::ios::binary) << whole;
+        const Outcome described = run(INPUT_REPORT_VIEW_PATH, dir, {"--json", name});
+        EXPECT_EQ(described.status, 0) << c.name << ": " << described.err;
+        // The parser refuses a document that is not UTF-8.
+        const json document = json::parse(described.out, nullptr, false);
+        ASSERT_FALSE(document.is_discarded()) << c.name << ": " << described.out;
+        EXPECT_EQ(document["report"], "r" + c.shown) << c.name;
+        const Outcome summarised = run(INPUT_REPORT_VIEW_PATH, dir, {"valid.jsonl", name});
+        EXPECT_EQ(summarised.status, 0) << c.name << ": " << summarised.err;
+        EXPECT_NE(summarised.out.find("\n== r" + c.shown + " ==\n"), std::string::npos)
+            << c.name << ": " << summarised.out;
+    }
+}
+
 } // namespace
