@@ -13,8 +13,9 @@
 namespace input_report {
 
 // What happened to a control, worst last: an element takes the worst of
-// the raw controls that drive it.
-enum class State { absent, untouched, used, held, drifting };
+// the raw controls that drive it. An element bound to a control the device
+// lacks points nowhere.
+enum class State { absent, untouched, used, held, drifting, nowhere };
 
 // "used", "held": the state as the page's classes name it.
 const char *state_name(State state);
@@ -56,6 +57,9 @@ class ControlStates {
 
   private:
     State flagged(Control control, int index) const;
+    // Marks `element` as pointing nowhere when `binding` reads a control the
+    // device lacks; whether it does.
+    bool points_nowhere(const SDL_GamepadBinding &binding, Element &element) const;
 
     const std::vector<Finding> &findings;
     std::size_t device;
