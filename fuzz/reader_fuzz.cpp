@@ -30,9 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     input_report::write_summary(summary, reading, analysis, findings);
     std::ostringstream page;
     input_report::write_html(page, reading, analysis, findings);
-    // The path is the one text that reaches the outputs without the reader.
+    // The path is the one text that reaches the outputs without the reader:
+    // a stray byte, an overlong form and a surrogate.
     std::ostringstream json;
-    input_report::write_json(json, "fuzz \xff\xc0\xaf", reading, &analysis, findings);
+    input_report::write_json(json, "fuzz \xff\xe0\x80\xaf\xed\xa0\x80", reading, &analysis,
+                             findings);
     const std::string document = json.str();
     if (!is_utf8(summary.str()) || !is_utf8(page.str()) || !is_utf8(document) ||
         document.find('\n') != document.size() - 1 ||

@@ -235,8 +235,9 @@ void shared_guid(const Report & /*report*/, const Analysis &analysis, Found &fou
         if (group.size() < 2) {
             continue;
         }
+        const std::string &name = analysis.devices[group[0]].device.name;
         const bool identical = std::all_of(group.begin(), group.end(), [&](std::size_t d) {
-            return analysis.devices[d].device.name == analysis.devices[group[0]].device.name;
+            return analysis.devices[d].device.name == name;
         });
         const std::string names = named_devices(analysis, group);
         const DeviceUse &first = analysis.devices[group[0]];
