@@ -16,4 +16,8 @@
 /* Event lines per report; later events are only counted as dropped. */
 #define INPUT_REPORT_MAX_EVENTS 4096U
 
+/* Joysticks of the start snapshot the recorder holds open until the finish,
+ * the first it could open; SDL sends events only for open joysticks. */
+#define INPUT_REPORT_MAX_HELD_JOYSTICKS 64
+
 #endif /* INPUT_REPORT_FORMAT_H */

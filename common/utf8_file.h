@@ -1,22 +1,25 @@
 // Files named by UTF-8 paths on every platform. Windows' C runtime reads a
 // narrow path in the ANSI code page, so there a path crosses to the system
-// as UTF-16, and one that is not valid UTF-8 names no file. Elsewhere a path
-// is the bytes it holds. The C runtime's side, for code without exceptions;
-// the C++ streams' side is utf8_path.h.
+// as UTF-16, and one that is not valid UTF-8 names no file: the calls fail
+// with errno EILSEQ, which the system itself never gives for a path, so that
+// the failure can say why. Elsewhere a path is the bytes it holds. The C runtime's side, for code
+// without exceptions; the C++ streams' side is utf8_path.h.
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #ifdef _WIN32
 #include "windows_api.h"
 
-// `path` as zero-terminated UTF-16, to release with std::free; null when it
-// is not valid UTF-8 or memory ran out.
+// `path` as zero-terminated UTF-16, to release with std::free; null, with
+// errno EILSEQ, when it is not valid UTF-8, or when memory ran out.
 inline wchar_t *wide_path(const char *path)
 {
     const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
     if (length <= 0) {
+        errno = EILSEQ;
         return nullptr;
     }
     auto *wide = static_cast<wchar_t *>(std::malloc(sizeof(wchar_t) * static_cast<size_t>(length)));

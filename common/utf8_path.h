@@ -4,12 +4,21 @@
 
 #include "utf8_file.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 
-// The file a UTF-8 path names, for the C++ streams; nothing when it is not
-// valid UTF-8 on Windows.
+// Why a file could not be opened, from the errno the opening left: the
+// system's reason, or that the path is not UTF-8 (see utf8_file.h).
+inline std::string open_problem(int error)
+{
+    return error == EILSEQ ? "the path is not valid UTF-8" : std::generic_category().message(error);
+}
+
+// The file a UTF-8 path names, for the C++ streams; nothing, with errno
+// EILSEQ, when it is not valid UTF-8 on Windows.
 inline std::optional<std::filesystem::path> path_from_utf8(const char *path)
 {
 #ifdef _WIN32

@@ -21,11 +21,6 @@ struct Problem {
     std::size_t line = 0; // the line the problem is on, when not this one
 };
 
-// The recorder copies bytes from 0x80 up as they come, so a text may not be
-// UTF-8; each byte that does not belong to a UTF-8 sequence becomes U+FFFD,
-// which lets the JSON parser read the line.
-std::string as_utf8(const std::string &bytes);
-
 // The JSON object on a line. Throws when the line is not one, or when an
 // object in it has a member twice: the parser would keep the last, and the
 // recorder never writes one twice.

@@ -616,7 +616,7 @@ Reading read_report_file(const char *path)
     Reading unreadable;
     std::FILE *file = fopen_utf8(path, "rb");
     if (!file) {
-        unreadable.problem = std::generic_category().message(errno);
+        unreadable.problem = open_problem(errno);
         return unreadable;
     }
     LineJudge judge;

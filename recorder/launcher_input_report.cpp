@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int max_held_joysticks = 64;
-
 // Module state. `report` is null while idle. While the watch is registered,
 // `report` changes only under `report_mutex`; the counters always do, which
 // clang's -Wthread-safety checks.
@@ -27,7 +25,7 @@ Uint32 started;                                  // low 32 bits of SDL_GetTicks(
 Uint32 duration;                                 // the clamped window, in milliseconds
 Uint32 event_count SDL_GUARDED_BY(report_mutex); // event lines written
 Uint32 dropped SDL_GUARDED_BY(report_mutex);     // in-window events refused past the limit
-SDL_Joystick *raw_open[max_held_joysticks];      // opened by the start snapshot
+SDL_Joystick *raw_open[INPUT_REPORT_MAX_HELD_JOYSTICKS]; // opened by the start snapshot
 int raw_open_count;
 bool written_in_full; // the last finished report had no write failure
 
@@ -140,7 +138,7 @@ Seen see(SDL_JoystickID id)
 }
 
 // One enumeration line, then a device line per joystick SDL lists. With
-// `keep_open`, up to max_held_joysticks of the opened handles are kept in
+// `keep_open`, up to INPUT_REPORT_MAX_HELD_JOYSTICKS of the opened handles are kept in
 // raw_open (SDL reports events only for open joysticks); every other
 // handle is closed right after its line.
 //
@@ -222,7 +220,7 @@ void devices(bool keep_open)
         put_array(report, hats, [joystick](int hat) { return SDL_GetJoystickHat(joystick, hat); });
         put(report, "}\n");
 
-        if (keep_open && raw_open_count < max_held_joysticks) {
+        if (keep_open && raw_open_count < INPUT_REPORT_MAX_HELD_JOYSTICKS) {
             raw_open[raw_open_count++] = joystick;
         } else {
             SDL_CloseJoystick(joystick);

@@ -67,6 +67,32 @@ std::vector<Input> first_report(unsigned ms)
             {ms, "axis", 1, 5, -20000}};
 }
 
+// A mapping made for a bigger pad: its guide button, right trigger and
+// second hat are beyond the counts of `pad` (6 axes, 11 buttons, 1 hat).
+Pad with_bigger_pads_mapping(Pad pad)
+{
+    for (const auto &[from, to] :
+         {std::pair{"guide:b10", "guide:b14"}, std::pair{"righttrigger:a5", "righttrigger:a6"},
+          std::pair{"dpup:h0.1", "dpup:h1.1"}}) {
+        pad.mapping = small::replaced(pad.mapping, from, to);
+    }
+    return pad;
+}
+
+// `count` pads from instance 1 on; the first `pressing` press a button once.
+Recording many_pads(unsigned count, unsigned pressing, const Pad &first = pad)
+{
+    Recording recording;
+    for (unsigned i = 1; i <= count; ++i) {
+        recording.start.push_back(with(i == 1 ? first : pad, i));
+        if (i <= pressing) {
+            recording.inputs = merged(recording.inputs, presses(i, 0, 1, 10 * i, 0, 5));
+        }
+    }
+    recording.end = recording.start;
+    return recording;
+}
+
 std::vector<Input> limit_inputs()
 {
     std::vector<Input> inputs;
@@ -359,6 +385,68 @@ TEST(Analysis, FindingsAndFalseAlarms)
          {{FindingKind::unlisted_device, "Player 5 is assigned instance 5"},
           {FindingKind::xinput_limit, "player 5 may be one more"}},
          {FindingKind::rebound}},
+        {"two players on one pad, and two by one GUID",
+         {{pad, with(pad, 2)},
+          {},
+          {pad, with(pad, 2)},
+          0,
+          assignments("begin", {2, 1, 2}),
+          assignments("end", {2, 1, 2})},
+         {{FindingKind::players_share_device, "Players 1 and 3 are assigned the same device, "
+                                              "\"Pad\" (instance 2): their inputs would move "
+                                              "together."}},
+         {FindingKind::unlisted_device, FindingKind::xinput_limit}},
+        {"two players on one GUID, without instances",
+         {{hidapi_sony, with(hidapi_sony, 2)},
+          {},
+          {hidapi_sony, with(hidapi_sony, 2)},
+          0,
+          assignments("begin", {0, 0}, "A", 4, hidapi_sony.guid),
+          assignments("end", {0, 0}, "A", 4, hidapi_sony.guid)},
+         {{FindingKind::players_share_device,
+           "Players 1 and 2 are assigned the same device, \"Wireless Controller\" (instance 1)"}},
+         {FindingKind::unlisted_device}},
+        {"identical pads with one GUID, each player on an instance of its own",
+         {{hidapi_sony, with(hidapi_sony, 2)},
+          {},
+          {hidapi_sony, with(hidapi_sony, 2)},
+          0,
+          assignments("begin", {1, 2}, "A", 4, hidapi_sony.guid),
+          assignments("end", {1, 2}, "A", 4, hidapi_sony.guid)},
+         {},
+         {FindingKind::players_share_device, FindingKind::unlisted_device}},
+        {"a mapping made for a bigger pad",
+         {{with_bigger_pads_mapping(pad)},
+          presses(1, 0, 1, 100, 0, 50),
+          {with_bigger_pads_mapping(pad)}},
+         {{FindingKind::mapping_mismatch,
+           "Device \"Pad\" (instance 1) has a gamepad mapping that names controls it does not "
+           "have, as a mapping made for another model would: dpup is hat 1 (up), but the device "
+           "has 1 hat; guide is button 14, but the device has 11 buttons; righttrigger is axis 6, "
+           "but the device has 6 axes."}},
+         {}},
+        {"a mapping that uses the last of each control, and counts that are unknown",
+         {{pad, with_bigger_pads_mapping(with(Pad{.axes = {}, .buttons = {}, .hats = {}}, 2)),
+           with(Pad{.mapping = small::replaced(xinput_mapping, "a5", "a6"),
+                    .axes = {},
+                    .axes_uncounted = true},
+                3)},
+          {},
+          {}},
+         {},
+         {FindingKind::mapping_mismatch}},
+        {"silent pads past the 64 the recorder holds open",
+         many_pads(66, 64),
+         {{FindingKind::held_joystick_limit,
+           "The recorder holds only the first 64 joysticks open, and SDL sends input only for "
+           "joysticks a program holds open: 2 devices listed after them sent nothing, and their "
+           "input is missing unless the recording program held them open itself: \"Pad\" "
+           "(instance 65), \"Pad\" (instance 66)."}},
+         {FindingKind::no_input}},
+        {"65 listed, the first of which SDL could not open: a silent 65th is held",
+         many_pads(65, 64, Pad{.axes = {}, .buttons = {}, .hats = {}}),
+         {{FindingKind::no_input, "\"Pad\" (instance 65) sent no input"}},
+         {FindingKind::held_joystick_limit}},
         {"a binding changed only in its value",
          {{pad}, {}, {pad}, 0, assignments("begin", {1}), assignments("end", {1}, "A", 30)},
          {{FindingKind::rebound, "slot 0 was rebound during the recording: keyboard \"A\" from "
@@ -436,6 +524,10 @@ TEST(Analysis, SummaryWording)
         {"a count SDL could not make",
          {{uncounted}, {}, {uncounted}},
          {"; SDL could not count its axes, 11 buttons, 1 hat;"}},
+        {"a silent pad past the joysticks the recorder holds",
+         many_pads(65, 64),
+         {"Device 65: Pad\n", "  no input recorded: past the 64 joysticks the recorder holds "
+                              "open\n"}},
         {"control characters in a name",
          {{Pad{.name = "Pad\\u001b[2J\\u0085"}}, {}, {}},
          {"Device 1: Pad\\x1b[2J\\u0085\n"}},

@@ -201,21 +201,27 @@ TEST(ReportReader, ReadsFilesOrSaysWhyNot)
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "r.jsonl", std::ios::binary) << whole;
     const struct {
-        std::filesystem::path path;
+        std::string path;
         Verdict verdict;
         std::string problem;
     } cases[] = {
-        {dir / "r.jsonl", Verdict::valid, ""},
-        {dir / "missing.jsonl", Verdict::unreadable, std::generic_category().message(ENOENT)},
+        {(dir / "r.jsonl").string(), Verdict::valid, ""},
+        {(dir / "missing.jsonl").string(), Verdict::unreadable,
+         std::generic_category().message(ENOENT)},
 #ifdef _WIN32
-        {dir, Verdict::unreadable, std::generic_category().message(EACCES)},
+        {dir.string(), Verdict::unreadable, std::generic_category().message(EACCES)},
+        // Windows names files in UTF-16, so no file has this name.
+        {(dir / "r").string() + "\xff.jsonl", Verdict::unreadable, "the path is not valid UTF-8"},
 #else
-        {dir, Verdict::unreadable, std::generic_category().message(EISDIR)},
+        {dir.string(), Verdict::unreadable, std::generic_category().message(EISDIR)},
+        // Here a name is the bytes it holds.
+        {(dir / "r").string() + "\xff.jsonl", Verdict::unreadable,
+         std::generic_category().message(ENOENT)},
 #endif
     };
     for (const auto &c : cases) {
-        const input_report::Reading reading =
-            input_report::read_report_file(c.path.string().c_str());
+        errno = ENOMEM; // whatever an earlier call left: never the reason given
+        const input_report::Reading reading = input_report::read_report_file(c.path.c_str());
         EXPECT_EQ(reading.verdict, c.verdict) << c.path;
         EXPECT_EQ(reading.problem, c.problem) << c.path;
     }

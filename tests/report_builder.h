@@ -102,9 +102,11 @@ inline std::string complete_line(unsigned elapsed_ms, std::size_t events, unsign
            "}\n";
 }
 
-// Players of a launcher's model, each assigned an instance.
+// Players of a launcher's model, each assigned an instance; those given
+// one are also assigned `guid`.
 inline std::string assignments(const char *phase, const std::vector<unsigned> &instances,
-                               const std::string &keyboard = "A", int key_value = 4)
+                               const std::string &keyboard = "A", int key_value = 4,
+                               const std::string &guid = "")
 {
     std::string text = std::string("{\"kind\":\"assignments\",\"phase\":\"") + phase +
                        "\",\"model_available\":" + (instances.empty() ? "false" : "true") +
@@ -113,7 +115,8 @@ inline std::string assignments(const char *phase, const std::vector<unsigned> &i
         text += std::string(p ? "," : "") + "{\"player\":" + std::to_string(p + 1) +
                 ",\"source\":0,\"instance\":" +
                 std::to_string(p < instances.size() ? instances[p] : 0) +
-                ",\"name\":\"\",\"guid\":\"\",\"bindings\":[";
+                ",\"name\":\"\",\"guid\":\"" + (p < instances.size() ? guid : "") +
+                "\",\"bindings\":[";
         for (int s = 0; s < LAUNCHER_INPUT_SLOTS; ++s) {
             text += std::string(s ? "," : "") + "{\"slot\":" + std::to_string(s) +
                     ",\"keyboard\":\"" + keyboard +

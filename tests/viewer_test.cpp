@@ -150,10 +150,13 @@ TEST_F(Viewer, FindingsMostImportantFirst)
     (void)twin_b;
 }
 
+// One more than the recorder holds open: the 65th's silence is no finding of
+// its own, but one about the recorder's limit.
 TEST_F(Viewer, SixtyFiveDevices)
 {
+    SDL_JoystickID last = 0;
     for (int i = 0; i < 65; ++i) {
-        attach({.type = SDL_JOYSTICK_TYPE_UNKNOWN, .axes = 1, .buttons = 1, .hats = 0});
+        last = attach({.type = SDL_JOYSTICK_TYPE_UNKNOWN, .axes = 1, .buttons = 1, .hats = 0});
     }
     ASSERT_EQ(launcher_input_report_start(file("r.jsonl").c_str(), nullptr, nullptr, nullptr, 100),
               1);
@@ -161,6 +164,13 @@ TEST_F(Viewer, SixtyFiveDevices)
     const Outcome result = run(INPUT_REPORT_VIEW_PATH, dir, {"r.jsonl", "--html", "r.html"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("Device 65: Test Pad"), std::string::npos);
+    const std::string named = "\"Test Pad\" (instance " + std::to_string(last) + ")";
+    // A real pad plugged in is listed first, and pushes one more past.
+    EXPECT_TRUE(in_order(result.out, {"sent nothing, and their input is missing unless the "
+                                      "recording program held them open itself: ",
+                                      named}))
+        << result.out;
+    EXPECT_EQ(result.out.find(named + " sent no input"), std::string::npos) << result.out;
 #ifdef CHROMIUM_PATH
     const std::string dom = rendered(file("r.html"));
     EXPECT_TRUE(in_order(dom, {"id=\"device-1\"", "id=\"device-65\"><h2>Device 65: Test Pad</h2>",
@@ -312,6 +322,27 @@ TEST_F(Viewer, PageInABrowser)
           "data-element=\"dpdown\" data-state=\"worn\"",
           "data-element=\"dpleft\" data-state=\"untouched\"", "<svg class=\"timeline\"",
           "<rect class=\"opposite\"", "<title>up+down</title>"}},
+        {"a mapping made for a bigger pad, and two players on it",
+         {{Pad{.mapping = small::replaced(xinput_mapping, "guide:b10", "guide:b14")}},
+          presses(1, 0, 1, 100, 0, 50),
+          {Pad{.mapping = small::replaced(xinput_mapping, "guide:b10", "guide:b14")}},
+          0,
+          assignments("begin", {1, 1}),
+          assignments("end", {1, 1})},
+         {"data-code=\"mapping_mismatch\"><span class=\"severity\">problem</span><a "
+          "href=\"#device-1\">Device 1</a>: Device \"Pad\" (instance 1) has a gamepad mapping "
+          "that names controls it does not have",
+          "data-code=\"players_share_device\"><span class=\"severity\">warning</span><a "
+          "href=\"#players\">Players</a>: Players 1 and 2 are assigned the same device, \"Pad\" "
+          "(instance 1): their inputs would move together.",
+          "<tr class=\"player\"><td>1</td><td>0</td><td><a href=\"#device-1\">Device 1: "
+          "Pad</a><br><span class=\"shared\">also assigned to player 2</span>",
+          "<tr class=\"player\"><td>2</td>", "also assigned to player 1</span>",
+          "<tr class=\"player\"><td>3</td><td>0</td><td>none</td>",
+          "data-element=\"a\" data-state=\"used\"",
+          "data-element=\"guide\" data-state=\"nowhere\"><title>guide: button 14: the device "
+          "has no such control</title>",
+          "<li class=\"nowhere\">points nowhere"}},
         {"the event limit reached, and a pad connected late",
          {{pad}, merged(flood, presses(2, 0, 2, 500, 200, 50)), {pad, with(pad, 2)}, 500},
          {"data-code=\"event_limit\"><span class=\"severity\">problem</span>The event limit of "
@@ -439,6 +470,45 @@ TEST_F(Viewer, JsonLines)
     EXPECT_EQ(invalid["devices"].size(), 1u);
     EXPECT_EQ(documents[2]["verdict"], "unreadable");
     EXPECT_EQ(documents[2]["problems"][0]["problem"], "No such file or directory");
+}
+
+// A report's path is the one text the viewer prints that the reader has not
+// read. Each byte of it that starts no UTF-8 sequence, by RFC 3629's strict
+// rules, becomes U+FFFD in the summary and in --json, so both stay UTF-8.
+TEST_F(Viewer, PathsThatAreNotUtf8)
+{
+    const std::string fffd = "\xef\xbf\xbd";
+    const struct {
+        const char *name;
+        std::string bytes;
+        std::string shown;
+    } cases[] = {
+        {"an overlong '/'", "\xc0\xaf", fffd + fffd},
+        {"an overlong three-byte form", "\xe0\x80\xaf", fffd + fffd + fffd},
+        {"a surrogate", "\xed\xa0\x80", fffd + fffd + fffd},
+        {"above U+10FFFF", "\xf4\x90\x80\x80", fffd + fffd + fffd + fffd},
+        {"a sequence cut short at the end", "\xe2\x98", fffd + fffd},
+        {"a sequence cut short by a letter", "\xf0\x9f\x98x", fffd + fffd + fffd + "x"},
+        {"a lone continuation byte", "\x80", fffd},
+        {"e acute, a snowman, an emoji and U+10FFFF",
+         "\xc3\xa9\xe2\x98\x83\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf",
+         "\xc3\xa9\xe2\x98\x83\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf"},
+    };
+    std::ofstream(file("valid.jsonl"), std::ios::binary) << whole;
+    for (const auto &c : cases) {
+        const std::string name = "r" + c.bytes;
+        std::ofstream(file(name), std::ios::binary) << whole;
+        const Outcome described = run(INPUT_REPORT_VIEW_PATH, dir, {"--json", name});
+        EXPECT_EQ(described.status, 0) << c.name << ": " << described.err;
+        // The parser refuses a document that is not UTF-8.
+        const json document = json::parse(described.out, nullptr, false);
+        ASSERT_FALSE(document.is_discarded()) << c.name << ": " << described.out;
+        EXPECT_EQ(document["report"], "r" + c.shown) << c.name;
+        const Outcome summarised = run(INPUT_REPORT_VIEW_PATH, dir, {"valid.jsonl", name});
+        EXPECT_EQ(summarised.status, 0) << c.name << ": " << summarised.err;
+        EXPECT_NE(summarised.out.find("\n== r" + c.shown + " ==\n"), std::string::npos)
+            << c.name << ": " << summarised.out;
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "live_lines.h"
+#include "visible_text.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -15,32 +15,17 @@ constexpr std::size_t shown_devices = 4;
 // byte that does not start a valid sequence, which is passed alone.
 long next_code_point(const std::string &text, std::size_t &at)
 {
-    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    const int length = lead < 0x80   ? 1
-                       : lead < 0xC2 ? 0
-                       : lead < 0xE0 ? 2
-                       : lead < 0xF0 ? 3
-                       : lead < 0xF5 ? 4
-                                     : 0;
-    if (length == 0 || at + static_cast<std::size_t>(length) > text.size()) {
+    const std::size_t length = utf8_sequence_length(text, at);
+    if (length == 0) {
         ++at;
         return -1;
     }
+    const auto lead = static_cast<unsigned char>(text[at]);
     long code = length == 1 ? lead : lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i) {
-        if ((byte(at + static_cast<std::size_t>(i)) & 0xC0) != 0x80) {
-            ++at;
-            return -1;
-        }
-        code = code << 6 | (byte(at + static_cast<std::size_t>(i)) & 0x3F);
+    for (std::size_t i = 1; i < length; ++i) {
+        code = code << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
     }
-    const long smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        ++at;
-        return -1;
-    }
-    at += static_cast<std::size_t>(length);
+    at += length;
     return code;
 }
 
@@ -60,25 +45,6 @@ int columns_of(long code)
         }
     }
     return 1;
-}
-
-void append_utf8(std::string &text, long code)
-{
-    if (code < 0x80) {
-        text += static_cast<char>(code);
-    } else if (code < 0x800) {
-        text += static_cast<char>(0xC0 | code >> 6);
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        text += static_cast<char>(0xE0 | code >> 12);
-        text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | code >> 18);
-        text += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-        text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 // Safe, valid UTF-8 text cut to `columns`, "..." in the last three when cut.
@@ -214,32 +180,9 @@ std::string joystick_state(const DeviceProgress &device)
     return text;
 }
 
-// Control characters as escapes such as \x1b, bytes that are not UTF-8 as
-// U+FFFD: a device's name is outside input.
-std::string safe_text(const std::string &text)
-{
-    std::string shown;
-    for (std::size_t at = 0; at < text.size();) {
-        const long code = next_code_point(text, at);
-        char escape[8];
-        if (code < 0) {
-            append_utf8(shown, 0xFFFD);
-        } else if (code < 0x20 || code == 0x7F) {
-            std::snprintf(escape, sizeof escape, "\\x%02lx", code);
-            shown += escape;
-        } else if (code >= 0x80 && code <= 0x9F) {
-            std::snprintf(escape, sizeof escape, "\\u%04lx", code);
-            shown += escape;
-        } else {
-            append_utf8(shown, code);
-        }
-    }
-    return shown;
-}
-
 std::string name_of(const DeviceProgress &device)
 {
-    return device.name.empty() ? "(no name)" : safe_text(device.name);
+    return device.name.empty() ? "(no name)" : visible_text(device.name);
 }
 
 // No device listed at the start: none whose input is recorded.
@@ -309,5 +252,5 @@ std::vector<std::string> closing_lines(const std::vector<DeviceProgress> &device
 
 std::string shown_name(const std::string &name, int columns)
 {
-    return cut(safe_text(name), columns);
+    return cut(visible_text(name), columns);
 }

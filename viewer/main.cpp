@@ -19,6 +19,7 @@
 #include <io.h>
 #endif
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -95,10 +96,13 @@ int write_page(const char *path, const input_report::Reading &reading,
                const input_report::Analysis &analysis,
                const std::vector<input_report::Finding> &findings)
 {
-    std::ofstream page;
-    if (const auto named = path_from_utf8(path)) {
-        page.open(*named, std::ios::binary);
+    const auto named = path_from_utf8(path);
+    if (!named) {
+        std::cerr << "Cannot write page: " << input_report::visible(path) << ": "
+                  << open_problem(errno) << "\n";
+        return unusable;
     }
+    std::ofstream page(*named, std::ios::binary);
     input_report::write_html(page, reading, analysis, findings);
     page.close();
     if (!page) {

@@ -11,7 +11,9 @@
 
 #include <SDL3/SDL.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -46,6 +48,10 @@ int main()
     input_report_replay_close();
     check(launcher_input_report_start("bad \xff.jsonl", nullptr, nullptr, nullptr, 100) == 0,
           "a path that is not UTF-8 is refused");
+    errno = ENOMEM;
+    check(input_report_replay_open("bad \xff.jsonl") == 0 &&
+              !std::strcmp(input_report_replay_problem(), "the path is not valid UTF-8"),
+          "the replay refuses a path that is not UTF-8 and says why");
     SDL_Quit();
     return failures ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -268,6 +269,27 @@ void measure_update_rate(DeviceUse &use)
     use.update_rate = rate;
 }
 
+// A device listed with no controls at all is one SDL could not open: its
+// counts are unknown.
+bool counted_controls(const Device &device)
+{
+    return device.axes || device.buttons || device.hats;
+}
+
+// The recorder holds open the first joysticks of the start snapshot that it
+// could open, in the snapshot's order; SDL sends events only for open ones.
+void mark_beyond_held(std::vector<DeviceUse> &devices)
+{
+    int held = 0;
+    for (DeviceUse &use : devices) {
+        if (!use.listed_at_start() || !counted_controls(use.device)) {
+            continue;
+        }
+        use.beyond_held_joysticks = held == INPUT_REPORT_MAX_HELD_JOYSTICKS;
+        held += !use.beyond_held_joysticks;
+    }
+}
+
 // Where a report was recorded: the mappings' platform field, else a driver
 // that only one system has.
 std::string platform_of(const std::vector<DeviceUse> &devices)
@@ -417,6 +439,40 @@ std::string control_label(const DeviceUse &use, Control control, int index)
     return elements.empty() ? label : label + " (" + elements + ")";
 }
 
+std::string bound_control(const SDL_GamepadBinding &binding)
+{
+    switch (binding.input_type) {
+    case SDL_GAMEPAD_BINDTYPE_BUTTON:
+        return "button " + std::to_string(binding.input.button);
+    case SDL_GAMEPAD_BINDTYPE_AXIS:
+        return "axis " + std::to_string(binding.input.axis.axis);
+    default:
+        break;
+    }
+    return "hat " + std::to_string(binding.input.hat.hat) + " (" +
+           hat_position(binding.input.hat.hat_mask) + ")";
+}
+
+bool reads_nothing(const Device &device, const SDL_GamepadBinding &binding)
+{
+    if (!counted_controls(device)) {
+        return false;
+    }
+    const auto [index, count] = binding.input_type == SDL_GAMEPAD_BINDTYPE_BUTTON
+                                    ? std::pair(binding.input.button, device.buttons)
+                                : binding.input_type == SDL_GAMEPAD_BINDTYPE_AXIS
+                                    ? std::pair(binding.input.axis.axis, device.axes)
+                                    : std::pair(binding.input.hat.hat, device.hats);
+    // A count SDL could not make is negative: unknown.
+    return count >= 0 && index >= count;
+}
+
+bool same_assigned_device(const Player &a, const Player &b)
+{
+    return a.instance ? a.instance == b.instance
+                      : !b.instance && !a.guid.empty() && a.guid == b.guid;
+}
+
 const Assignments *with_model(const std::optional<Assignments> &assignments)
 {
     return assignments && assignments->model_available ? &*assignments : nullptr;
@@ -477,6 +533,9 @@ Analysis analyse(const Report &report)
         use.guid = decode_guid(use.device.guid);
         if (use.device.mapped) {
             use.bindings = gamepad_bindings(use.device.mapping);
+            std::copy_if(
+                use.bindings.begin(), use.bindings.end(), std::back_inserter(use.bound_to_nothing),
+                [&use](const auto &binding) { return reads_nothing(use.device, binding); });
         }
         const std::vector<const Event *> &events = events_of[use.device.instance];
         use.events = changes(events, use);
@@ -490,6 +549,7 @@ Analysis analyse(const Report &report)
         count_resting_changes(use);
     }
     pair_reconnected(report, analysis.devices);
+    mark_beyond_held(analysis.devices);
     analysis.event_limit_ms = event_limit_ms(report);
     analysis.platform = platform_of(analysis.devices);
     return analysis;

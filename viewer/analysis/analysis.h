@@ -113,6 +113,9 @@ struct DeviceUse {
     Presence presence = Presence::start_and_end;
     std::optional<JoystickGuid> guid;
     std::vector<SDL_GamepadBinding> bindings; // from the mapping, as SDL reads it
+    // Bindings to a raw control beyond the device's counts, which SDL keeps
+    // and never reads: a mapping made for another model.
+    std::vector<SDL_GamepadBinding> bound_to_nothing;
     std::vector<const Event *> events;        // every event that changed a control
     // How many of `events` SDL's first update of the recording sent: those
     // at the time of the device's first event, when that came within
@@ -134,6 +137,9 @@ struct DeviceUse {
     // device the one it came back as, on that one the first.
     std::optional<std::size_t> came_back_as;
     std::optional<std::size_t> came_back_from;
+    // Listed at the start after the joysticks the recorder held open: SDL
+    // sent its input only if the recording program held it open itself.
+    bool beyond_held_joysticks = false;
 
     // Whether the start snapshot lists it, with its controls' values.
     bool listed_at_start() const
@@ -156,10 +162,20 @@ const Assignments *with_model(const std::optional<Assignments> &assignments);
 // The players as the launcher last gave them: at the end, else at the
 // start; null without a model.
 const Assignments *latest_assignments(const Report &report);
+// Whether two players are assigned one device: the same instance, or, with
+// no instance, the same GUID.
+bool same_assigned_device(const Player &a, const Player &b);
+
+// Whether a binding of a mapping reads a control `device` does not have;
+// false where its count is unknown.
+bool reads_nothing(const Device &device, const SDL_GamepadBinding &binding);
 
 // "button 0 (a)", "axis 4 (lefttrigger)", "hat 0 (dpup/dpright/...)": a raw
 // control and, with a mapping, the gamepad elements it drives.
 std::string control_label(const DeviceUse &use, Control control, int index);
+
+// "button 14", "axis 6", "hat 1 (up)": the raw control a binding reads.
+std::string bound_control(const SDL_GamepadBinding &binding);
 
 // "up", "right-down", "centred".
 std::string hat_position(int value);

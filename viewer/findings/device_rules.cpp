@@ -62,6 +62,19 @@ std::string limit_users(const Report &report, const Analysis &analysis)
     return text;
 }
 
+// "\"Pad\" (instance 3), \"Pad\" (instance 4) and 2 more".
+std::string named_devices(const Analysis &analysis, const std::vector<std::size_t> &devices)
+{
+    std::string names;
+    for (std::size_t i = 0; i < devices.size() && i < devices_named; ++i) {
+        names += (i ? ", " : "") + device_label(analysis.devices[devices[i]]);
+    }
+    if (devices.size() > devices_named) {
+        names += " and " + std::to_string(devices.size() - devices_named) + " more";
+    }
+    return names;
+}
+
 } // namespace
 
 std::string device_label(const DeviceUse &use)
@@ -197,11 +210,35 @@ void slow_updates(const Report &report, const Analysis &analysis, Found &found)
     }
 }
 
+// Silent joysticks past the ones the recorder holds may well have been
+// used: one finding for all of them instead of a "no input" each.
+void held_joystick_limit(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    std::vector<std::size_t> silent;
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        if (use.beyond_held_joysticks && !came_and_went(use) && !use.sent_input) {
+            silent.push_back(d);
+        }
+    }
+    if (silent.empty()) {
+        return;
+    }
+    const std::string held = std::to_string(INPUT_REPORT_MAX_HELD_JOYSTICKS);
+    found.add(silent.front(),
+              "The recorder holds only the first " + held +
+                  " joysticks open, and SDL sends input only for joysticks a program holds open: " +
+                  plural(silent.size(), "device", "devices") + " listed after them sent nothing, " +
+                  "and their input is missing unless the recording program held them open " +
+                  "itself: " + named_devices(analysis, silent) + ".");
+}
+
 void no_input(const Report & /*report*/, const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
-        if (!use.listed_at_start() || came_and_went(use) || use.sent_input) {
+        if (!use.listed_at_start() || came_and_went(use) || use.sent_input ||
+            use.beyond_held_joysticks) {
             continue;
         }
         found.add(d, device_named(analysis, d) + " sent no input" +
@@ -240,6 +277,33 @@ void known_from_events(const Report & /*report*/, const Analysis &analysis, Foun
     }
 }
 
+// SDL keeps a binding to a control the device lacks and never reads it: the
+// element never moves, and the rest of the mapping is likely another
+// model's layout too.
+void mapping_mismatch(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        if (use.bound_to_nothing.empty()) {
+            continue;
+        }
+        std::string elements;
+        for (const SDL_GamepadBinding &binding : use.bound_to_nothing) {
+            const std::string has = binding.input_type == SDL_GAMEPAD_BINDTYPE_BUTTON
+                                        ? counted(use.device.buttons, "button", "buttons")
+                                    : binding.input_type == SDL_GAMEPAD_BINDTYPE_AXIS
+                                        ? counted(use.device.axes, "axis", "axes")
+                                        : counted(use.device.hats, "hat", "hats");
+            elements += (elements.empty() ? "" : "; ") + element_name(binding) + " is " +
+                        bound_control(binding) + ", but the device has " + has;
+        }
+        found.add(d, device_named(analysis, d) +
+                         " has a gamepad mapping that names controls it does not have, as a "
+                         "mapping made for another model would: " +
+                         elements + ".");
+    }
+}
+
 void system_driver(const Report & /*report*/, const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
@@ -271,18 +335,11 @@ void shared_guid(const Report & /*report*/, const Analysis &analysis, Found &fou
         if (group.size() < 2) {
             continue;
         }
-        std::string names;
-        bool identical = true;
-        for (std::size_t i = 0; i < group.size(); ++i) {
-            const DeviceUse &use = analysis.devices[group[i]];
-            identical = identical && use.device.name == analysis.devices[group[0]].device.name;
-            if (i < devices_named) {
-                names += (i ? ", " : "") + device_label(use);
-            }
-        }
-        if (group.size() > devices_named) {
-            names += " and " + std::to_string(group.size() - devices_named) + " more";
-        }
+        const std::string &name = analysis.devices[group[0]].device.name;
+        const bool identical = std::all_of(group.begin(), group.end(), [&](std::size_t d) {
+            return analysis.devices[d].device.name == name;
+        });
+        const std::string names = named_devices(analysis, group);
         const DeviceUse &first = analysis.devices[group[0]];
         const bool hidapi = first.guid && is_hidapi(*first.guid);
         const std::string normal =

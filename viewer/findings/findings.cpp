@@ -77,9 +77,22 @@ constexpr Row rows[] = {
      "two devices with at least 5 presses each, at least 80 % of each one's presses within 15 ms "
      "of a press of the other: a remapping program's virtual controller doubling the physical one; "
      "says how to hide one"},
+    {FindingKind::mapping_mismatch, Severity::problem, ControlFault::none, false,
+     "mapping_mismatch", rules::mapping_mismatch,
+     "a gamepad mapping that binds an element to a button, axis or hat beyond the device's counts, "
+     "as a mapping made for another model does: names each such element (\"guide is button 14, "
+     "but the device has 11 buttons\"), which SDL keeps and never reads; not judged where the "
+     "counts are unknown"},
+    {FindingKind::held_joystick_limit, Severity::warning, ControlFault::none, false,
+     "held_joystick_limit", rules::held_joystick_limit,
+     "the start snapshot lists more than 64 joysticks SDL could open: the recorder holds only the "
+     "first 64 open, and SDL sends input only for joysticks a program holds open, so one finding "
+     "names those after them that sent nothing, whose input is missing unless the recording "
+     "program held them open itself; they get no \"no input\""},
     {FindingKind::no_input, Severity::warning, ControlFault::none, false, "no_input",
      rules::no_input,
-     "a device listed at the start sent nothing (before the event limit, when it was reached)"},
+     "a device listed at the start sent nothing (before the event limit, when it was reached), "
+     "unless it is past the recorder's 64 joysticks"},
     {FindingKind::slow_updates, Severity::warning, ControlFault::none, false, "slow_updates",
      rules::slow_updates,
      "a device whose updates while its axes moved are a median 20 ms or more apart, its axes "
@@ -97,6 +110,10 @@ constexpr Row rows[] = {
      rules::system_driver,
      "a Sony or Nintendo pad whose GUID names no SDL driver (DirectInput on Windows): another "
      "program may hold the device; button labels and rumble may be wrong"},
+    {FindingKind::players_share_device, Severity::warning, ControlFault::none, true,
+     "players_share_device", rules::players_share_device,
+     "several players assigned the same device (the same instance, or without one the same "
+     "GUID): their inputs would move together; names the players and the device"},
     {FindingKind::xinput_limit, Severity::warning, ControlFault::none, true, "xinput_limit",
      rules::xinput_limit,
      "four XInput devices are listed and a player is assigned a device that is not: XInput shows "

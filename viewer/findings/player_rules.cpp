@@ -33,7 +33,66 @@ bool guid_missing(const Analysis &analysis, const Player &player)
            !listed(analysis, [&](const DeviceUse &use) { return use.device.guid == player.guid; });
 }
 
+// The device a player is assigned, as the launcher names it: by instance,
+// else by GUID; empty for none.
+std::string assigned(const Player &player)
+{
+    return player.instance       ? "instance " + std::to_string(player.instance)
+           : player.guid.empty() ? ""
+                                 : "GUID " + player.guid;
+}
+
+// "Players 1 and 3", "Players 1, 2 and 5".
+std::string players_named(const std::vector<const Player *> &players)
+{
+    std::string names = "Players ";
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        names += (i == 0                    ? ""
+                  : i + 1 == players.size() ? " and "
+                                            : ", ") +
+                 std::to_string(players[i]->player);
+    }
+    return names;
+}
+
 } // namespace
+
+void players_share_device(const Report &report, const Analysis &analysis, Found &found)
+{
+    const Assignments *model = latest_assignments(report);
+    if (!model) {
+        return;
+    }
+    const std::vector<Player> &all = model->players;
+    for (std::size_t p = 0; p < all.size(); ++p) {
+        const auto earlier = [&](const Player &other) {
+            return same_assigned_device(other, all[p]);
+        };
+        if (assigned(all[p]).empty() ||
+            std::any_of(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(p), earlier)) {
+            continue; // no device, or named with the first player on it
+        }
+        std::vector<const Player *> players;
+        for (std::size_t q = p; q < all.size(); ++q) {
+            if (same_assigned_device(all[p], all[q])) {
+                players.push_back(&all[q]);
+            }
+        }
+        if (players.size() < 2) {
+            continue;
+        }
+        const auto listed = std::find_if(
+            analysis.devices.begin(), analysis.devices.end(), [&](const DeviceUse &use) {
+                return use.presence != Presence::events_only &&
+                       (all[p].instance ? use.device.instance == all[p].instance
+                                        : use.device.guid == all[p].guid);
+            });
+        found.add(std::nullopt, players_named(players) + " are assigned the same device, " +
+                                    (listed == analysis.devices.end() ? assigned(all[p])
+                                                                      : device_label(*listed)) +
+                                    ": their inputs would move together.");
+    }
+}
 
 void unlisted_device(const Report &report, const Analysis &analysis, Found &found)
 {

@@ -40,6 +40,7 @@ void disconnected(const Report &report, const Analysis &analysis, Found &found);
 void reconnected(const Report &report, const Analysis &analysis, Found &found);
 void dropout(const Report &report, const Analysis &analysis, Found &found);
 void slow_updates(const Report &report, const Analysis &analysis, Found &found);
+void held_joystick_limit(const Report &report, const Analysis &analysis, Found &found);
 void no_input(const Report &report, const Analysis &analysis, Found &found);
 void connected_late(const Report &report, const Analysis &analysis, Found &found);
 void known_from_events(const Report &report, const Analysis &analysis, Found &found);
@@ -55,11 +56,13 @@ void mirrored_input(const Report &report, const Analysis &analysis, Found &found
 void noisy_axis(const Report &report, const Analysis &analysis, Found &found);
 
 // Who the devices are.
+void mapping_mismatch(const Report &report, const Analysis &analysis, Found &found);
 void system_driver(const Report &report, const Analysis &analysis, Found &found);
 void shared_guid(const Report &report, const Analysis &analysis, Found &found);
 void steam_virtual_gamepad(const Report &report, const Analysis &analysis, Found &found);
 
 // The launcher's players.
+void players_share_device(const Report &report, const Analysis &analysis, Found &found);
 void unlisted_device(const Report &report, const Analysis &analysis, Found &found);
 void xinput_limit(const Report &report, const Analysis &analysis, Found &found);
 void rebound(const Report &report, const Analysis &analysis, Found &found);

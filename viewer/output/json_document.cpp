@@ -1,21 +1,11 @@
 #include "json_document.h"
 #include "sdl/usb_ids.h"
+#include "utf8_text.h"
 
 #include <cstdio>
 
 namespace input_report {
 namespace {
-
-// The length of the UTF-8 sequence starting with `lead`, 0 for a byte that
-// cannot start one.
-std::size_t sequence_length(unsigned char lead)
-{
-    return lead < 0x80                    ? 1
-           : lead >= 0xC2 && lead <= 0xDF ? 2
-           : lead >= 0xE0 && lead <= 0xEF ? 3
-           : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                          : 0;
-}
 
 // A JSON string. Control characters, C1 ones included, are escaped so the
 // document is safe on a terminal too; bytes that are not UTF-8 (a path from
@@ -25,12 +15,7 @@ std::string quoted(const std::string &text)
     std::string json = "\"";
     for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        std::size_t length = sequence_length(byte);
-        for (std::size_t k = 1; k < length; ++k) {
-            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-                length = 0;
-            }
-        }
+        const std::size_t length = utf8_sequence_length(text, i);
         char escape[8];
         if (length == 0) {
             json += "\\ufffd";

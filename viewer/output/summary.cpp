@@ -2,6 +2,8 @@
 #include "sdl/usb_ids.h"
 #include "text.h"
 
+#include "report_format.h"
+
 #include <algorithm>
 
 namespace input_report {
@@ -122,7 +124,9 @@ void write_device(std::ostream &out, const DeviceUse &use, int number, const Ana
             << "\n";
     }
     if (!use.sent_input) {
-        out << "  no input during the recording\n";
+        out << (use.beyond_held_joysticks ? "  no input recorded: " + beyond_held_text()
+                                          : std::string("  no input during the recording"))
+            << "\n";
         return;
     }
     out << "  used:\n";
@@ -185,6 +189,12 @@ std::string presence_text(const DeviceUse &use, bool end_snapshot)
         break;
     }
     return "in neither snapshot: known only from its events";
+}
+
+std::string beyond_held_text()
+{
+    return "past the " + std::to_string(INPUT_REPORT_MAX_HELD_JOYSTICKS) +
+           " joysticks the recorder holds open";
 }
 
 std::string button_use(const ButtonUse &button)

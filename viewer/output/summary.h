@@ -16,6 +16,9 @@ std::string product_text(const Device &device);
 // "present at the start and the end", "present at the end only".
 std::string presence_text(const DeviceUse &use, bool end_snapshot);
 
+// Why a device past the joysticks the recorder holds open may show no input.
+std::string beyond_held_text();
+
 // "held at the start, released at 400 ms, 2 presses": what a button did.
 std::string button_use(const ButtonUse &button);
 

@@ -39,9 +39,11 @@ const char *state_name(State state)
     case State::held:
         return "held";
     case State::drifting:
+        return "drifting";
+    case State::nowhere:
         break;
     }
-    return "drifting";
+    return "nowhere";
 }
 
 // The state a finding gives one raw control: a stuck button or a
@@ -67,6 +69,16 @@ State ControlStates::flagged(Control control, int index) const
         }
     }
     return state;
+}
+
+bool ControlStates::points_nowhere(const SDL_GamepadBinding &binding, Element &element) const
+{
+    if (!reads_nothing(use.device, binding)) {
+        return false;
+    }
+    element.take(State::nowhere);
+    element.tell(bound_control(binding) + ": the device has no such control");
+    return true;
 }
 
 Element ControlStates::raw_button(int index) const
@@ -137,6 +149,9 @@ Element ControlStates::button(SDL_GamepadButton button) const
             continue;
         }
         element.take(State::untouched);
+        if (points_nowhere(binding, element)) {
+            continue;
+        }
         if (binding.input_type == SDL_GAMEPAD_BINDTYPE_BUTTON) {
             const Element raw = raw_button(binding.input.button);
             element.take(raw.state);
@@ -178,6 +193,9 @@ Element ControlStates::axis(SDL_GamepadAxis axis) const
             continue;
         }
         element.take(State::untouched);
+        if (points_nowhere(binding, element)) {
+            continue;
+        }
         if (binding.input_type != SDL_GAMEPAD_BINDTYPE_AXIS) {
             const Element raw = raw_button(binding.input.button);
             element.take(raw.state);

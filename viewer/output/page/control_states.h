@@ -13,8 +13,9 @@
 namespace input_report {
 
 // What happened to a control, worst last: an element takes the worst of
-// the raw controls that drive it.
-enum class State { absent, untouched, used, noisy, worn, held, drifting };
+// the raw controls that drive it. An element bound to a control the device
+// lacks points nowhere.
+enum class State { absent, untouched, used, noisy, worn, held, drifting, nowhere };
 
 // "used", "held": the state as the page's classes name it.
 const char *state_name(State state);
@@ -59,6 +60,9 @@ class ControlStates {
     // Whether a finding says `hat` reported `direction` (a hat bit) with its
     // opposite at once.
     bool opposite(int hat, int direction) const;
+    // Marks `element` as pointing nowhere when `binding` reads a control the
+    // device lacks; whether it does.
+    bool points_nowhere(const SDL_GamepadBinding &binding, Element &element) const;
 
     const std::vector<Finding> &findings;
     std::size_t device;

@@ -273,13 +273,19 @@ std::string device_picture(const Analysis &analysis, const std::vector<Finding> 
     return analysis.devices[device].device.mapped ? gamepad(states) : raw_grid(states);
 }
 
-std::string picture_legend()
+std::string picture_legend(const DeviceUse &device)
 {
-    return "<ul class=\"legend\"><li class=\"used\">used (presses, range)</li>"
-           "<li class=\"untouched\">never touched</li><li class=\"worn\">worn: short of "
-           "its travel, or opposite directions at once</li><li class=\"held\">held at both "
-           "snapshots, never released</li><li class=\"drifting\">drifting: off centre "
-           "throughout</li><li class=\"noisy\">noisy: changing on its own at rest</li></ul>";
+    return std::string("<ul class=\"legend\"><li class=\"used\">used (presses, range)</li>"
+                       "<li class=\"untouched\">never touched</li><li class=\"worn\">worn: "
+                       "short of its travel, or opposite directions at once</li><li "
+                       "class=\"held\">held at both snapshots, never released</li><li "
+                       "class=\"drifting\">drifting: off centre throughout</li><li "
+                       "class=\"noisy\">noisy: changing on its own at rest</li>") +
+           (device.bound_to_nothing.empty()
+                ? ""
+                : "<li class=\"nowhere\">points nowhere: mapped to a control the device does "
+                  "not have</li>") +
+           "</ul>";
 }
 
 } // namespace input_report

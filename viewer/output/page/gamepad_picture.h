@@ -15,7 +15,7 @@ namespace input_report {
 std::string device_picture(const Analysis &analysis, const std::vector<Finding> &findings,
                            std::size_t device);
 
-// What the colours mean.
-std::string picture_legend();
+// What the colours mean for the device at `device`.
+std::string picture_legend(const DeviceUse &device);
 
 } // namespace input_report

@@ -30,7 +30,7 @@ constexpr char style[] =
     ".severity{font-weight:bold;font-size:.8em;text-transform:uppercase;margin-right:.5em}"
     "table{border-collapse:collapse}th,td{border:1px solid #ccc;padding:.2em .5em;"
     "text-align:left;vertical-align:top}.changed{background:#fff0a8}"
-    ".unlisted{color:#c0392b;font-weight:bold}.slow{background:#fef5e7;"
+    ".unlisted,.shared{color:#c0392b;font-weight:bold}.slow{background:#fef5e7;"
     "border-left:4px solid #d68910;padding:0 .3em}.bindings td,.bindings th{font-size:.9em}"
     ".device-head{display:flex;flex-wrap:wrap;gap:1em 2em;align-items:flex-start}"
     ".identity{flex:1 1 20em;display:grid;grid-template-columns:max-content 1fr;"
@@ -48,6 +48,8 @@ constexpr char style[] =
     ".drifting .shape,.controls .drifting,.legend "
     ".drifting::before{background:#f0a030;fill:#f0a030}"
     ".noisy .shape,.controls .noisy,.legend .noisy::before{background:#b58ad0;fill:#b58ad0}"
+    ".nowhere .shape,.legend .nowhere::before{background:#fff;fill:#fff;stroke:#8e44ad;"
+    "stroke-width:2;stroke-dasharray:3 2;border:2px dashed #8e44ad}.nowhere text{fill:#8e44ad}"
     ".absent .shape{fill:none;stroke:#bbb;stroke-dasharray:2 2}.absent text{fill:#aaa}"
     ".gamepad .area{fill-opacity:.45}.gamepad .path{fill:none;stroke:#1f4e79}"
     ".gamepad .reach{fill:#1f4e79;fill-opacity:.18;stroke:#1f4e79;stroke-width:.6;"
@@ -151,6 +153,18 @@ void write_players(std::ostream &out, const Report &report, const Analysis &anal
             begin && begin != shown && p < begin->players.size() ? &begin->players[p] : nullptr;
         out << "<tr class=\"player\"><td>" << player.player << "</td><td>" << player.source
             << "</td><td>" << assignment(analysis, player);
+        std::string sharing;
+        int others = 0;
+        for (const Player &other : shown->players) {
+            if (&other != &player && same_assigned_device(player, other)) {
+                sharing += (sharing.empty() ? "" : ", ") + std::to_string(other.player);
+                ++others;
+            }
+        }
+        if (others) {
+            out << "<br><span class=\"shared\">also assigned to "
+                << (others == 1 ? "player " : "players ") << sharing << "</span>";
+        }
         if (!player.name.empty()) {
             out << "<br>" << html_escaped(player.name);
         }
@@ -217,6 +231,9 @@ void write_identity(std::ostream &out, const Report &report, const Analysis &ana
                             counted(device.buttons, "button", "buttons") + ", " +
                             counted(device.hats, "hat", "hats"));
     }
+    if (use.beyond_held_joysticks) {
+        row("Recorded", beyond_held_text());
+    }
     if (use.update_rate) {
         const std::string gap = std::to_string(use.update_rate->median_gap_ms) + " ms";
         const std::string rate = "at least " +
@@ -248,7 +265,7 @@ void write_device(std::ostream &out, const Reading &reading, const Analysis &ana
     write_identity(out, reading.report, analysis, use, slow);
     if (use.presence != Presence::events_only) {
         out << "<div class=\"picture\">" << device_picture(analysis, findings, d)
-            << picture_legend() << "</div>";
+            << picture_legend(use) << "</div>";
     }
     out << "</div>\n<h3>Timeline</h3>" << timeline_svg(reading.report, analysis, d)
         << "</section>\n";
