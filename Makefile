@@ -34,6 +34,7 @@ bench:
 	@cmake --build $(BUILD) -j $$(nproc)
 	@$(BUILD)/bench/recorder_bench --benchmark_color=false
 	@$(BUILD)/bench/replay_bench --benchmark_color=false
+	@$(BUILD)/bench/viewer_bench --benchmark_color=false
 
 package:
 	@scripts/setup-windows.sh $(BUILD)-windows

@@ -123,6 +123,27 @@ void due_with_first_values(ReplayPlan &plan, Replayed &device, std::uint32_t at_
     }
 }
 
+// A device the recorder could not open at the start is listed with no
+// controls. Where the finished report's end snapshot counts them, it stands
+// in with those, every value at SDL's rest, its axes unread.
+Device with_counts_from_end(const Device &device,
+                            const std::unordered_map<std::uint32_t, const Device *> &at_end)
+{
+    const auto end = at_end.find(device.instance);
+    if (device.axes || device.buttons || device.hats || end == at_end.end()) {
+        return device;
+    }
+    const Device *counted_at_end = end->second;
+    Device counted = device;
+    counted.axes = counted_at_end->axes;
+    counted.buttons = counted_at_end->buttons;
+    counted.hats = counted_at_end->hats;
+    counted.axis_values.assign(counted_at_end->axis_values.size(), 0);
+    counted.button_values.assign(counted_at_end->button_values.size(), 0);
+    counted.hat_values.assign(counted_at_end->hat_values.size(), 0);
+    return counted;
+}
+
 } // namespace
 
 ReplayPlan plan_replay(const Report &report)
@@ -139,13 +160,18 @@ ReplayPlan plan_replay(const Report &report)
             state.push_back(replayed(device, late, axes_unread));
         }
     };
-    for (const Device &device : report.start_devices) {
-        add(device, false, axes_unread_at_start(device, events));
-    }
-    plan.attached_at_open = plan.devices.size();
     // Only a finished report's end snapshot is known to be whole.
     const std::vector<Device> no_devices;
     const std::vector<Device> &end_devices = report.complete ? report.end_devices : no_devices;
+    std::unordered_map<std::uint32_t, const Device *> at_end;
+    for (const Device &device : end_devices) {
+        at_end.emplace(device.instance, &device);
+    }
+    for (const Device &listed : report.start_devices) {
+        const Device device = with_counts_from_end(listed, at_end);
+        add(device, false, device.axes != listed.axes || axes_unread_at_start(device, events));
+    }
+    plan.attached_at_open = plan.devices.size();
     for (const Device &device : end_devices) {
         add(device, true, true);
     }

@@ -526,6 +526,10 @@ std::vector<HandMade> hand_made_cases()
     uncounted.end = uncounted.start;
     uncounted.inputs.push_back({80, "axis", 7, 3, 500});
 
+    // The recorder could not open it at the start: no controls listed.
+    rb::Recording opened_late = hand_made_recording(pad);
+    opened_late.start[0].buttons.clear();
+
     rb::Recording unmappable = hand_made_recording(hand_made("Esc\\u001b[2J Pad"));
     unmappable.start[0].mapping = "Esc\\u001b]0;mapping\\u0007";
     unmappable.end = unmappable.start;
@@ -563,6 +567,8 @@ std::vector<HandMade> hand_made_cases()
          press_and_release, Alongside::nothing, "a.jsonl", "b.jsonl", 1},
         {"a control its device does not have", rb::text_of(uncounted), 0,
          "a.jsonl: not replayed: 1 event of a control its device does not have\n",
+         press_and_release},
+        {"a device not opened at the start, counted at the end", rb::text_of(opened_late), 0, "",
          press_and_release},
         {"a mapping that is none, control characters in names and paths", rb::text_of(unmappable),
          0,

@@ -380,6 +380,8 @@ TEST_F(Viewer, ExitStatuses)
     std::ofstream(file("unfinished.jsonl"), std::ios::binary) << header;
     std::ofstream(file("invalid.jsonl"), std::ios::binary) << whole + "\n";
     std::filesystem::create_directory(file("folder.jsonl"));
+    std::ofstream(file("no-header.jsonl"), std::ios::binary)
+        << replaced(whole, "\"schema\"", "\"schemaX\"");
     const struct {
         std::vector<std::string> args;
         int status;
@@ -392,6 +394,10 @@ TEST_F(Viewer, ExitStatuses)
          1,
          "invalid.jsonl: Report: INVALID, line 10: an empty line.\n",
          "What could be read is summarised below, without the 1 line that could not be read."},
+        {{"no-header.jsonl"},
+         1,
+         "no-header.jsonl: Report: INVALID, line 1:",
+         "Window: unknown, finished after 1003 ms; 1 event, 0 dropped."},
         {{"missing.jsonl"},
          3,
          "Cannot read report: missing.jsonl: No such file or directory\n",

@@ -273,7 +273,12 @@ void write_summary(std::ostream &out, const Reading &reading, const Analysis &an
         }
         out << ".\n";
     }
-    out << "Window: " << report.duration_ms << " ms";
+    // A header that could not be read leaves the window unknown.
+    if (report.duration_ms) {
+        out << "Window: " << report.duration_ms << " ms";
+    } else {
+        out << "Window: unknown";
+    }
     if (report.complete) {
         out << ", finished after " << report.elapsed_ms << " ms";
     }

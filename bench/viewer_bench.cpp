@@ -1,0 +1,161 @@
+// What reading a report and viewing it cost, against reading the same file's
+// bytes in the same run: the floor that any reader pays. Reports of many
+// devices, of the most events and of the most controls a report may hold;
+// prints one table of ratios.
+
+#include "findings/findings.h"
+#include "output/json_document.h"
+#include "report_builder.h"
+#include "report_reader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace rb = report_builder;
+
+const std::filesystem::path directory = std::filesystem::temp_directory_path();
+
+// A report of `devices` pads (6 axes, 11 buttons and a hat each unless
+// `controls` gives how many of each) in both snapshots, and `events` presses
+// and releases of the first pad's first button; written once, by its name.
+std::string report(int devices, int controls, int events)
+{
+    const std::filesystem::path path =
+        directory / ("viewer-bench-" + std::to_string(devices) + "-" + std::to_string(controls) +
+                     "-" + std::to_string(events) + ".jsonl");
+    if (!std::filesystem::exists(path)) {
+        rb::Pad pad;
+        if (controls) {
+            pad.axes.assign(controls, 0);
+            pad.buttons.assign(controls, 0);
+            pad.hats.assign(controls, 0);
+        }
+        rb::Recording recording;
+        for (int d = 1; d <= devices; ++d) {
+            recording.start.push_back(rb::with(pad, static_cast<unsigned>(d)));
+        }
+        recording.end = recording.start;
+        for (int e = 0; e < events; ++e) {
+            recording.inputs.push_back({static_cast<std::uint32_t>(e), "button", 1, 0, 1 - e % 2});
+        }
+        std::ofstream(path, std::ios::binary) << rb::text_of(recording);
+    }
+    return path.string();
+}
+
+std::string report_of(const benchmark::State &state)
+{
+    return report(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                  static_cast<int>(state.range(2)));
+}
+
+// The floor: the file's bytes into memory.
+void bytes(benchmark::State &state)
+{
+    const std::string path = report_of(state);
+    for (auto _ : state) {
+        std::ifstream in(path, std::ios::binary);
+        std::string text(std::filesystem::file_size(path), '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+
+void read(benchmark::State &state)
+{
+    const std::string path = report_of(state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(input_report::read_report_file(path.c_str()));
+    }
+}
+
+// What `input_report_view --json` does: read, analyse, find, write.
+void view_json(benchmark::State &state)
+{
+    const std::string path = report_of(state);
+    for (auto _ : state) {
+        const input_report::Reading reading = input_report::read_report_file(path.c_str());
+        const input_report::Analysis analysis = input_report::analyse(reading.report);
+        std::ostringstream out;
+        input_report::write_json(out, path.c_str(), reading, &analysis,
+                                 input_report::findings_of(reading.report, analysis));
+        benchmark::DoNotOptimize(out.tellp());
+    }
+}
+
+// devices, controls of each kind (0: a pad's), events: devices by tens, the
+// most events a report holds, the most controls of each kind on ten devices.
+const std::vector<std::vector<std::int64_t>> reports = {
+    {1000, 0, 0}, {10000, 0, 0}, {100000, 0, 0}, {1, 0, 4096}, {10, 65535, 0},
+};
+
+const std::vector<std::pair<const char *, void (*)(benchmark::State &)>> measures = {
+    {"bytes", bytes}, {"read", read}, {"view_json", view_json}};
+
+// Keeps each benchmark's median time, in milliseconds, by its name and
+// arguments.
+class MedianReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.aggregate_name == "median") {
+                milliseconds[run.run_name.function_name + "/" + run.run_name.args] =
+                    run.GetAdjustedRealTime();
+            }
+        }
+    }
+    std::map<std::string, double> milliseconds;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    // Side by side: each report's three measures run one after another.
+    for (const std::vector<std::int64_t> &args : reports) {
+        for (const auto &[name, function] : measures) {
+            benchmark::RegisterBenchmark(name, function)
+                ->Args(args)
+                ->Unit(benchmark::kMillisecond)
+                ->Repetitions(3)
+                ->ReportAggregatesOnly(true);
+        }
+    }
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\n%-32s %11s %10s %17s %17s\n", "report", "bytes", "bytes in", "read",
+                "view --json");
+    for (const std::vector<std::int64_t> &args : reports) {
+        const std::string path =
+            report(static_cast<int>(args[0]), static_cast<int>(args[1]), static_cast<int>(args[2]));
+        const std::string key =
+            std::to_string(args[0]) + "/" + std::to_string(args[1]) + "/" + std::to_string(args[2]);
+        const double floor_ms = reporter.milliseconds["bytes/" + key];
+        char what[64];
+        std::snprintf(what, sizeof what, "%lld device%s%s, %lld events",
+                      static_cast<long long>(args[0]), args[0] == 1 ? "" : "s",
+                      args[1] ? " of 3 x 65535" : "", static_cast<long long>(args[2]));
+        std::printf("%-32s %11ju %7.2f ms", what,
+                    static_cast<std::uintmax_t>(std::filesystem::file_size(path)), floor_ms);
+        for (const char *name : {"read", "view_json"}) {
+            const double ms = reporter.milliseconds[std::string(name) + "/" + key];
+            std::printf(" %8.1f ms %5.0fx", ms, ms / floor_ms);
+        }
+        std::printf("\n");
+        std::filesystem::remove(path);
+    }
+    return 0;
+}
