@@ -47,7 +47,7 @@ constexpr char style[] =
     ".held .shape,.controls .held,.legend .held::before{background:#e0533f;fill:#e0533f}"
     ".drifting .shape,.controls .drifting,.legend "
     ".drifting::before{background:#f0a030;fill:#f0a030}"
-    ".noisy .shape,.controls .noisy,.legend .noisy::before{background:#b58ad0;fill:#b58ad0}"
+    ".noisy .shape,.controls .noisy,.legend .noisy::before{background:#6cb4e4;fill:#6cb4e4}"
     ".nowhere .shape,.legend .nowhere::before{background:#fff;fill:#fff;stroke:#8e44ad;"
     "stroke-width:2;stroke-dasharray:3 2;border:2px dashed #8e44ad}.nowhere text{fill:#8e44ad}"
     ".absent .shape{fill:none;stroke:#bbb;stroke-dasharray:2 2}.absent text{fill:#aaa}"
