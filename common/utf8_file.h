@@ -2,8 +2,9 @@
 // narrow path in the ANSI code page, so there a path crosses to the system
 // as UTF-16, and one that is not valid UTF-8 names no file: the calls fail
 // with errno EILSEQ, which the system itself never gives for a path, so that
-// the failure can say why. Elsewhere a path is the bytes it holds. The C runtime's side, for code
-// without exceptions; the C++ streams' side is utf8_path.h.
+// the failure can say why. Elsewhere a path is the bytes it holds. The C
+// runtime's side, for code without exceptions; the C++ streams' side is
+// utf8_path.h.
 #pragma once
 
 #include <cerrno>

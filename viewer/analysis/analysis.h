@@ -116,7 +116,7 @@ struct DeviceUse {
     // Bindings to a raw control beyond the device's counts, which SDL keeps
     // and never reads: a mapping made for another model.
     std::vector<SDL_GamepadBinding> bound_to_nothing;
-    std::vector<const Event *> events;        // every event that changed a control
+    std::vector<const Event *> events; // every event that changed a control
     // How many of `events` SDL's first update of the recording sent: those
     // at the time of the device's first event, when that came within
     // first_update_within_ms. They hold the device's state at the start
