@@ -163,11 +163,10 @@ Event event(Members &members, std::uint32_t duration_ms)
 }
 
 // How many controls of a kind a device has; negative when SDL could not
-// count them. A device with no controls at all is one the recorder could not
-// open (it writes zero counts then), so its counts are unknown too.
+// count them, or the recorder could not open the device.
 int count_of(const Device &device, Control control)
 {
-    if (device.axes == 0 && device.buttons == 0 && device.hats == 0) {
+    if (!opened_for_snapshot(device)) {
         return -1;
     }
     switch (control) {

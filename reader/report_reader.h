@@ -28,6 +28,14 @@ struct Device {
     std::vector<int> hat_values;
 };
 
+// Whether the recorder could open the device for its snapshot: for one it
+// could not, it writes no axes, no buttons and no hats, whose counts are
+// then unknown.
+inline bool opened_for_snapshot(const Device &device)
+{
+    return device.axes || device.buttons || device.hats;
+}
+
 struct Binding {
     int slot = 0;
     std::string keyboard;

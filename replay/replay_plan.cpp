@@ -130,7 +130,7 @@ Device with_counts_from_end(const Device &device,
                             const std::unordered_map<std::uint32_t, const Device *> &at_end)
 {
     const auto end = at_end.find(device.instance);
-    if (device.axes || device.buttons || device.hats || end == at_end.end()) {
+    if (opened_for_snapshot(device) || end == at_end.end()) {
         return device;
     }
     const Device *counted_at_end = end->second;

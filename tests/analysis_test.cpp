@@ -425,6 +425,12 @@ TEST(Analysis, FindingsAndFalseAlarms)
            "has 1 hat; guide is button 14, but the device has 11 buttons; righttrigger is axis 6, "
            "but the device has 6 axes."}},
          {}},
+        {"a mapping naming an axis below 0, its stick moved",
+         {{Pad{.mapping = small::replaced(xinput_mapping, "lefty:a1", "lefty:a4200000000")}},
+          {{100, "axis", 1, 0, 20000}, {200, "axis", 1, 0, 0}},
+          {Pad{.mapping = small::replaced(xinput_mapping, "lefty:a1", "lefty:a4200000000")}}},
+         {{FindingKind::mapping_mismatch, "lefty is axis -94967296, but the device has 6 axes"}},
+         {}},
         {"a mapping that uses the last of each control, and counts that are unknown",
          {{pad, with_bigger_pads_mapping(with(Pad{.axes = {}, .buttons = {}, .hats = {}}, 2)),
            with(Pad{.mapping = small::replaced(xinput_mapping, "a5", "a6"),
@@ -491,6 +497,24 @@ TEST(Analysis, FindingsAndFalseAlarms)
     }
 }
 
+// A header that could not be read leaves the window unknown: the event
+// limit is placed in no window.
+TEST(Analysis, EventLimitInAnUnknownWindow)
+{
+    std::istringstream in(
+        small::replaced(text_of({{pad, with(pad, 2)}, limit_inputs(), {pad, with(pad, 2)}, 500}),
+                        "\"schema\"", "\"schemaX\""));
+    const input_report::Reading reading = input_report::read_report(in);
+    ASSERT_EQ(reading.report.duration_ms, 0u) << reading.problem;
+    const std::vector<input_report::Finding> findings =
+        input_report::findings_of(reading.report, input_report::analyse(reading.report));
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(findings.front().kind, FindingKind::event_limit);
+    EXPECT_NE(findings.front().message.find("reached 1599 ms into the window: 500 later events"),
+              std::string::npos)
+        << findings.front().message;
+}
+
 // The summary's wording where a report holds the unusual.
 TEST(Analysis, SummaryWording)
 {
@@ -531,6 +555,9 @@ TEST(Analysis, SummaryWording)
         {"control characters in a name",
          {{Pad{.name = "Pad\\u001b[2J\\u0085"}}, {}, {}},
          {"Device 1: Pad\\x1b[2J\\u0085\n"}},
+        {"characters that reorder text in a name",
+         {{Pad{.name = "Pad\\u202egnp.exe\\u2066"}}, {}, {}},
+         {"Device 1: Pad\\u202egnp.exe\\u2066\n"}},
         {"the update rate, over continuous motion only",
          {{pad},
           {{100, "axis", 1, 0, 1000},
@@ -566,13 +593,17 @@ TEST(Analysis, EachRuleAsTheSupportPageGivesIt)
 {
     std::ifstream in(FINDINGS_DOC_PATH, std::ios::binary);
     const std::string page{std::istreambuf_iterator<char>(in), {}};
+    const std::size_t codes_row = page.find("\n| `findings` |");
+    ASSERT_NE(codes_row, std::string::npos) << "no `findings` row in the --json members";
+    const std::string codes =
+        page.substr(codes_row + 1, page.find('\n', codes_row + 1) - codes_row);
     for (int k = 0; k <= static_cast<int>(FindingKind::known_from_events); ++k) {
         const auto kind = static_cast<FindingKind>(k);
         const std::string row = std::string(" | ") + input_report::finding_rule(kind) + " |\n";
         EXPECT_NE(page.find(row), std::string::npos)
             << input_report::finding_code(kind) << ": no row ending in \"" << row << "\"";
         const std::string code = std::string("`") + input_report::finding_code(kind) + "`";
-        EXPECT_NE(page.find(code), std::string::npos) << code << " is not in the --json codes";
+        EXPECT_NE(codes.find(code), std::string::npos) << code << " is not in the --json codes";
     }
 }
 #endif

@@ -102,7 +102,15 @@ int write_page(const char *path, const input_report::Reading &reading,
                   << open_problem(errno) << "\n";
         return unusable;
     }
+    errno = 0;
     std::ofstream page(*named, std::ios::binary);
+    if (!page.is_open()) {
+        // The streams fail through the C runtime, which leaves the system's
+        // reason in errno.
+        std::cerr << "Cannot write page: " << input_report::visible(path)
+                  << (errno ? ": " + open_problem(errno) : std::string()) << "\n";
+        return unusable;
+    }
     input_report::write_html(page, reading, analysis, findings);
     page.close();
     if (!page) {

@@ -18,16 +18,9 @@ namespace {
 // The device's events that change a control. SDL reports each axis's value
 // once after the start snapshot opens the joystick; such an event repeats
 // the snapshot and is not input.
-// A control's value in the start snapshot, when it is listed there.
 std::optional<int> at_start(const DeviceUse &use, const Event &event)
 {
-    if (!use.listed_at_start()) {
-        return std::nullopt;
-    }
-    const std::vector<int> &values = event.control == Control::axis  ? use.device.axis_values
-                                     : event.control == Control::hat ? use.device.hat_values
-                                                                     : use.device.button_values;
-    return event.index < values.size() ? std::optional(values[event.index]) : std::nullopt;
+    return value_at_start(use, event.control, static_cast<int>(event.index));
 }
 
 // The events of one device that changed a control. Only controls with events
@@ -86,9 +79,7 @@ void count_buttons(DeviceUse &use)
         button.held_at_end = event->value != 0;
     }
     for (auto &[index, button] : use.buttons) {
-        const std::vector<int> &values = use.device.button_values;
-        button.held_at_start =
-            use.listed_at_start() && index < static_cast<int>(values.size()) && values[index] != 0;
+        button.held_at_start = value_at_start(use, Control::button, index).value_or(0) != 0;
     }
 }
 
@@ -209,14 +200,8 @@ void trace_sticks(DeviceUse &use)
         stick.x_axis = x_axis;
         stick.x_raw = x->input.axis.axis;
         stick.y_raw = y->input.axis.axis;
-        const auto at_start = [&use](int axis) {
-            const std::vector<int> &values = use.device.axis_values;
-            return use.listed_at_start() && axis < static_cast<int>(values.size())
-                       ? values[static_cast<std::size_t>(axis)]
-                       : 0;
-        };
-        int x_value = at_start(stick.x_raw);
-        int y_value = at_start(stick.y_raw);
+        int x_value = value_at_start(use, Control::axis, stick.x_raw).value_or(0);
+        int y_value = value_at_start(use, Control::axis, stick.y_raw).value_or(0);
         reach_to(stick, gamepad_axis_value(*x, x_value), gamepad_axis_value(*y, y_value));
         for (std::size_t e = 0; e < use.events.size(); ++e) {
             const Event &event = *use.events[e];
@@ -269,20 +254,13 @@ void measure_update_rate(DeviceUse &use)
     use.update_rate = rate;
 }
 
-// A device listed with no controls at all is one SDL could not open: its
-// counts are unknown.
-bool counted_controls(const Device &device)
-{
-    return device.axes || device.buttons || device.hats;
-}
-
 // The recorder holds open the first joysticks of the start snapshot that it
 // could open, in the snapshot's order; SDL sends events only for open ones.
 void mark_beyond_held(std::vector<DeviceUse> &devices)
 {
     int held = 0;
     for (DeviceUse &use : devices) {
-        if (!use.listed_at_start() || !counted_controls(use.device)) {
+        if (!use.listed_at_start() || !opened_for_snapshot(use.device)) {
             continue;
         }
         use.beyond_held_joysticks = held == INPUT_REPORT_MAX_HELD_JOYSTICKS;
@@ -418,6 +396,19 @@ int StickReach::reach(StickDirection direction) const
     return furthest[static_cast<std::size_t>(direction)] * 100 / travel;
 }
 
+std::optional<int> value_at_start(const DeviceUse &use, Control control, int index)
+{
+    if (!use.listed_at_start() || index < 0) {
+        return std::nullopt;
+    }
+    const std::vector<int> &values = control == Control::axis  ? use.device.axis_values
+                                     : control == Control::hat ? use.device.hat_values
+                                                               : use.device.button_values;
+    return static_cast<std::size_t>(index) < values.size()
+               ? std::optional(values[static_cast<std::size_t>(index)])
+               : std::nullopt;
+}
+
 std::string control_label(const DeviceUse &use, Control control, int index)
 {
     std::string label = control == Control::button ? "button "
@@ -455,7 +446,7 @@ std::string bound_control(const SDL_GamepadBinding &binding)
 
 bool reads_nothing(const Device &device, const SDL_GamepadBinding &binding)
 {
-    if (!counted_controls(device)) {
+    if (!opened_for_snapshot(device)) {
         return false;
     }
     const auto [index, count] = binding.input_type == SDL_GAMEPAD_BINDTYPE_BUTTON
@@ -463,14 +454,42 @@ bool reads_nothing(const Device &device, const SDL_GamepadBinding &binding)
                                 : binding.input_type == SDL_GAMEPAD_BINDTYPE_AXIS
                                     ? std::pair(binding.input.axis.axis, device.axes)
                                     : std::pair(binding.input.hat.hat, device.hats);
-    // A count SDL could not make is negative: unknown.
-    return count >= 0 && index >= count;
+    // A count SDL could not make is negative: unknown. SDL reads no control
+    // below 0 either.
+    return index < 0 || (count >= 0 && index >= count);
 }
 
 bool same_assigned_device(const Player &a, const Player &b)
 {
     return a.instance ? a.instance == b.instance
                       : !b.instance && !a.guid.empty() && a.guid == b.guid;
+}
+
+std::optional<std::size_t> assigned_device(const Analysis &analysis, const Player &player)
+{
+    const auto listed = [&](auto matches) -> std::optional<std::size_t> {
+        for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+            const DeviceUse &use = analysis.devices[d];
+            if (use.presence != Presence::events_only && matches(use.device)) {
+                return d;
+            }
+        }
+        return std::nullopt;
+    };
+    if (player.instance) {
+        return listed([&](const Device &device) { return device.instance == player.instance; });
+    }
+    if (!player.guid.empty()) {
+        return listed([&](const Device &device) { return device.guid == player.guid; });
+    }
+    return std::nullopt;
+}
+
+std::string assigned_name(const Player &player)
+{
+    return player.instance       ? "instance " + std::to_string(player.instance)
+           : player.guid.empty() ? ""
+                                 : "GUID " + player.guid;
 }
 
 const Assignments *with_model(const std::optional<Assignments> &assignments)

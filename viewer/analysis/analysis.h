@@ -165,6 +165,12 @@ const Assignments *latest_assignments(const Report &report);
 // Whether two players are assigned one device: the same instance, or, with
 // no instance, the same GUID.
 bool same_assigned_device(const Player &a, const Player &b);
+// The listed device a player is assigned, by instance, else by GUID; in
+// Analysis::devices.
+std::optional<std::size_t> assigned_device(const Analysis &analysis, const Player &player);
+// "instance 3", "GUID 0300...": the device a player is assigned, as the
+// launcher names it; empty for none.
+std::string assigned_name(const Player &player);
 
 // Whether a binding of a mapping reads a control `device` does not have;
 // false where its count is unknown.
@@ -173,6 +179,11 @@ bool reads_nothing(const Device &device, const SDL_GamepadBinding &binding);
 // "button 0 (a)", "axis 4 (lefttrigger)", "hat 0 (dpup/dpright/...)": a raw
 // control and, with a mapping, the gamepad elements it drives.
 std::string control_label(const DeviceUse &use, Control control, int index);
+
+// A control's value in the start snapshot; nothing when the snapshot does
+// not list the device, or it has no such control (a mapping may name any
+// number, negative ones too).
+std::optional<int> value_at_start(const DeviceUse &use, Control control, int index);
 
 // "button 14", "axis 6", "hat 1 (up)": the raw control a binding reads.
 std::string bound_control(const SDL_GamepadBinding &binding);

@@ -110,10 +110,14 @@ void event_limit(const Report &report, const Analysis &analysis, Found &found)
                                  : "the report stops before it says how many later events were "
                                    "dropped, so input after " +
                                        std::to_string(at) + " ms may be missing.";
+    // A header that could not be read leaves the window unknown.
+    const std::string window = report.duration_ms
+                                   ? "the " + std::to_string(report.duration_ms) + " ms window"
+                                   : "the window";
     found.add(std::nullopt, "The event limit of " + std::to_string(INPUT_REPORT_MAX_EVENTS) +
-                                " was reached " + std::to_string(at) + " ms into the " +
-                                std::to_string(report.duration_ms) + " ms window: " + lost +
-                                " Most events came from " + limit_users(report, analysis) + ".");
+                                " was reached " + std::to_string(at) + " ms into " + window + ": " +
+                                lost + " Most events came from " + limit_users(report, analysis) +
+                                ".");
 }
 
 void disconnected(const Report &report, const Analysis &analysis, Found &found)

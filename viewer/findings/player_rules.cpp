@@ -33,15 +33,6 @@ bool guid_missing(const Analysis &analysis, const Player &player)
            !listed(analysis, [&](const DeviceUse &use) { return use.device.guid == player.guid; });
 }
 
-// The device a player is assigned, as the launcher names it: by instance,
-// else by GUID; empty for none.
-std::string assigned(const Player &player)
-{
-    return player.instance       ? "instance " + std::to_string(player.instance)
-           : player.guid.empty() ? ""
-                                 : "GUID " + player.guid;
-}
-
 // "Players 1 and 3", "Players 1, 2 and 5".
 std::string players_named(const std::vector<const Player *> &players)
 {
@@ -68,7 +59,7 @@ void players_share_device(const Report &report, const Analysis &analysis, Found 
         const auto earlier = [&](const Player &other) {
             return same_assigned_device(other, all[p]);
         };
-        if (assigned(all[p]).empty() ||
+        if (assigned_name(all[p]).empty() ||
             std::any_of(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(p), earlier)) {
             continue; // no device, or named with the first player on it
         }
@@ -81,16 +72,11 @@ void players_share_device(const Report &report, const Analysis &analysis, Found 
         if (players.size() < 2) {
             continue;
         }
-        const auto listed = std::find_if(
-            analysis.devices.begin(), analysis.devices.end(), [&](const DeviceUse &use) {
-                return use.presence != Presence::events_only &&
-                       (all[p].instance ? use.device.instance == all[p].instance
-                                        : use.device.guid == all[p].guid);
-            });
-        found.add(std::nullopt, players_named(players) + " are assigned the same device, " +
-                                    (listed == analysis.devices.end() ? assigned(all[p])
-                                                                      : device_label(*listed)) +
-                                    ": their inputs would move together.");
+        const std::optional<std::size_t> listed = assigned_device(analysis, all[p]);
+        found.add(std::nullopt,
+                  players_named(players) + " are assigned the same device, " +
+                      (listed ? device_label(analysis.devices[*listed]) : assigned_name(all[p])) +
+                      ": their inputs would move together.");
     }
 }
 

@@ -221,10 +221,13 @@ Element ControlStates::axis(SDL_GamepadAxis axis) const
 
 bool ControlStates::opposite(int hat, int direction) const
 {
+    // Up and down are bits 0 and 2, right and left bits 1 and 3.
+    const int with_opposite = direction | (direction & 0x3 ? direction << 2 : direction >> 2);
     const auto found = use.opposite_hat_positions.find(hat);
     return flagged(Control::hat, hat) == State::worn && found != use.opposite_hat_positions.end() &&
-           std::any_of(found->second.begin(), found->second.end(),
-                       [direction](const auto &position) { return position.first & direction; });
+           std::any_of(found->second.begin(), found->second.end(), [&](const auto &position) {
+               return (position.first & with_opposite) == with_opposite;
+           });
 }
 
 const SDL_GamepadBinding *ControlStates::from_raw_axis(SDL_GamepadAxis axis) const

@@ -165,16 +165,10 @@ void draw_stick(std::ostream &svg, const ControlStates &states, const Stick &sti
     const SDL_GamepadBinding *x_binding = states.from_raw_axis(stick.x_axis);
     const SDL_GamepadBinding *y_binding = states.from_raw_axis(stick.y_axis);
     if (x_binding && y_binding) {
-        const auto at_start = [&use](int axis) {
-            const std::vector<int> &values = use.device.axis_values;
-            return use.listed_at_start() && axis < static_cast<int>(values.size())
-                       ? values[static_cast<std::size_t>(axis)]
-                       : 0;
-        };
         const int x_raw_axis = x_binding->input.axis.axis;
         const int y_raw_axis = y_binding->input.axis.axis;
-        int x_raw = at_start(x_raw_axis);
-        int y_raw = at_start(y_raw_axis);
+        int x_raw = value_at_start(use, Control::axis, x_raw_axis).value_or(0);
+        int y_raw = value_at_start(use, Control::axis, y_raw_axis).value_or(0);
         const auto point = [&]() {
             return std::to_string(stick.x +
                                   gamepad_axis_value(*x_binding, x_raw) * stick_radius / 32768) +

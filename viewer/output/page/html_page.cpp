@@ -79,27 +79,6 @@ constexpr char style[] =
     "@media print{body{max-width:none;padding:0;font-size:11px}"
     "svg,.device-head,tr{break-inside:avoid}h2,h3{break-after:avoid}.text{display:none}}";
 
-// The device a player is assigned, by instance, else by GUID.
-std::optional<std::size_t> assigned_device(const Analysis &analysis, const Player &player)
-{
-    const auto listed = [&](auto matches) -> std::optional<std::size_t> {
-        for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
-            const DeviceUse &use = analysis.devices[d];
-            if (use.presence != Presence::events_only && matches(use.device)) {
-                return d;
-            }
-        }
-        return std::nullopt;
-    };
-    if (player.instance) {
-        return listed([&](const Device &device) { return device.instance == player.instance; });
-    }
-    if (!player.guid.empty()) {
-        return listed([&](const Device &device) { return device.guid == player.guid; });
-    }
-    return std::nullopt;
-}
-
 std::string device_link(const Analysis &analysis, std::size_t device)
 {
     const DeviceUse &use = analysis.devices[device];
@@ -117,9 +96,7 @@ std::string assignment(const Analysis &analysis, const Player &player)
     if (const auto device = assigned_device(analysis, player)) {
         return device_link(analysis, *device);
     }
-    return "<span class=\"unlisted\">" +
-           (player.instance ? "instance " + std::to_string(player.instance)
-                            : "GUID " + html_escaped(player.guid)) +
+    return "<span class=\"unlisted\">" + html_escaped(assigned_name(player)) +
            ": not listed</span>";
 }
 
