@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <sstream>
 
 namespace {
@@ -123,6 +125,31 @@ std::vector<Input> limit_used_by_a_few()
         inputs.push_back({1050 + i * 100, "button", 1, 1, 0});
     }
     return merged(inputs, {});
+}
+
+// A healthy 8-bit left stick at rest: x a count either way of its centre
+// (127, 128, 129 on SDL's scale), 40 ms apart from `from`.
+std::vector<Input> eight_bit_jitter(unsigned from)
+{
+    const int values[] = {-129, 128, 385, 128};
+    std::vector<Input> inputs;
+    for (unsigned i = 0; i < 60; ++i) {
+        inputs.push_back({from + i * 40, "axis", 1, 0, values[i % 4]});
+    }
+    return inputs;
+}
+
+// A thumb circling the right stick inside its dead zone, a turn every
+// 400 ms, both axes updated every 8 ms from `from`.
+std::vector<Input> circled_in_dead_zone(unsigned from)
+{
+    std::vector<Input> inputs;
+    for (unsigned i = 0; i < 150; ++i) {
+        const double turn = 2 * std::numbers::pi * i / 50;
+        inputs.push_back({from + i * 8, "axis", 1, 3, static_cast<int>(5000 * std::cos(turn))});
+        inputs.push_back({from + i * 8, "axis", 1, 4, static_cast<int>(5000 * std::sin(turn))});
+    }
+    return inputs;
 }
 
 struct Case {
@@ -271,6 +298,20 @@ TEST(Analysis, FindingsAndFalseAlarms)
                                  "moving, and came back with it at -20000 from 9000: a jump no "
                                  "hand makes between two updates 8 ms apart"}},
          {FindingKind::slow_updates, FindingKind::noisy_axis, FindingKind::stick_drift}},
+        {"a launcher reading every 33 ms: a stick held half-way, then flicked the other way",
+         {{pad},
+          merged(sweep(1, 0, 100, 33, 10, -10000, 3000), sweep(1, 0, 830, 33, 6, -20000, 2000)),
+          {pad}},
+         {},
+         {FindingKind::dropout}},
+        {"a trigger held at 62 % and squeezed to 90 % within a pad's 8 ms",
+         {{pad},
+          merged(sweep(1, 5, 100, 8, 9, -32768, 5120), {{464, "axis", 1, 5, 26000},
+                                                        {472, "axis", 1, 5, 32767},
+                                                        {2000, "axis", 1, 5, -32768}}),
+          {pad}},
+         {},
+         {FindingKind::dropout}},
         {"a player who stops: the stick settles and moves on, is let go and moved, is held at its "
          "end, is held still and let go",
          {{pad},
@@ -312,9 +353,19 @@ TEST(Analysis, FindingsAndFalseAlarms)
         {"a worn stick changing back and forth at rest",
          {{pad}, jitter(1, 3, 500, 80), {pad}},
          {{FindingKind::noisy_axis,
-           "axis 3 (rightx) kept changing between -700 and 750 while nothing else on it moved: 80 "
-           "changes back and forth inside its dead zone of 8689"}},
+           "axis 3 (rightx) kept changing between -700 and 750 while nothing else on it was "
+           "pressed or pushed: 80 changes back and forth inside its dead zone of 8689"}},
          {FindingKind::stick_drift}},
+        {"a worn stick whose x and y both change back and forth at rest",
+         {{pad}, merged(jitter(1, 0, 500, 80), jitter(1, 1, 504, 80)), {pad}},
+         {{FindingKind::noisy_axis, "axis 0 (leftx) kept changing between -700 and 750"},
+          {FindingKind::noisy_axis, "axis 1 (lefty) kept changing between -700 and 750"}},
+         {FindingKind::stick_drift}},
+        {"a healthy 8-bit stick a step either way of its centre, a thumb circling the other "
+         "inside its dead zone",
+         {{pad}, merged(eight_bit_jitter(500), circled_in_dead_zone(3000)), {pad}},
+         {},
+         false_alarms},
         {"a stick swept through its centre, a trigger feathered near rest, a stick resting that "
          "changes a few times, jitter while buttons are pressed",
          {{pad},

@@ -96,8 +96,9 @@ struct Dropout {
     int after = 0;
 };
 
-// An axis's changes inside its rest zone while no other control of its
-// device changed: a worn potentiometer, or a thumb resting on the stick.
+// An axis's changes inside its rest zone while no hand moved another control
+// of its device (a button, a hat, an axis out of its rest zone): a worn
+// potentiometer, or a thumb resting on the stick.
 struct RestingChanges {
     int min = 0;
     int max = 0;

@@ -14,10 +14,15 @@ constexpr std::uint32_t silence_gaps = 10;
 // A quarter of an axis's range: more than a hand moves a stick between two
 // updates of a working pad, 1 to 16 ms apart.
 constexpr int jump = 16384;
+// SDL's HIDAPI drivers read pads every 1 to 16 ms. A device usually further
+// apart is read by a slow loop, a launcher's 30 Hz frame for one, and over
+// such a gap a flick crosses half the range: a jump there proves nothing.
+constexpr std::uint32_t judged_gap_max_ms = 16;
 // An axis this far from rest is at the end of its travel, where a stick held
 // still sends nothing.
 constexpr int travel_end = 32767 - 1024;
-// Another control's change this close to an axis's means a hand is at the pad.
+// A hand's change of another control this close to an axis's means a hand
+// is at the pad.
 constexpr std::uint32_t quiet_ms = motion_gap_ms;
 
 bool moving_axis(const DeviceUse &use, const Event &event)
@@ -77,23 +82,39 @@ std::pair<Control, std::uint32_t> key(const Event &event)
     return {event.control, event.index};
 }
 
-// For each event, the time of the nearest change of another control of the
-// device before it, or after it when walking `backwards`.
-std::vector<std::optional<std::uint32_t>> nearest_other(const std::vector<const Event *> &events,
-                                                        bool backwards)
+// Whether a change shows a hand at the pad: a button, a hat, or an axis out
+// of its rest zone. An axis changing inside it may be noise itself, as both
+// axes of a worn stick are.
+bool by_hand(const DeviceUse &use, const Event &event)
 {
-    std::vector<std::optional<std::uint32_t>> nearest(events.size());
-    std::optional<std::uint32_t> last; // the time of the event walked last
-    std::pair<Control, std::uint32_t> last_key{};
-    std::optional<std::uint32_t> other; // the time of the latest of another control than it
-    for (std::size_t n = 0; n < events.size(); ++n) {
-        const Event &event = *events[backwards ? events.size() - 1 - n : n];
-        if (last && key(event) != last_key) {
-            other = last;
+    if (event.control != Control::axis) {
+        return true;
+    }
+    const SDL_GamepadBinding *binding = axis_binding(use.bindings, static_cast<int>(event.index));
+    return distance_from_rest(binding, event.value) > rest_zone(binding);
+}
+
+// For each event, the time of the nearest change by hand of another control
+// of the device before it, or after it when walking `backwards`.
+std::vector<std::optional<std::uint32_t>> nearest_hand(const DeviceUse &use, bool backwards)
+{
+    const std::size_t count = use.events.size();
+    std::vector<std::optional<std::uint32_t>> nearest(count);
+    std::optional<std::uint32_t> latest; // the latest change by hand walked
+    std::pair<Control, std::uint32_t> latest_key{};
+    std::optional<std::uint32_t> other; // the latest of another control than `latest`'s
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::size_t i = backwards ? count - 1 - n : n;
+        const Event &event = *use.events[i];
+        nearest[i] = latest && key(event) != latest_key ? latest : other;
+        if (!by_hand(use, event)) {
+            continue;
         }
-        nearest[backwards ? events.size() - 1 - n : n] = other;
-        last = event.elapsed_ms;
-        last_key = key(event);
+        if (latest && key(event) != latest_key) {
+            other = latest;
+        }
+        latest = event.elapsed_ms;
+        latest_key = key(event);
     }
     return nearest;
 }
@@ -106,6 +127,9 @@ void find_dropouts(DeviceUse &use)
         return;
     }
     const std::uint32_t usual = use.update_rate->median_gap_ms;
+    if (usual > judged_gap_max_ms) {
+        return;
+    }
     const std::uint32_t silence = std::max(silence_min_ms, silence_gaps * usual);
     for (std::size_t i = 1; i < use.events.size(); ++i) {
         const Event &last = *use.events[i - 1];
@@ -116,6 +140,11 @@ void find_dropouts(DeviceUse &use)
         std::optional<Dropout> found;
         for (const auto &[axis, before] : moving_into(use, i - 1)) {
             const SDL_GamepadBinding *binding = axis_binding(use.bindings, axis);
+            // A finger squeezes a trigger's short travel by a quarter in a
+            // moment: only sticks and other axes jump.
+            if (is_trigger(binding)) {
+                continue;
+            }
             const std::optional<int> after = value_on_return(use, i, axis, usual);
             if (!after || !mid_travel(binding, before) ||
                 distance_from_rest(binding, *after) <= rest_zone(binding) ||
@@ -134,8 +163,8 @@ void find_dropouts(DeviceUse &use)
 
 void count_resting_changes(DeviceUse &use)
 {
-    const auto before = nearest_other(use.events, false);
-    const auto after = nearest_other(use.events, true);
+    const auto before = nearest_hand(use, false);
+    const auto after = nearest_hand(use, true);
     const auto far = [](std::optional<std::uint32_t> other, std::uint32_t at) {
         return !other || (*other > at ? *other - at : at - *other) > quiet_ms;
     };

@@ -6,7 +6,8 @@
 
 namespace input_report {
 
-// Fills `use.dropouts`; a device without a measured update rate has none.
+// Fills `use.dropouts`; a device without a measured update rate, or one
+// usually slower than a working pad's, has none.
 void find_dropouts(DeviceUse &use);
 
 // Fills `use.resting_changes`.

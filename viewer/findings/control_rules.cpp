@@ -28,12 +28,13 @@ constexpr int bounces_for_finding = 2;
 constexpr std::uint32_t mirror_ms = 15;
 constexpr int mirror_min_presses = 5;
 constexpr double mirror_share = 0.8;
-// An axis at rest that changes this often, back and forth, over a band wider
-// than the jitter SDL lets pass before an axis first moves, is worn: a hand
-// resting on a stick moves it a few times, a sweep through the centre goes
-// one way.
+// An axis at rest that changes this often, back and forth, over a band of
+// four steps of an 8-bit stick or more, is worn: a hand resting on a stick
+// moves it a few times, a sweep through the centre goes one way, and a
+// healthy 8-bit stick jitters a step either way (127 to 129 is -129 to 385 on
+// SDL's scale, a band of 514).
 constexpr int noise_min_changes = 50;
-constexpr int noise_min_band = 32767 / 80;
+constexpr int noise_min_band = 1024;
 constexpr int noise_changes_per_reversal = 3;
 
 // How far a trigger is pulled, in percent.
@@ -333,14 +334,15 @@ void noisy_axis(const Report & /*report*/, const Analysis &analysis, Found &foun
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
         for (const auto &[a, changes] : use.resting_changes) {
-            if (changes.events < noise_min_changes || changes.max - changes.min <= noise_min_band ||
+            if (changes.events < noise_min_changes || changes.max - changes.min < noise_min_band ||
                 changes.reversals * noise_changes_per_reversal < changes.events) {
                 continue;
             }
             found.add(d,
                       device_named(analysis, d) + ": " + control_label(use, Control::axis, a) +
                           " kept changing between " + std::to_string(changes.min) + " and " +
-                          std::to_string(changes.max) + " while nothing else on it moved: " +
+                          std::to_string(changes.max) +
+                          " while nothing else on it was pressed or pushed: " +
                           plural(changes.events, "change", "changes") +
                           " back and forth inside its dead zone of " +
                           std::to_string(rest_zone(axis_binding(use.bindings, a))) +

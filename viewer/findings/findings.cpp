@@ -39,11 +39,12 @@ constexpr Row rows[] = {
      "first event after the first's last: one finding, \"disconnected after X ms and came back as "
      "instance N\", and neither counts as disconnected, late or sharing a GUID"},
     {FindingKind::dropout, Severity::problem, ControlFault::none, false, "dropout", rules::dropout,
-     "a device whose axes moved continuously (updates at most 100 ms apart, at least five) sends "
-     "nothing for at least 250 ms and 10 of its usual update gaps, and an axis that was mid-way "
-     "(out of its rest zone, more than 1024 short of its end) comes back out of its rest zone and "
-     "at least 16384 (a quarter of its range) from where it was: a wireless dropout; says when "
-     "and for how long; the page marks the silence on the timeline"},
+     "a device whose axes moved continuously (updates at most 100 ms apart, at least five), "
+     "usually at most 16 ms apart, sends nothing for at least 250 ms and 10 of its usual update "
+     "gaps, and an axis other than a trigger that was mid-way (out of its rest zone, more than "
+     "1024 short of its end) comes back out of its rest zone and at least 16384 (a quarter of its "
+     "range) from where it was: a wireless dropout; says when and for how long; the page marks "
+     "the silence on the timeline"},
     {FindingKind::stuck_button, Severity::problem, ControlFault::held, false, "stuck_button",
      rules::stuck_button,
      "a button held at both snapshots without a release between, or pressed once in the first half "
@@ -102,10 +103,11 @@ constexpr Row rows[] = {
      "is a launcher's; the page marks the device's update rate"},
     {FindingKind::noisy_axis, Severity::warning, ControlFault::noisy, false, "noisy_axis",
      rules::noisy_axis,
-     "an axis other than a trigger that, with no other control of its device changing within 100 "
-     "ms, changed at least 50 times inside its rest zone, across a band wider than 409 (SDL's "
-     "allowance for jitter, 32767/80), reversing direction at least once in three changes: a worn "
-     "potentiometer; names the band and the count; the page marks the control noisy"},
+     "an axis other than a trigger that, with no button or hat of its device changing within 100 "
+     "ms, nor another of its axes out of its rest zone, changed at least 50 times inside its rest "
+     "zone, across a band of at least 1024 (four steps of an 8-bit stick), reversing direction at "
+     "least once in three changes: a worn potentiometer; names the band and the count; the page "
+     "marks the control noisy"},
     {FindingKind::system_driver, Severity::warning, ControlFault::none, false, "system_driver",
      rules::system_driver,
      "a Sony or Nintendo pad whose GUID names no SDL driver (DirectInput on Windows): another "
