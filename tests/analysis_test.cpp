@@ -227,6 +227,16 @@ TEST(Analysis, FindingsAndFalseAlarms)
          {{FindingKind::stick_reach, "the left stick reaches only 58 % of its travel to the right "
                                      "(100 % left, 100 % up, 100 % down): worn or obstructed."}},
          {}},
+        {"a stick on its way down, at full travel every other way, as the window ends",
+         {{pad},
+          [] {
+              std::vector<Input> inputs = pushed({32768, 32767, 32768, 16000});
+              inputs.pop_back(); // not back from down
+              return inputs;
+          }(),
+          {axes(pad, {0, 16000, -32768, 0, 0, -32768})}},
+         {},
+         {FindingKind::stick_reach}},
         {"a stick pushed to its full travel every way",
          {{pad}, pushed({32768, 32767, 32768, 32767}), {pad}},
          {},

@@ -152,10 +152,14 @@ const SDL_GamepadBinding *whole_axis_binding(const std::vector<SDL_GamepadBindin
 
 void reach_to(StickReach &stick, int x, int y)
 {
-    auto &furthest = stick.furthest;
-    const auto further = [&furthest](StickDirection direction, int value) {
-        int &known = furthest[static_cast<std::size_t>(direction)];
-        known = std::max(known, value);
+    const auto further = [&stick](StickDirection direction, int value) {
+        const auto d = static_cast<std::size_t>(direction);
+        if (value > stick.furthest[d]) {
+            stick.furthest[d] = value;
+            stick.came_back[d] = false;
+        } else if (value < stick.furthest[d]) {
+            stick.came_back[d] = true;
+        }
     };
     further(StickDirection::left, -x);
     further(StickDirection::right, x);

@@ -70,6 +70,10 @@ struct StickReach {
     // How far it went towards each direction, as a gamepad value: up to
     // 32768 left and up, 32767 right and down.
     std::array<int, 4> furthest{};
+    // Whether it came back from its furthest towards each direction: one
+    // still on its way when the recording or its events ended may have
+    // gone further.
+    std::array<bool, 4> came_back{};
     // The furthest it went within each of `sectors` equal sectors of the
     // circle, clockwise from the right, in percent of full travel (at most
     // 100), from its x and y paired as SDL updated them.

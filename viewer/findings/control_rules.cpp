@@ -211,7 +211,8 @@ void stick_reach(const Report & /*report*/, const Analysis &analysis, Found &fou
                 const int furthest = stick.furthest[static_cast<std::size_t>(direction)];
                 if (reach >= full_reach_percent) {
                     ++full;
-                } else if (reach < short_reach_percent && furthest > dead_zone) {
+                } else if (reach < short_reach_percent && furthest > dead_zone &&
+                           stick.came_back[static_cast<std::size_t>(direction)]) {
                     short_of = direction;
                 }
             }

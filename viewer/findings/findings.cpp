@@ -64,7 +64,8 @@ constexpr Row rows[] = {
      rules::stick_reach,
      "a stick (the mapping's `leftx` and `lefty`, or `rightx` and `righty`) that went at least 90 "
      "% of its travel towards three of its four directions and, towards the fourth, past its dead "
-     "zone but under 75 %: worn or obstructed"},
+     "zone but under 75 %, and back from there (not cut off on its way by the window's end or the "
+     "event limit): worn or obstructed"},
     {FindingKind::opposite_directions, Severity::problem, ControlFault::worn, false,
      "opposite_directions", rules::opposite_directions,
      "a hat reporting up with down, or left with right, in one position (in the start snapshot or "
