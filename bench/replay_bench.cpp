@@ -2,8 +2,8 @@
 // each against reading the same report in the same run: the replay reads it
 // too, so reading is the floor. Prints one table of ratios.
 
+#include "bench_reports.h"
 #include "input_report_replay.h"
-#include "report_builder.h"
 #include "report_reader.h"
 
 #include <SDL3/SDL.h>
@@ -11,55 +11,21 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
+using namespace bench_reports;
 namespace rb = report_builder;
 
-const std::filesystem::path directory = std::filesystem::temp_directory_path();
-
-// A report of `devices` pads (6 axes, 11 buttons and a hat each unless
-// `controls` gives how many of each) and `events` presses and releases of
-// the last pad's first button, all due at once; written once, by its name.
-std::string report(int devices, int controls, int events)
-{
-    const std::filesystem::path path =
-        directory / ("replay-bench-" + std::to_string(devices) + "-" + std::to_string(controls) +
-                     "-" + std::to_string(events) + ".jsonl");
-    if (!std::filesystem::exists(path)) {
-        rb::Pad pad;
-        if (controls) {
-            pad.axes.assign(controls, 0);
-            pad.buttons.assign(controls, 0);
-            pad.hats.assign(controls, 0);
-        }
-        rb::Recording recording;
-        for (int d = 1; d <= devices; ++d) {
-            recording.start.push_back(rb::with(pad, static_cast<unsigned>(d)));
-        }
-        recording.end = recording.start;
-        for (int e = 0; e < events; ++e) {
-            recording.inputs.push_back({0, "button", static_cast<unsigned>(devices), 0, 1 - e % 2});
-        }
-        std::ofstream(path, std::ios::binary) << rb::text_of(recording);
-    }
-    return path.string();
-}
-
-std::string report_of(const benchmark::State &state)
-{
-    return report(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                  static_cast<int>(state.range(2)));
-}
+constexpr const char *prefix = "replay-bench-";
 
 // The floor: reading the report.
 void read(benchmark::State &state)
 {
-    const std::string path = report_of(state);
+    const std::string path = report_of(prefix, state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(input_report::read_report_file(path.c_str()));
     }
@@ -70,7 +36,7 @@ void read(benchmark::State &state)
 // closing it.
 void open_and_close(benchmark::State &state)
 {
-    const std::string path = report_of(state);
+    const std::string path = report_of(prefix, state);
     for (auto _ : state) {
         if (!input_report_replay_open(path.c_str())) {
             state.SkipWithError(input_report_replay_problem());
@@ -85,8 +51,9 @@ void open_and_close(benchmark::State &state)
 // end snapshot), the replay closed.
 void round_trip(benchmark::State &state)
 {
-    const std::string path = report_of(state);
-    const std::string out = (directory / "replay-bench-out.jsonl").string();
+    const std::string path = report_of(prefix, state);
+    const std::string out =
+        (std::filesystem::temp_directory_path() / "replay-bench-out.jsonl").string();
     for (auto _ : state) {
         if (!input_report_replay_open(path.c_str())) {
             state.SkipWithError(input_report_replay_problem());
@@ -139,17 +106,15 @@ void sdl_attach_and_open(benchmark::State &state)
     }
 }
 
-// devices, controls of each kind (0: a pad's), events.
-// devices, controls of each kind (0: a pad's), events: up to the replay's
-// limit and past it, the most events, the most controls.
-const std::vector<std::vector<std::int64_t>> reports = {
+// Up to the replay's limit and past it, the most events, the most controls.
+const std::vector<Size> reports = {
     {32, 0, 0},  {64, 0, 0},   {INPUT_REPORT_REPLAY_MAX_DEVICES, 0, 0},   {256, 0, 0},
     {512, 0, 0}, {1, 0, 4096}, {INPUT_REPORT_REPLAY_MAX_DEVICES, 255, 0},
 };
 
 void register_all()
 {
-    for (const std::vector<std::int64_t> &args : reports) {
+    for (const Size &args : reports) {
         const bool replayed = args[0] <= INPUT_REPORT_REPLAY_MAX_DEVICES;
         for (const auto &[name, function] : std::map<std::string, void (*)(benchmark::State &)>{
                  {"read", read},
@@ -172,24 +137,6 @@ void register_all()
     }
 }
 
-// Keeps each benchmark's median time (its only one when run once), in milliseconds, by its name and
-// arguments.
-class MedianReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.aggregate_name == "median" ||
-                (run.repetitions == 1 && run.run_type == Run::RT_Iteration)) {
-                milliseconds[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> milliseconds;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -207,11 +154,9 @@ int main(int argc, char **argv)
 
     std::printf("\n%-36s %9s %10s %17s %17s %17s\n", "report", "bytes", "read", "SDL attach+open",
                 "replay open", "round trip");
-    for (const std::vector<std::int64_t> &args : reports) {
-        const std::string path =
-            report(static_cast<int>(args[0]), static_cast<int>(args[1]), static_cast<int>(args[2]));
-        const std::string key =
-            std::to_string(args[0]) + "/" + std::to_string(args[1]) + "/" + std::to_string(args[2]);
+    for (const Size &args : reports) {
+        const std::string path = report(prefix, args);
+        const std::string key = arguments(args);
         const double read_ms = reporter.milliseconds["read/" + key];
         char what[64];
         std::snprintf(what, sizeof what, "%lld device%s%s, %lld events",

@@ -3,9 +3,9 @@
 // devices, of the most events and of the most controls a report may hold;
 // prints one table of ratios.
 
+#include "bench_reports.h"
 #include "findings/findings.h"
 #include "output/json_document.h"
-#include "report_builder.h"
 #include "report_reader.h"
 
 #include <benchmark/benchmark.h>
@@ -13,55 +13,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace rb = report_builder;
+using namespace bench_reports;
 
-const std::filesystem::path directory = std::filesystem::temp_directory_path();
-
-// A report of `devices` pads (6 axes, 11 buttons and a hat each unless
-// `controls` gives how many of each) in both snapshots, and `events` presses
-// and releases of the first pad's first button; written once, by its name.
-std::string report(int devices, int controls, int events)
-{
-    const std::filesystem::path path =
-        directory / ("viewer-bench-" + std::to_string(devices) + "-" + std::to_string(controls) +
-                     "-" + std::to_string(events) + ".jsonl");
-    if (!std::filesystem::exists(path)) {
-        rb::Pad pad;
-        if (controls) {
-            pad.axes.assign(controls, 0);
-            pad.buttons.assign(controls, 0);
-            pad.hats.assign(controls, 0);
-        }
-        rb::Recording recording;
-        for (int d = 1; d <= devices; ++d) {
-            recording.start.push_back(rb::with(pad, static_cast<unsigned>(d)));
-        }
-        recording.end = recording.start;
-        for (int e = 0; e < events; ++e) {
-            recording.inputs.push_back({static_cast<std::uint32_t>(e), "button", 1, 0, 1 - e % 2});
-        }
-        std::ofstream(path, std::ios::binary) << rb::text_of(recording);
-    }
-    return path.string();
-}
-
-std::string report_of(const benchmark::State &state)
-{
-    return report(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                  static_cast<int>(state.range(2)));
-}
+constexpr const char *prefix = "viewer-bench-";
 
 // The floor: the file's bytes into memory.
 void bytes(benchmark::State &state)
 {
-    const std::string path = report_of(state);
+    const std::string path = report_of(prefix, state);
     for (auto _ : state) {
         std::ifstream in(path, std::ios::binary);
         std::string text(std::filesystem::file_size(path), '\0');
@@ -72,7 +37,7 @@ void bytes(benchmark::State &state)
 
 void read(benchmark::State &state)
 {
-    const std::string path = report_of(state);
+    const std::string path = report_of(prefix, state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(input_report::read_report_file(path.c_str()));
     }
@@ -81,7 +46,7 @@ void read(benchmark::State &state)
 // What `input_report_view --json` does: read, analyse, find, write.
 void view_json(benchmark::State &state)
 {
-    const std::string path = report_of(state);
+    const std::string path = report_of(prefix, state);
     for (auto _ : state) {
         const input_report::Reading reading = input_report::read_report_file(path.c_str());
         const input_report::Analysis analysis = input_report::analyse(reading.report);
@@ -92,31 +57,14 @@ void view_json(benchmark::State &state)
     }
 }
 
-// devices, controls of each kind (0: a pad's), events: devices by tens, the
-// most events a report holds, the most controls of each kind on ten devices.
-const std::vector<std::vector<std::int64_t>> reports = {
+// Devices by tens, the most events a report holds, the most controls of each
+// kind on ten devices.
+const std::vector<Size> reports = {
     {1000, 0, 0}, {10000, 0, 0}, {100000, 0, 0}, {1, 0, 4096}, {10, 65535, 0},
 };
 
 const std::vector<std::pair<const char *, void (*)(benchmark::State &)>> measures = {
     {"bytes", bytes}, {"read", read}, {"view_json", view_json}};
-
-// Keeps each benchmark's median time, in milliseconds, by its name and
-// arguments.
-class MedianReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.aggregate_name == "median") {
-                milliseconds[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> milliseconds;
-};
 
 } // namespace
 
@@ -124,7 +72,7 @@ int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     // Side by side: each report's three measures run one after another.
-    for (const std::vector<std::int64_t> &args : reports) {
+    for (const Size &args : reports) {
         for (const auto &[name, function] : measures) {
             benchmark::RegisterBenchmark(name, function)
                 ->Args(args)
@@ -138,11 +86,9 @@ int main(int argc, char **argv)
 
     std::printf("\n%-32s %11s %10s %17s %17s\n", "report", "bytes", "bytes in", "read",
                 "view --json");
-    for (const std::vector<std::int64_t> &args : reports) {
-        const std::string path =
-            report(static_cast<int>(args[0]), static_cast<int>(args[1]), static_cast<int>(args[2]));
-        const std::string key =
-            std::to_string(args[0]) + "/" + std::to_string(args[1]) + "/" + std::to_string(args[2]);
+    for (const Size &args : reports) {
+        const std::string path = report(prefix, args);
+        const std::string key = arguments(args);
         const double floor_ms = reporter.milliseconds["bytes/" + key];
         char what[64];
         std::snprintf(what, sizeof what, "%lld device%s%s, %lld events",
