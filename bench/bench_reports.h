@@ -63,6 +63,15 @@ inline std::string arguments(const Size &size)
     return std::to_string(size[0]) + "/" + std::to_string(size[1]) + "/" + std::to_string(size[2]);
 }
 
+// "32 devices, 0 events", "10 devices of 3 x 65535, 0 events": a report's
+// size, as the tables name it.
+inline std::string described(const Size &size)
+{
+    return std::to_string(size[0]) + (size[0] == 1 ? " device" : " devices") +
+           (size[1] ? " of 3 x " + std::to_string(size[1]) : "") + ", " + std::to_string(size[2]) +
+           " events";
+}
+
 // Keeps each benchmark's median time (its only one when run once), in
 // milliseconds, by its name and arguments: "read/32/0/0".
 class MedianReporter : public benchmark::ConsoleReporter {

@@ -158,11 +158,7 @@ int main(int argc, char **argv)
         const std::string path = report(prefix, args);
         const std::string key = arguments(args);
         const double read_ms = reporter.milliseconds["read/" + key];
-        char what[64];
-        std::snprintf(what, sizeof what, "%lld device%s%s, %lld events",
-                      static_cast<long long>(args[0]), args[0] == 1 ? "" : "s",
-                      args[1] ? " of 3 x 255" : "", static_cast<long long>(args[2]));
-        std::printf("%-36s %9ju %7.2f ms", what,
+        std::printf("%-36s %9ju %7.2f ms", described(args).c_str(),
                     static_cast<std::uintmax_t>(std::filesystem::file_size(path)), read_ms);
         for (const char *name : {"sdl_attach_and_open", "open_and_close", "round_trip"}) {
             const auto found = reporter.milliseconds.find(std::string(name) + "/" + key);

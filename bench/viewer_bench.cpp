@@ -90,11 +90,7 @@ int main(int argc, char **argv)
         const std::string path = report(prefix, args);
         const std::string key = arguments(args);
         const double floor_ms = reporter.milliseconds["bytes/" + key];
-        char what[64];
-        std::snprintf(what, sizeof what, "%lld device%s%s, %lld events",
-                      static_cast<long long>(args[0]), args[0] == 1 ? "" : "s",
-                      args[1] ? " of 3 x 65535" : "", static_cast<long long>(args[2]));
-        std::printf("%-32s %11ju %7.2f ms", what,
+        std::printf("%-32s %11ju %7.2f ms", described(args).c_str(),
                     static_cast<std::uintmax_t>(std::filesystem::file_size(path)), floor_ms);
         for (const char *name : {"read", "view_json"}) {
             const double ms = reporter.milliseconds[std::string(name) + "/" + key];
