@@ -70,7 +70,8 @@ TEST_F(WindowsTool, ConsoleShowsUtf8AndNeverWaits)
 TEST_F(WindowsTool, Version)
 {
     for (const auto &[exe, name] :
-         {std::pair{INPUT_REPORT_EXE, "input_report"}, std::pair{VIEW_EXE, "input_report_view"}}) {
+         {std::pair{INPUT_REPORT_EXE, "input_report"}, std::pair{VIEW_EXE, "input_report_view"},
+          std::pair{REPLAY_EXE, "input_report_replay"}}) {
         const Outcome result = run_under_wine(exe, dir, {"--version", "r.jsonl"});
         EXPECT_EQ(result.status, 0) << name << ": " << result.err;
         EXPECT_EQ(result.out.rfind(std::string(name) + " " + INPUT_REPORT_VERSION + "\nSDL 3.", 0),

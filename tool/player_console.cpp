@@ -125,8 +125,16 @@ void LiveLines::clear()
 
 bool closes_with_program(const ConsoleFacts &facts)
 {
-    return facts.processes == 1 && (facts.window_visible || facts.shown_by_terminal) &&
-           facts.input_is_console;
+    // A terminal application hosting the console (the default on recent
+    // Windows) shows it through its pseudo window, which it makes an owned
+    // window of its own. A host that shows nobody (an automation runner, a
+    // launcher's hidden terminal) gets the same pseudo window, and anyone
+    // may have shown that window itself: only a visible owner other than it
+    // puts the console in front of a person.
+    const bool on_screen = facts.pseudo_window ? facts.root_owner == RootOwner::other_window &&
+                                                     facts.root_owner_visible
+                                               : facts.window_visible;
+    return facts.processes == 1 && on_screen && facts.input_is_console;
 }
 
 ConsoleFacts this_console()
@@ -135,16 +143,16 @@ ConsoleFacts this_console()
 #ifdef _WIN32
     DWORD ids[2];
     facts.processes = GetConsoleProcessList(ids, 2);
-    const HWND window = GetConsoleWindow();
-    facts.window_visible = window && IsWindowVisible(window);
-    // A terminal application hosting the console (the default on recent
-    // Windows) shows it through a pseudo window that is itself hidden, and
-    // makes its own window the pseudo window's owner.
-    wchar_t window_class[32] = {};
-    if (window && GetClassNameW(window, window_class, 32) &&
-        wcscmp(window_class, L"PseudoConsoleWindow") == 0) {
+    if (const HWND window = GetConsoleWindow()) {
+        facts.window_visible = IsWindowVisible(window) != 0;
+        wchar_t window_class[32] = {};
+        facts.pseudo_window = GetClassNameW(window, window_class, 32) != 0 &&
+                              wcscmp(window_class, L"PseudoConsoleWindow") == 0;
         const HWND owner = GetAncestor(window, GA_ROOTOWNER);
-        facts.shown_by_terminal = owner && owner != window && IsWindowVisible(owner);
+        facts.root_owner = !owner            ? RootOwner::none
+                           : owner == window ? RootOwner::window_itself
+                                             : RootOwner::other_window;
+        facts.root_owner_visible = owner && IsWindowVisible(owner);
     }
     DWORD mode = 0;
     facts.input_is_console = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;

@@ -47,15 +47,19 @@ class LiveLines {
     std::size_t drawn_ = 0;
 };
 
-// What the system says of the program's console.
+// Which window GetAncestor(window, GA_ROOTOWNER) names for the console's
+// window: an unowned window is its own root owner.
+enum class RootOwner { none, window_itself, other_window };
+
+// What the system says of the program's console, as it says it.
 struct ConsoleFacts {
     unsigned long processes = 0; // processes attached to it; 0 without one
-    bool window_visible = false; // its own window is on screen
-    // Its window is the pseudo console window that a terminal application
-    // hosting it gets, and a visible window other than that owns it: the
-    // terminal shows it. A host that shows nobody (an automation runner, a
-    // launcher's hidden terminal) gets the same pseudo window, unowned.
-    bool shown_by_terminal = false;
+    bool window_visible = false; // its window is visible
+    // Its window is the pseudo console window every pseudo console session
+    // gets, whether or not a terminal shows it.
+    bool pseudo_window = false;
+    RootOwner root_owner = RootOwner::none;
+    bool root_owner_visible = false;
     bool input_is_console = false;
 };
 
@@ -65,7 +69,7 @@ struct ConsoleFacts {
 // no window, a test) nobody may be there to answer a prompt.
 bool closes_with_program(const ConsoleFacts &facts);
 
-// This process's console; nothing off Windows.
+// What the system says of this process's console; nothing off Windows.
 ConsoleFacts this_console();
 
 // Prints the report's full path (when `report_path` is not null) and
