@@ -241,8 +241,9 @@ TEST_F(LiveDisplay, PluggedInTooLate)
               lines_text({"  Test Pad  0/19 done, to do: A, B, X, Y, back, guide, start, 12 more",
                           "  Late Pad  not recorded (too late): run again with it connected"}));
     ASSERT_EQ(closing_lines(devices).size(), 2u);
-    EXPECT_EQ(closing_lines(devices)[1], "Late Pad: connected too late, not recorded. Run "
-                                         "input_report again with it connected.");
+    // "Late Pad: " and the words fit the 79 columns a console shows unwrapped.
+    EXPECT_EQ(closing_lines(devices)[1],
+              "Late Pad: connected too late, not recorded. Run again with it connected.");
 }
 
 TEST(LiveLinesText, NothingFound)

@@ -240,8 +240,7 @@ TEST_F(Tool, ShowsEachControllerOnATerminal)
         "Demo Pad: not used: Y, leftstick, left stick down, right stick, righttrigger.\r\n"
         "Demo PS Pad: everything used.\r\n"
         "Demo Stick: not used: button 2, button 3, button 4, axis 1, axis 2, hat 0 down/left.\r\n"
-        "Late Pad: connected too late, not recorded. Run input_report again with it "
-        "connected.\r\n"))
+        "Late Pad: connected too late, not recorded. Run again with it connected.\r\n"))
         << result.out;
     EXPECT_EQ(snapshots(read_report(file("r.jsonl"))).start.size(), 3u);
 }

@@ -242,8 +242,8 @@ std::vector<std::string> closing_lines(const std::vector<DeviceProgress> &device
         // The whole name: this line is read out or pasted, and may wrap.
         const std::string name = name_of(device) + ": ";
         const std::vector<std::string> names = left_to_do(device);
-        lines.push_back(device.late ? name + "connected too late, not recorded. Run input_report "
-                                             "again with it connected."
+        lines.push_back(device.late ? name + "connected too late, not recorded. Run again with it "
+                                             "connected."
                         : names.empty() ? name + "everything used."
                                         : name + "not used: " + joined(names, names.size()) + ".");
     }
