@@ -4,6 +4,7 @@
 #include "device_progress.h"
 #include "live_lines.h"
 #include "report_file.h"
+#include "report_format.h"
 
 #include <functional>
 
@@ -246,21 +247,67 @@ TEST_F(LiveDisplay, PluggedInTooLate)
               "Late Pad: connected too late, not recorded. Run again with it connected.");
 }
 
-TEST(LiveLinesText, NothingFound)
+// Past the joysticks the recording holds open, one listed at the start is
+// not recorded, and its lines say so.
+TEST_F(LiveDisplay, PastTheJoysticksTheRecordingHolds)
+{
+    for (int i = 0; i <= INPUT_REPORT_MAX_HELD_JOYSTICKS; ++i) {
+        attach();
+    }
+    ASSERT_TRUE(launcher_input_report_start(report_path("r.jsonl").c_str(), nullptr, nullptr,
+                                            nullptr, 30000));
+    Progress progress;
+    drain(progress);
+
+    const std::vector<DeviceProgress> devices = ours(progress);
+    ASSERT_EQ(devices.size(), attached.size());
+    EXPECT_EQ(devices.front().state, DeviceProgress::recorded);
+    EXPECT_EQ(devices.back().state, DeviceProgress::not_opened);
+    EXPECT_EQ(closing_lines(devices).back(), "Test Pad: could not be opened, not recorded.");
+}
+
+// Devices that are not recorded: only where none was listed at the start is
+// the player told that no controller was found.
+TEST(LiveLinesText, DevicesNotRecorded)
 {
     const std::string nothing_found =
         "No controller found. Connect the controller, then run input_report again.";
-    EXPECT_EQ(lines_text(device_lines({}, 80)), lines_text({"  " + nothing_found}));
-    EXPECT_EQ(lines_text(closing_lines({})), lines_text({nothing_found}));
-
-    // Only a device that came too late: nothing is recorded either.
-    DeviceProgress late;
-    late.name = "Late Pad";
-    late.late = true;
-    EXPECT_EQ(lines_text(device_lines({late}, 80)),
-              lines_text({"  " + nothing_found,
-                          "  Late Pad  not recorded (too late): run again with it connected"}));
-    EXPECT_EQ(closing_lines({late}).front(), nothing_found);
+    const auto device = [](const char *name, DeviceProgress::State state) {
+        DeviceProgress device;
+        device.name = name;
+        device.state = state;
+        return device;
+    };
+    const DeviceProgress late = device("Late Pad", DeviceProgress::late);
+    const DeviceProgress not_opened = device("Pad 65", DeviceProgress::not_opened);
+    const struct {
+        const char *what;
+        std::vector<DeviceProgress> devices;
+        std::vector<std::string> live;
+        std::vector<std::string> closing;
+    } cases[] = {
+        {"no device", {}, {"  " + nothing_found}, {nothing_found}},
+        {"only one that came too late",
+         {late},
+         {"  " + nothing_found, "  Late Pad  not recorded (too late): run again with it connected"},
+         {nothing_found,
+          "Late Pad: connected too late, not recorded. Run again with it connected."}},
+        {"one listed at the start that the recording could not open",
+         {not_opened},
+         {"  Pad 65  could not be opened: not recorded"},
+         {"Pad 65: could not be opened, not recorded."}},
+        {"both",
+         {not_opened, late},
+         {"  Pad 65    could not be opened: not recorded",
+          "  Late Pad  not recorded (too late): run again with it connected"},
+         {"Pad 65: could not be opened, not recorded.",
+          "Late Pad: connected too late, not recorded. Run again with it connected."}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lines_text(device_lines(c.devices, 80)), lines_text(c.live));
+        EXPECT_EQ(lines_text(closing_lines(c.devices)), lines_text(c.closing));
+    }
 }
 
 TEST(LiveLinesText, Countdown)

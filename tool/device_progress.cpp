@@ -91,8 +91,8 @@ Progress::Progress()
     SDL_JoystickID *ids = SDL_GetJoysticks(&count);
     for (int i = 0; i < count; ++i) {
         // The recording opened every joystick it records at its start, and
-        // SDL sends events only for open joysticks: one that is not open
-        // came too late for it.
+        // SDL sends events only for open joysticks: one listed but not open
+        // is not recorded.
         SDL_Joystick *joystick = SDL_GetJoystickFromID(ids[i]);
         const char *name = SDL_GetJoystickNameForID(ids[i]);
         DeviceProgress device{ids[i], name ? name : ""};
@@ -105,7 +105,7 @@ Progress::Progress()
         } else if (joystick) {
             device.controls = joystick_controls(joystick);
         } else {
-            device.late = true;
+            device.state = DeviceProgress::not_opened;
         }
         devices_.push_back(device);
     }
@@ -146,7 +146,7 @@ void Progress::see(const SDL_Event &event)
         }
         if (!known) {
             const char *name = SDL_GetJoystickNameForID(id);
-            devices_.push_back({id, name ? name : "", false, true});
+            devices_.push_back({id, name ? name : "", false, DeviceProgress::late});
         }
         break;
     }

@@ -27,10 +27,16 @@ struct Control {
 };
 
 struct DeviceProgress {
+    // Whether the recording holds the device open, and so records it.
+    enum State {
+        recorded,
+        not_opened, // listed at the start, but past the joysticks it holds or SDL's open failed
+        late,       // connected after the start
+    };
     SDL_JoystickID id = 0;
     std::string name; // as SDL gives it: outside input
     bool mapped = false;
-    bool late = false; // connected after the start, and not recorded
+    State state = recorded;
     std::vector<Control> controls{};
 };
 

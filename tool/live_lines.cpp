@@ -185,11 +185,33 @@ std::string name_of(const DeviceProgress &device)
     return device.name.empty() ? "(no name)" : visible_text(device.name);
 }
 
-// No device listed at the start: none whose input is recorded.
-bool nothing_recorded(const std::vector<DeviceProgress> &devices)
+// No device listed at the start. One listed that the recording could not
+// open has a line of its own that says so.
+bool nothing_found_at_start(const std::vector<DeviceProgress> &devices)
 {
-    return std::none_of(devices.begin(), devices.end(),
-                        [](const DeviceProgress &device) { return !device.late; });
+    return std::all_of(devices.begin(), devices.end(), [](const DeviceProgress &device) {
+        return device.state == DeviceProgress::late;
+    });
+}
+
+// What the live line says of a device that is not recorded.
+const char *not_recorded_line(DeviceProgress::State state)
+{
+    return state == DeviceProgress::late ? "not recorded (too late): run again with it connected"
+                                         : "could not be opened: not recorded";
+}
+
+// What a device's closing line says after its name.
+std::string closing_words(const DeviceProgress &device)
+{
+    if (device.state == DeviceProgress::late) {
+        return "connected too late, not recorded. Run again with it connected.";
+    }
+    if (device.state == DeviceProgress::not_opened) {
+        return "could not be opened, not recorded.";
+    }
+    const std::vector<std::string> names = left_to_do(device);
+    return names.empty() ? "everything used." : "not used: " + joined(names, names.size()) + ".";
 }
 
 } // namespace
@@ -203,7 +225,7 @@ std::vector<std::string> device_lines(const std::vector<DeviceProgress> &devices
 {
     const int last_column = width - 1;
     std::vector<std::string> lines;
-    if (nothing_recorded(devices)) {
+    if (nothing_found_at_start(devices)) {
         lines.push_back(cut(std::string(indent, ' ') + nothing_found, last_column));
     }
     // The names in one column as wide as the widest shown: the rest of the
@@ -220,9 +242,9 @@ std::vector<std::string> device_lines(const std::vector<DeviceProgress> &devices
             std::string(indent, ' ') + names[i] +
             std::string(static_cast<std::size_t>(name_columns + 2 - columns_in(names[i])), ' ');
         const int room = last_column - columns_in(line);
-        line += device.late     ? "not recorded (too late): run again with it connected"
-                : device.mapped ? gamepad_state(device, room)
-                                : joystick_state(device);
+        line += device.state != DeviceProgress::recorded ? not_recorded_line(device.state)
+                : device.mapped                          ? gamepad_state(device, room)
+                                                         : joystick_state(device);
         lines.push_back(cut(line, last_column));
     }
     if (devices.size() > shown_devices) {
@@ -235,17 +257,12 @@ std::vector<std::string> device_lines(const std::vector<DeviceProgress> &devices
 std::vector<std::string> closing_lines(const std::vector<DeviceProgress> &devices)
 {
     std::vector<std::string> lines;
-    if (nothing_recorded(devices)) {
+    if (nothing_found_at_start(devices)) {
         lines.push_back(nothing_found);
     }
     for (const DeviceProgress &device : devices) {
         // The whole name: this line is read out or pasted, and may wrap.
-        const std::string name = name_of(device) + ": ";
-        const std::vector<std::string> names = left_to_do(device);
-        lines.push_back(device.late ? name + "connected too late, not recorded. Run again with it "
-                                             "connected."
-                        : names.empty() ? name + "everything used."
-                                        : name + "not used: " + joined(names, names.size()) + ".");
+        lines.push_back(name_of(device) + ": " + closing_words(device));
     }
     return lines;
 }
