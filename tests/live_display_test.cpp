@@ -123,8 +123,21 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
          80,
          {"  Test Pad  1/19 done, to do: A, B, X, Y, back, guide, start, 11 more"},
          {"Test Pad: not used: A, B, X, Y, back, guide, start, leftstick, rightstick, "
-          "leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright, left stick down, "
-          "right stick down/left/right, righttrigger."}},
+          "leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright; not all the way: left "
+          "stick down, right stick down/left/right, righttrigger."}},
+        {"a stick or trigger pushed a quarter of its travel was touched, less was not used",
+         {gamepad("Test Pad")},
+         [](const Joysticks &pads) {
+             axis(pads[0], leftx, touched_travel - 1);
+             axis(pads[0], righty, touched_travel);
+             axis(pads[0], lefttrigger, -12000);  // about a third of its travel
+             axis(pads[0], righttrigger, -20000); // about a fifth
+         },
+         80,
+         {"  Test Pad  0/19 done, to do: A, B, X, Y, back, guide, start, 12 more"},
+         {"Test Pad: not used: A, B, X, Y, back, guide, start, leftstick, rightstick, "
+          "leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright, left stick, righttrigger; "
+          "not all the way: right stick, lefttrigger."}},
         {"everything used",
          {gamepad("Test Pad")},
          [](const Joysticks &pads) {
@@ -141,6 +154,22 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
          80,
          {"  Test Pad  all 19 done"},
          {"Test Pad: everything used."}},
+        {"everything but a trigger taken all the way",
+         {gamepad("Test Pad")},
+         [](const Joysticks &pads) {
+             for (int button = 0; button < gamepad_buttons; ++button) {
+                 press(pads[0], button, true);
+             }
+             for (int stick_axis : {leftx, lefty, rightx, righty}) {
+                 axis(pads[0], stick_axis, -32768);
+                 axis(pads[0], stick_axis, 32767);
+             }
+             axis(pads[0], lefttrigger, 32767);
+             axis(pads[0], righttrigger, 0);
+         },
+         80,
+         {"  Test Pad  18/19 done, to do: righttrigger"},
+         {"Test Pad: not all the way: righttrigger."}},
         {"an unmapped joystick: counts of buttons, axes and hat directions",
          {{"Flight Stick", SDL_JOYSTICK_TYPE_UNKNOWN, 3, 5, 1}},
          [](const Joysticks &pads) {
@@ -153,7 +182,8 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
          },
          80,
          {"  Flight Stick  buttons 2/5, axes 1/3, hat directions 3/4"},
-         {"Flight Stick: not used: button 1, button 3, button 4, axis 0, axis 2, hat 0 left."}},
+         {"Flight Stick: not used: button 1, button 3, button 4, axis 0, axis 2; not all the "
+          "way: hat 0 left."}},
         {"long names cut on a character's boundary, wide characters taking two columns",
          {gamepad("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3"
                   "\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3"

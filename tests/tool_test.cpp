@@ -219,7 +219,7 @@ TEST_F(Tool, SaysAtOnceOnATerminalThatNothingWasFound)
 }
 
 // With controllers, each has its live line, redrawn as the player goes,
-// and the closing lines say what was never used.
+// and the closing lines say what was never used and what not all the way.
 TEST_F(Tool, ShowsEachControllerOnATerminal)
 {
     const CapableTerminal terminal;
@@ -237,9 +237,11 @@ TEST_F(Tool, ShowsEachControllerOnATerminal)
     }
     EXPECT_TRUE(result.out.ends_with(
         "\x1b[K\x1b[4A\r"
-        "Demo Pad: not used: Y, leftstick, left stick down, right stick, righttrigger.\r\n"
+        "Demo Pad: not used: Y, leftstick, right stick; not all the way: left stick down, "
+        "righttrigger.\r\n"
         "Demo PS Pad: everything used.\r\n"
-        "Demo Stick: not used: button 2, button 3, button 4, axis 1, axis 2, hat 0 down/left.\r\n"
+        "Demo Stick: not used: button 2, button 3, button 4, axis 1, axis 2; not all the way: hat "
+        "0 down/left.\r\n"
         "Late Pad: connected too late, not recorded. Run again with it connected.\r\n"))
         << result.out;
     EXPECT_EQ(snapshots(read_report(file("r.jsonl"))).start.size(), 3u);

@@ -92,16 +92,20 @@ std::string directions_text(Uint8 missing)
     return text;
 }
 
-// The controls not done yet, a stick or hat with its missing directions.
+// A control not done yet, a stick or hat with its missing directions.
+std::string to_do_name(const Control &control)
+{
+    return control.directions && control.reached
+               ? control.name + " " + directions_text(control.directions & ~control.reached)
+               : control.name;
+}
+
 std::vector<std::string> left_to_do(const DeviceProgress &device)
 {
     std::vector<std::string> names;
     for (const Control &control : device.controls) {
         if (!control.done()) {
-            names.push_back(control.directions && control.reached
-                                ? control.name + " " +
-                                      directions_text(control.directions & ~control.reached)
-                                : control.name);
+            names.push_back(to_do_name(control));
         }
     }
     return names;
@@ -210,8 +214,24 @@ std::string closing_words(const DeviceProgress &device)
     if (device.state == DeviceProgress::not_opened) {
         return "could not be opened, not recorded.";
     }
-    const std::vector<std::string> names = left_to_do(device);
-    return names.empty() ? "everything used." : "not used: " + joined(names, names.size()) + ".";
+    // Never touched, and touched but not taken all the way: a control the
+    // player missed reads apart from one that may be worn or short of range.
+    std::vector<std::string> never;
+    std::vector<std::string> partly;
+    for (const Control &control : device.controls) {
+        if (!control.done()) {
+            (control.touched ? partly : never).push_back(to_do_name(control));
+        }
+    }
+    if (never.empty() && partly.empty()) {
+        return "everything used.";
+    }
+    std::string text = never.empty() ? "" : "not used: " + joined(never, never.size());
+    if (!partly.empty()) {
+        text += (text.empty() ? "" : "; ") + std::string("not all the way: ") +
+                joined(partly, partly.size());
+    }
+    return text + ".";
 }
 
 } // namespace
