@@ -277,6 +277,47 @@ TEST_F(LiveDisplay, PluggedInTooLate)
               "Late Pad: connected too late, not recorded. Run again with it connected.");
 }
 
+// A console that cannot move its cursor redraws one line: the countdown,
+// then each device in a few words, as many as fit.
+TEST_F(LiveDisplay, OneLineWhereTheCursorDoesNotMove)
+{
+    attach(gamepad("Test Pad"));
+    attach({"Flight Stick", SDL_JOYSTICK_TYPE_UNKNOWN, 3, 5, 1});
+    attach(gamepad("\xe6\x89\x8b\xe6\x9f\x84\xe6\x89\x8b\xe6\x9f\x84\xe6\x89\x8b\xe6\x9f\x84\xe6"
+                   "\x89\x8b\xe6\x9f\x84"));
+    ASSERT_TRUE(launcher_input_report_start(report_path("r.jsonl").c_str(), nullptr, nullptr,
+                                            nullptr, 30000));
+    Progress progress;
+    attach(gamepad("Late Pad"));
+    press(SDL_GetJoystickFromID(attached[0]), 0, true);
+    hat(SDL_GetJoystickFromID(attached[1]), SDL_HAT_UP);
+    drain(progress);
+
+    const std::vector<DeviceProgress> devices = ours(progress);
+    ASSERT_EQ(devices.size(), 4u);
+    const struct {
+        std::vector<DeviceProgress> devices;
+        int width;
+        std::string line;
+    } cases[] = {
+        {{devices[1], devices[3]},
+         80,
+         "Recording: 8 s left  Flight Stick 1/12, Late Pad not recorded"},
+        {devices, 80,
+         "Recording: 8 s left  Test Pad 1/19, Flight Stick 1/12, "
+         "\xe6\x89\x8b\xe6\x9f\x84\xe6\x89\x8b\xe6\x9f\x84... 0/19, 1 more"},
+        {devices, 60, "Recording: 8 s left  Test Pad 1/19, 3 more"},
+        {devices, 40, "Recording: 8 s left"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(countdown_with_progress(c.devices, 8, c.width), c.line) << "width " << c.width;
+    }
+    EXPECT_EQ(nothing_found_news(devices), "");
+    EXPECT_EQ(countdown_with_progress({}, 8, 80), "Recording: 8 s left");
+    EXPECT_EQ(nothing_found_news({}),
+              "No controller found. Connect the controller, then run input_report again.");
+}
+
 // Past the joysticks the recording holds open, one listed at the start is
 // not recorded, and its lines say so.
 TEST_F(LiveDisplay, PastTheJoysticksTheRecordingHolds)

@@ -1,51 +1,19 @@
 #include "live_lines.h"
+#include "text_columns.h"
 #include "visible_text.h"
 
 #include <algorithm>
+#include <iterator>
+#include <numeric>
 
 namespace {
 
 constexpr char nothing_found[] =
     "No controller found. Connect the controller, then run input_report again.";
 constexpr int indent = 2;
-constexpr int widest_name = 22; // columns; a longer name is cut
+constexpr int widest_name = 22;       // columns; a longer name is cut
+constexpr int widest_short_name = 12; // the same on a line with every device
 constexpr std::size_t shown_devices = 4;
-
-// The next code point of UTF-8 `text` at `at`, advancing `at`; -1 for a
-// byte that does not start a valid sequence, which is passed alone.
-long next_code_point(const std::string &text, std::size_t &at)
-{
-    const std::size_t length = utf8_sequence_length(text, at);
-    if (length == 0) {
-        ++at;
-        return -1;
-    }
-    const auto lead = static_cast<unsigned char>(text[at]);
-    long code = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        code = code << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-    }
-    at += length;
-    return code;
-}
-
-// Columns a terminal gives a code point: two for the wide East Asian
-// scripts and emoji, one for the rest (marks that take none are counted
-// as one, which only makes a line shorter than it could be).
-int columns_of(long code)
-{
-    const long wide[][2] = {{0x1100, 0x115F},   {0x2E80, 0x303E},  {0x3041, 0x33FF},
-                            {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},  {0xA000, 0xA4CF},
-                            {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},  {0xFE30, 0xFE4F},
-                            {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},  {0x1F300, 0x1F64F},
-                            {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD}};
-    for (const auto &range : wide) {
-        if (code >= range[0] && code <= range[1]) {
-            return 2;
-        }
-    }
-    return 1;
-}
 
 // Safe, valid UTF-8 text cut to `columns`, "..." in the last three when cut.
 std::string cut(const std::string &text, int columns)
@@ -63,15 +31,6 @@ std::string cut(const std::string &text, int columns)
         }
     }
     return text;
-}
-
-int columns_in(const std::string &text)
-{
-    int columns = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        columns += columns_of(next_code_point(text, at));
-    }
-    return columns;
 }
 
 std::string directions_text(Uint8 missing)
@@ -154,21 +113,32 @@ std::string gamepad_state(const DeviceProgress &device, int columns)
     return list.empty() ? done : done + to_do + list;
 }
 
-std::string joystick_state(const DeviceProgress &device)
-{
-    int totals[5] = {};
+// Done and in all, by kind of control; a hat counts its four directions.
+struct Counts {
     int done[5] = {};
+    int totals[5] = {};
+};
+
+Counts counts_of(const DeviceProgress &device)
+{
+    Counts counts;
     for (const Control &control : device.controls) {
         if (control.kind == Control::hat) {
-            totals[Control::hat] += 4;
+            counts.totals[Control::hat] += 4;
             for (Uint8 bit = SDL_HAT_UP; bit <= SDL_HAT_LEFT; bit = static_cast<Uint8>(bit << 1)) {
-                done[Control::hat] += (control.reached & bit) != 0;
+                counts.done[Control::hat] += (control.reached & bit) != 0;
             }
         } else {
-            totals[control.kind] += 1;
-            done[control.kind] += control.done();
+            counts.totals[control.kind] += 1;
+            counts.done[control.kind] += control.done();
         }
     }
+    return counts;
+}
+
+std::string joystick_state(const DeviceProgress &device)
+{
+    const Counts counts = counts_of(device);
     const struct {
         Control::Kind kind;
         const char *name;
@@ -176,9 +146,10 @@ std::string joystick_state(const DeviceProgress &device)
         {Control::button, "buttons"}, {Control::axis, "axes"}, {Control::hat, "hat directions"}};
     std::string text;
     for (const auto &kind : counted) {
-        if (totals[kind.kind]) {
+        if (counts.totals[kind.kind]) {
             text += (text.empty() ? "" : ", ") + std::string(kind.name) + " " +
-                    std::to_string(done[kind.kind]) + "/" + std::to_string(totals[kind.kind]);
+                    std::to_string(counts.done[kind.kind]) + "/" +
+                    std::to_string(counts.totals[kind.kind]);
         }
     }
     return text;
@@ -203,6 +174,21 @@ const char *not_recorded_line(DeviceProgress::State state)
 {
     return state == DeviceProgress::late ? "not recorded (too late): run again with it connected"
                                          : "could not be opened: not recorded";
+}
+
+// A device's progress in few words, for the one line of a console that
+// cannot move its cursor: its name cut short and the controls done of all.
+std::string short_progress(const DeviceProgress &device)
+{
+    const std::string name = cut(name_of(device), widest_short_name) + " ";
+    if (device.state != DeviceProgress::recorded) {
+        return name + "not recorded";
+    }
+    const Counts counts = counts_of(device);
+    return name +
+           std::to_string(std::accumulate(std::begin(counts.done), std::end(counts.done), 0)) +
+           "/" +
+           std::to_string(std::accumulate(std::begin(counts.totals), std::end(counts.totals), 0));
 }
 
 // What a device's closing line says after its name.
@@ -272,6 +258,23 @@ std::vector<std::string> device_lines(const std::vector<DeviceProgress> &devices
                         std::to_string(devices.size() - shown_devices) + " more");
     }
     return lines;
+}
+
+std::string nothing_found_news(const std::vector<DeviceProgress> &devices)
+{
+    return nothing_found_at_start(devices) ? nothing_found : "";
+}
+
+std::string countdown_with_progress(const std::vector<DeviceProgress> &devices, unsigned seconds,
+                                    int width)
+{
+    const std::string countdown = seconds_left_line(seconds) + "  ";
+    std::vector<std::string> progress;
+    for (const DeviceProgress &device : devices) {
+        progress.push_back(short_progress(device));
+    }
+    const std::string list = fitted_list(progress, width - 1 - columns_in(countdown));
+    return list.empty() ? seconds_left_line(seconds) : countdown + list;
 }
 
 std::vector<std::string> closing_lines(const std::vector<DeviceProgress> &devices)
