@@ -242,10 +242,12 @@ TEST_F(Tool, SaysAtOnceOnATerminalThatNothingWasFound)
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out.rfind(on_terminal, 0), 0u) << result.out;
     const std::string live = result.out.substr(std::min(on_terminal.size(), result.out.size()));
-    const std::string first_draw =
-        "\rRecording: 2 s left\x1b[K\r\n  " + nothing_found + "\x1b[K\x1b[1A\r";
+    const std::vector<std::string> drawn = countdowns(live);
+    expect_counts_down(drawn, 2);
+    ASSERT_FALSE(drawn.empty()) << live;
+    const std::string first_draw = "\rRecording: " + std::to_string(seconds_in(drawn.front())) +
+                                   " s left\x1b[K\r\n  " + nothing_found + "\x1b[K\x1b[1A\r";
     EXPECT_EQ(live.rfind(first_draw, 0), 0u) << live;
-    EXPECT_NE(live.find("\rRecording: 1 s left\x1b[K\r\n"), std::string::npos) << live;
     const std::string end = "\r\x1b[K\r\n\x1b[K\x1b[1A\r" + nothing_found + "\r\n";
     EXPECT_TRUE(live.ends_with(end)) << live;
     EXPECT_EQ(read_report(file("r.jsonl")).back()["kind"], "complete");
