@@ -27,7 +27,8 @@ std::string countdown_with_progress(const std::vector<DeviceProgress> &devices, 
 std::string nothing_found_news(const std::vector<DeviceProgress> &devices);
 
 // What stays on screen after the recording, for the player to read out or
-// paste: one line per device, everything used or what never was.
+// paste: one line per device, everything used, or what never was touched
+// and what was not taken all the way.
 std::vector<std::string> closing_lines(const std::vector<DeviceProgress> &devices);
 
 // A device's name as it is safe to show on a terminal: control characters
