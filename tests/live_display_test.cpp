@@ -4,6 +4,7 @@
 #include "device_progress.h"
 #include "live_lines.h"
 #include "report_file.h"
+#include "report_format.h"
 
 #include <functional>
 
@@ -122,8 +123,21 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
          80,
          {"  Test Pad  1/19 done, to do: A, B, X, Y, back, guide, start, 11 more"},
          {"Test Pad: not used: A, B, X, Y, back, guide, start, leftstick, rightstick, "
-          "leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright, left stick down, "
-          "right stick down/left/right, righttrigger."}},
+          "leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright; not all the way: left "
+          "stick down, right stick down/left/right, righttrigger."}},
+        {"a stick or trigger pushed a quarter of its travel was touched, less was not used",
+         {gamepad("Test Pad")},
+         [](const Joysticks &pads) {
+             axis(pads[0], leftx, touched_travel - 1);
+             axis(pads[0], righty, touched_travel);
+             axis(pads[0], lefttrigger, -12000);  // about a third of its travel
+             axis(pads[0], righttrigger, -20000); // about a fifth
+         },
+         80,
+         {"  Test Pad  0/19 done, to do: A, B, X, Y, back, guide, start, 12 more"},
+         {"Test Pad: not used: A, B, X, Y, back, guide, start, leftstick, rightstick, "
+          "leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright, left stick, righttrigger; "
+          "not all the way: right stick, lefttrigger."}},
         {"everything used",
          {gamepad("Test Pad")},
          [](const Joysticks &pads) {
@@ -140,6 +154,22 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
          80,
          {"  Test Pad  all 19 done"},
          {"Test Pad: everything used."}},
+        {"everything but a trigger taken all the way",
+         {gamepad("Test Pad")},
+         [](const Joysticks &pads) {
+             for (int button = 0; button < gamepad_buttons; ++button) {
+                 press(pads[0], button, true);
+             }
+             for (int stick_axis : {leftx, lefty, rightx, righty}) {
+                 axis(pads[0], stick_axis, -32768);
+                 axis(pads[0], stick_axis, 32767);
+             }
+             axis(pads[0], lefttrigger, 32767);
+             axis(pads[0], righttrigger, 0);
+         },
+         80,
+         {"  Test Pad  18/19 done, to do: righttrigger"},
+         {"Test Pad: not all the way: righttrigger."}},
         {"an unmapped joystick: counts of buttons, axes and hat directions",
          {{"Flight Stick", SDL_JOYSTICK_TYPE_UNKNOWN, 3, 5, 1}},
          [](const Joysticks &pads) {
@@ -152,7 +182,8 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
          },
          80,
          {"  Flight Stick  buttons 2/5, axes 1/3, hat directions 3/4"},
-         {"Flight Stick: not used: button 1, button 3, button 4, axis 0, axis 2, hat 0 left."}},
+         {"Flight Stick: not used: button 1, button 3, button 4, axis 0, axis 2; not all the "
+          "way: hat 0 left."}},
         {"long names cut on a character's boundary, wide characters taking two columns",
          {gamepad("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3"
                   "\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3"
@@ -241,25 +272,113 @@ TEST_F(LiveDisplay, PluggedInTooLate)
               lines_text({"  Test Pad  0/19 done, to do: A, B, X, Y, back, guide, start, 12 more",
                           "  Late Pad  not recorded (too late): run again with it connected"}));
     ASSERT_EQ(closing_lines(devices).size(), 2u);
-    EXPECT_EQ(closing_lines(devices)[1], "Late Pad: connected too late, not recorded. Run "
-                                         "input_report again with it connected.");
+    // "Late Pad: " and the words fit the 79 columns a console shows unwrapped.
+    EXPECT_EQ(closing_lines(devices)[1],
+              "Late Pad: connected too late, not recorded. Run again with it connected.");
 }
 
-TEST(LiveLinesText, NothingFound)
+// A console that cannot move its cursor redraws one line: the countdown,
+// then each device in a few words, as many as fit.
+TEST_F(LiveDisplay, OneLineWhereTheCursorDoesNotMove)
+{
+    attach(gamepad("Test Pad"));
+    attach({"Flight Stick", SDL_JOYSTICK_TYPE_UNKNOWN, 3, 5, 1});
+    attach(gamepad("\xe6\x89\x8b\xe6\x9f\x84\xe6\x89\x8b\xe6\x9f\x84\xe6\x89\x8b\xe6\x9f\x84\xe6"
+                   "\x89\x8b\xe6\x9f\x84"));
+    ASSERT_TRUE(launcher_input_report_start(report_path("r.jsonl").c_str(), nullptr, nullptr,
+                                            nullptr, 30000));
+    Progress progress;
+    attach(gamepad("Late Pad"));
+    press(SDL_GetJoystickFromID(attached[0]), 0, true);
+    hat(SDL_GetJoystickFromID(attached[1]), SDL_HAT_UP);
+    drain(progress);
+
+    const std::vector<DeviceProgress> devices = ours(progress);
+    ASSERT_EQ(devices.size(), 4u);
+    const struct {
+        std::vector<DeviceProgress> devices;
+        int width;
+        std::string line;
+    } cases[] = {
+        {{devices[1], devices[3]},
+         80,
+         "Recording: 8 s left  Flight Stick 1/12, Late Pad not recorded"},
+        {devices, 80,
+         "Recording: 8 s left  Test Pad 1/19, Flight Stick 1/12, "
+         "\xe6\x89\x8b\xe6\x9f\x84\xe6\x89\x8b\xe6\x9f\x84... 0/19, 1 more"},
+        {devices, 60, "Recording: 8 s left  Test Pad 1/19, 3 more"},
+        {devices, 40, "Recording: 8 s left"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(countdown_with_progress(c.devices, 8, c.width), c.line) << "width " << c.width;
+    }
+    EXPECT_EQ(nothing_found_news(devices), "");
+    EXPECT_EQ(countdown_with_progress({}, 8, 80), "Recording: 8 s left");
+    EXPECT_EQ(nothing_found_news({}),
+              "No controller found. Connect the controller, then run input_report again.");
+}
+
+// Past the joysticks the recording holds open, one listed at the start is
+// not recorded, and its lines say so.
+TEST_F(LiveDisplay, PastTheJoysticksTheRecordingHolds)
+{
+    for (int i = 0; i <= INPUT_REPORT_MAX_HELD_JOYSTICKS; ++i) {
+        attach();
+    }
+    ASSERT_TRUE(launcher_input_report_start(report_path("r.jsonl").c_str(), nullptr, nullptr,
+                                            nullptr, 30000));
+    Progress progress;
+    drain(progress);
+
+    const std::vector<DeviceProgress> devices = ours(progress);
+    ASSERT_EQ(devices.size(), attached.size());
+    EXPECT_EQ(devices.front().state, DeviceProgress::recorded);
+    EXPECT_EQ(devices.back().state, DeviceProgress::not_opened);
+    EXPECT_EQ(closing_lines(devices).back(), "Test Pad: could not be opened, not recorded.");
+}
+
+// Devices that are not recorded: only where none was listed at the start is
+// the player told that no controller was found.
+TEST(LiveLinesText, DevicesNotRecorded)
 {
     const std::string nothing_found =
         "No controller found. Connect the controller, then run input_report again.";
-    EXPECT_EQ(lines_text(device_lines({}, 80)), lines_text({"  " + nothing_found}));
-    EXPECT_EQ(lines_text(closing_lines({})), lines_text({nothing_found}));
-
-    // Only a device that came too late: nothing is recorded either.
-    DeviceProgress late;
-    late.name = "Late Pad";
-    late.late = true;
-    EXPECT_EQ(lines_text(device_lines({late}, 80)),
-              lines_text({"  " + nothing_found,
-                          "  Late Pad  not recorded (too late): run again with it connected"}));
-    EXPECT_EQ(closing_lines({late}).front(), nothing_found);
+    const auto device = [](const char *name, DeviceProgress::State state) {
+        DeviceProgress device;
+        device.name = name;
+        device.state = state;
+        return device;
+    };
+    const DeviceProgress late = device("Late Pad", DeviceProgress::late);
+    const DeviceProgress not_opened = device("Pad 65", DeviceProgress::not_opened);
+    const struct {
+        const char *what;
+        std::vector<DeviceProgress> devices;
+        std::vector<std::string> live;
+        std::vector<std::string> closing;
+    } cases[] = {
+        {"no device", {}, {"  " + nothing_found}, {nothing_found}},
+        {"only one that came too late",
+         {late},
+         {"  " + nothing_found, "  Late Pad  not recorded (too late): run again with it connected"},
+         {nothing_found,
+          "Late Pad: connected too late, not recorded. Run again with it connected."}},
+        {"one listed at the start that the recording could not open",
+         {not_opened},
+         {"  Pad 65  could not be opened: not recorded"},
+         {"Pad 65: could not be opened, not recorded."}},
+        {"both",
+         {not_opened, late},
+         {"  Pad 65    could not be opened: not recorded",
+          "  Late Pad  not recorded (too late): run again with it connected"},
+         {"Pad 65: could not be opened, not recorded.",
+          "Late Pad: connected too late, not recorded. Run again with it connected."}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lines_text(device_lines(c.devices, 80)), lines_text(c.live));
+        EXPECT_EQ(lines_text(closing_lines(c.devices)), lines_text(c.closing));
+    }
 }
 
 TEST(LiveLinesText, Countdown)

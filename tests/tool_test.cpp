@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 
 namespace {
 
@@ -198,6 +199,38 @@ const std::string on_terminal =
 const std::string nothing_found =
     "No controller found. Connect the controller, then run input_report again.";
 
+// What follows each carriage return that starts a countdown, up to the next.
+std::vector<std::string> countdowns(const std::string &output)
+{
+    std::vector<std::string> drawn;
+    std::istringstream parts(output);
+    for (std::string part; std::getline(parts, part, '\r');) {
+        if (part.starts_with("Recording: ")) {
+            drawn.push_back(part);
+        }
+    }
+    return drawn;
+}
+
+int seconds_in(const std::string &countdown)
+{
+    return std::atoi(countdown.c_str() + std::string("Recording: ").size());
+}
+
+// The countdown was drawn and never went up, from no more than the window's
+// seconds. When each draw comes depends on the machine's speed: which
+// seconds are drawn is not checked.
+void expect_counts_down(const std::vector<std::string> &drawn, int window_seconds)
+{
+    EXPECT_FALSE(drawn.empty());
+    int before = window_seconds;
+    for (const std::string &countdown : drawn) {
+        EXPECT_GE(seconds_in(countdown), 1) << countdown;
+        EXPECT_LE(seconds_in(countdown), before) << countdown;
+        before = seconds_in(countdown);
+    }
+}
+
 // On a terminal the seconds left count down below the instruction, with
 // the news that no controller was found at once under them; at the end
 // those lines are cleared and the news stays. (The terminal turns each
@@ -209,17 +242,19 @@ TEST_F(Tool, SaysAtOnceOnATerminalThatNothingWasFound)
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out.rfind(on_terminal, 0), 0u) << result.out;
     const std::string live = result.out.substr(std::min(on_terminal.size(), result.out.size()));
-    const std::string first_draw =
-        "\rRecording: 2 s left\x1b[K\r\n  " + nothing_found + "\x1b[K\x1b[1A\r";
+    const std::vector<std::string> drawn = countdowns(live);
+    expect_counts_down(drawn, 2);
+    ASSERT_FALSE(drawn.empty()) << live;
+    const std::string first_draw = "\rRecording: " + std::to_string(seconds_in(drawn.front())) +
+                                   " s left\x1b[K\r\n  " + nothing_found + "\x1b[K\x1b[1A\r";
     EXPECT_EQ(live.rfind(first_draw, 0), 0u) << live;
-    EXPECT_NE(live.find("\rRecording: 1 s left\x1b[K\r\n"), std::string::npos) << live;
     const std::string end = "\r\x1b[K\r\n\x1b[K\x1b[1A\r" + nothing_found + "\r\n";
     EXPECT_TRUE(live.ends_with(end)) << live;
     EXPECT_EQ(read_report(file("r.jsonl")).back()["kind"], "complete");
 }
 
 // With controllers, each has its live line, redrawn as the player goes,
-// and the closing lines say what was never used.
+// and the closing lines say what was never used and what not all the way.
 TEST_F(Tool, ShowsEachControllerOnATerminal)
 {
     const CapableTerminal terminal;
@@ -237,26 +272,70 @@ TEST_F(Tool, ShowsEachControllerOnATerminal)
     }
     EXPECT_TRUE(result.out.ends_with(
         "\x1b[K\x1b[4A\r"
-        "Demo Pad: not used: Y, leftstick, left stick down, right stick, righttrigger.\r\n"
+        "Demo Pad: not used: Y, leftstick, right stick; not all the way: left stick down, "
+        "righttrigger.\r\n"
         "Demo PS Pad: everything used.\r\n"
-        "Demo Stick: not used: button 2, button 3, button 4, axis 1, axis 2, hat 0 down/left.\r\n"
-        "Late Pad: connected too late, not recorded. Run input_report again with it "
-        "connected.\r\n"))
+        "Demo Stick: not used: button 2, button 3, button 4, axis 1, axis 2; not all the way: hat "
+        "0 down/left.\r\n"
+        "Late Pad: connected too late, not recorded. Run again with it connected.\r\n"))
         << result.out;
     EXPECT_EQ(snapshots(read_report(file("r.jsonl"))).start.size(), 3u);
 }
 
-// A terminal that cannot move its cursor gets the countdown alone, redrawn
-// on one line after a carriage return, and the closing lines.
+// A terminal that cannot move its cursor gets the news that no controller
+// was found at once, on a line of its own, then the countdown redrawn on
+// one line after a carriage return, and the closing lines.
 TEST_F(Tool, DumbTerminalGetsTheCountdownOnOneLine)
 {
     const Environment dumb("TERM", "dumb");
     const Outcome result = run_on_terminal(INPUT_REPORT_PATH, dir, {"r.jsonl", "1500"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out.rfind(on_terminal + "\rRecording: 2 s left\rRecording: 1 s left", 0), 0u)
-        << result.out;
+    const std::string news = on_terminal + nothing_found + "\r\n";
+    EXPECT_EQ(result.out.rfind(news + "\rRecording: ", 0), 0u) << result.out;
+    const std::vector<std::string> drawn = countdowns(result.out);
+    expect_counts_down(drawn, 2);
+    for (const std::string &countdown : drawn) {
+        EXPECT_EQ(countdown, "Recording: " + std::to_string(seconds_in(countdown)) + " s left");
+    }
     const std::string cleared(std::string("Recording: 1 s left").size(), ' ');
     EXPECT_TRUE(result.out.ends_with("\r" + cleared + "\r" + nothing_found + "\r\n")) << result.out;
+    EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
+}
+
+// With controllers, that one line carries each one's progress after the
+// countdown, as many as fit in 79 columns, and the closing lines follow.
+TEST_F(Tool, DumbTerminalGetsEachControllerOnTheCountdownLine)
+{
+    const Environment dumb("TERM", "dumb");
+    const WithVirtualPads pads;
+    const Outcome result = run_on_terminal(INPUT_REPORT_PATH, dir, {"r.jsonl", "2000"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.rfind(on_terminal + "\rRecording: ", 0), 0u) << result.out;
+    const std::vector<std::string> drawn = countdowns(result.out);
+    expect_counts_down(drawn, 2);
+    for (const char *progress : {" s left  Demo Pad 0/19, Demo PS Pad 0/19, Demo Stick 0/12",
+                                 " s left  Demo Pad 14/19, Demo PS Pad 19/19, Demo Stick 5/12, "
+                                 "1 more"}) {
+        EXPECT_NE(result.out.find(progress), std::string::npos) << progress << " in\n"
+                                                                << result.out;
+    }
+    for (const std::string &countdown : drawn) {
+        EXPECT_LE(countdown.size(), 79u) << countdown;
+    }
+    // The last line drawn is cleared, and the closing lines take its place.
+    ASSERT_FALSE(drawn.empty());
+    std::string last = drawn.back();
+    last.erase(last.find_last_not_of(' ') + 1);
+    EXPECT_TRUE(result.out.ends_with(
+        "\r" + std::string(last.size(), ' ') + "\r" +
+        "Demo Pad: not used: Y, leftstick, right stick; not all the way: left stick down, "
+        "righttrigger.\r\n"
+        "Demo PS Pad: everything used.\r\n"
+        "Demo Stick: not used: button 2, button 3, button 4, axis 1, axis 2; not all the way: hat "
+        "0 down/left.\r\n"
+        "Late Pad: connected too late, not recorded. Run again with it connected.\r\n"))
+        << result.out;
+    EXPECT_EQ(result.out.find(nothing_found), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
 }
 

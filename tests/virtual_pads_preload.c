@@ -6,11 +6,11 @@
  * shows them as it would real ones. A fourth comes after the start.
  *
  * What the script leaves, and the program's closing lines say:
- *   Demo Pad     not used: Y, leftstick, left stick down, right stick,
- *                righttrigger
+ *   Demo Pad     not used: Y, leftstick, right stick;
+ *                not all the way: left stick down, righttrigger (half way)
  *   Demo PS Pad  everything used
- *   Demo Stick   not used: button 2, button 3, button 4, axis 1, axis 2,
- *                hat 0 down/left
+ *   Demo Stick   not used: button 2, button 3, button 4, axis 1, axis 2;
+ *                not all the way: hat 0 down/left
  *   Late Pad     connected too late
  */
 #define _GNU_SOURCE
@@ -65,6 +65,7 @@ static void play(int pass)
         SDL_SetJoystickVirtualAxis(pad, 0, -32768);
         SDL_SetJoystickVirtualAxis(pad, 1, -32768);
         SDL_SetJoystickVirtualAxis(pad, 4, 32767);
+        SDL_SetJoystickVirtualAxis(pad, 5, 0);
         buttons(ps_pad, 15, true, -1, -1);
         for (int axis = 0; axis < 6; ++axis) {
             SDL_SetJoystickVirtualAxis(ps_pad, axis, axis < 4 ? -32768 : 32767);

@@ -91,8 +91,8 @@ Progress::Progress()
     SDL_JoystickID *ids = SDL_GetJoysticks(&count);
     for (int i = 0; i < count; ++i) {
         // The recording opened every joystick it records at its start, and
-        // SDL sends events only for open joysticks: one that is not open
-        // came too late for it.
+        // SDL sends events only for open joysticks: one listed but not open
+        // is not recorded.
         SDL_Joystick *joystick = SDL_GetJoystickFromID(ids[i]);
         const char *name = SDL_GetJoystickNameForID(ids[i]);
         DeviceProgress device{ids[i], name ? name : ""};
@@ -105,7 +105,7 @@ Progress::Progress()
         } else if (joystick) {
             device.controls = joystick_controls(joystick);
         } else {
-            device.late = true;
+            device.state = DeviceProgress::not_opened;
         }
         devices_.push_back(device);
     }
@@ -146,38 +146,42 @@ void Progress::see(const SDL_Event &event)
         }
         if (!known) {
             const char *name = SDL_GetJoystickNameForID(id);
-            devices_.push_back({id, name ? name : "", false, true});
+            devices_.push_back({id, name ? name : "", false, DeviceProgress::late});
         }
         break;
     }
     case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
         if (Control *button =
                 find(event.gbutton.which, true, Control::button, event.gbutton.button)) {
-            button->used = true;
+            button->used = button->touched = true;
         }
         break;
     case SDL_EVENT_GAMEPAD_AXIS_MOTION:
         if (Control *trigger = find(event.gaxis.which, true, Control::trigger, event.gaxis.axis)) {
             trigger->used = trigger->used || event.gaxis.value >= near_full_travel;
+            trigger->touched = trigger->touched || event.gaxis.value >= touched_travel;
         } else if (Control *stick =
                        find(event.gaxis.which, true, Control::stick, event.gaxis.axis)) {
             stick->reached |= stick_direction(stick->index == event.gaxis.axis, event.gaxis.value);
+            stick->touched = stick->touched || std::abs(event.gaxis.value) >= touched_travel;
         }
         break;
     case SDL_EVENT_JOYSTICK_BUTTON_DOWN:
         if (Control *button =
                 find(event.jbutton.which, false, Control::button, event.jbutton.button)) {
-            button->used = true;
+            button->used = button->touched = true;
         }
         break;
     case SDL_EVENT_JOYSTICK_AXIS_MOTION:
         if (Control *axis = find(event.jaxis.which, false, Control::axis, event.jaxis.axis)) {
             axis->used = axis->used || std::abs(event.jaxis.value - axis->rest) >= axis_moved;
+            axis->touched = axis->used;
         }
         break;
     case SDL_EVENT_JOYSTICK_HAT_MOTION:
         if (Control *hat = find(event.jhat.which, false, Control::hat, event.jhat.hat)) {
             hat->reached |= event.jhat.value;
+            hat->touched = hat->reached != 0;
         }
         break;
     default:

@@ -21,16 +21,23 @@ struct Control {
     Uint8 directions = 0; // a stick's or hat's directions, as SDL_HAT_* bits
     Uint8 reached = 0;    // the directions reached so far
     bool used = false;    // a button pressed, a trigger or an axis moved far enough
+    bool touched = false; // used, or taken part of the way: see touched_travel
     Sint16 rest = 0;      // where an unmapped axis was at the start
 
     bool done() const { return directions ? (reached & directions) == directions : used; }
 };
 
 struct DeviceProgress {
+    // Whether the recording holds the device open, and so records it.
+    enum State {
+        recorded,
+        not_opened, // listed at the start, but past the joysticks it holds or SDL's open failed
+        late,       // connected after the start
+    };
     SDL_JoystickID id = 0;
     std::string name; // as SDL gives it: outside input
     bool mapped = false;
-    bool late = false; // connected after the start, and not recorded
+    State state = recorded;
     std::vector<Control> controls{};
 };
 
@@ -40,6 +47,11 @@ constexpr int near_full_travel = 26214;
 
 // An unmapped axis counts as moved this far from where it rested.
 constexpr int axis_moved = 16384;
+
+// A stick or trigger pushed this far (a quarter of its travel) was touched
+// on purpose, not just resting off centre: the closing line then says it
+// was not taken all the way rather than not used.
+constexpr int touched_travel = 8192;
 
 class Progress {
   public:

@@ -1,51 +1,19 @@
 #include "live_lines.h"
+#include "text_columns.h"
 #include "visible_text.h"
 
 #include <algorithm>
+#include <iterator>
+#include <numeric>
 
 namespace {
 
 constexpr char nothing_found[] =
     "No controller found. Connect the controller, then run input_report again.";
 constexpr int indent = 2;
-constexpr int widest_name = 22; // columns; a longer name is cut
+constexpr int widest_name = 22;       // columns; a longer name is cut
+constexpr int widest_short_name = 12; // the same on a line with every device
 constexpr std::size_t shown_devices = 4;
-
-// The next code point of UTF-8 `text` at `at`, advancing `at`; -1 for a
-// byte that does not start a valid sequence, which is passed alone.
-long next_code_point(const std::string &text, std::size_t &at)
-{
-    const std::size_t length = utf8_sequence_length(text, at);
-    if (length == 0) {
-        ++at;
-        return -1;
-    }
-    const auto lead = static_cast<unsigned char>(text[at]);
-    long code = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        code = code << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-    }
-    at += length;
-    return code;
-}
-
-// Columns a terminal gives a code point: two for the wide East Asian
-// scripts and emoji, one for the rest (marks that take none are counted
-// as one, which only makes a line shorter than it could be).
-int columns_of(long code)
-{
-    const long wide[][2] = {{0x1100, 0x115F},   {0x2E80, 0x303E},  {0x3041, 0x33FF},
-                            {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},  {0xA000, 0xA4CF},
-                            {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},  {0xFE30, 0xFE4F},
-                            {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},  {0x1F300, 0x1F64F},
-                            {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD}};
-    for (const auto &range : wide) {
-        if (code >= range[0] && code <= range[1]) {
-            return 2;
-        }
-    }
-    return 1;
-}
 
 // Safe, valid UTF-8 text cut to `columns`, "..." in the last three when cut.
 std::string cut(const std::string &text, int columns)
@@ -63,15 +31,6 @@ std::string cut(const std::string &text, int columns)
         }
     }
     return text;
-}
-
-int columns_in(const std::string &text)
-{
-    int columns = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        columns += columns_of(next_code_point(text, at));
-    }
-    return columns;
 }
 
 std::string directions_text(Uint8 missing)
@@ -92,16 +51,20 @@ std::string directions_text(Uint8 missing)
     return text;
 }
 
-// The controls not done yet, a stick or hat with its missing directions.
+// A control not done yet, a stick or hat with its missing directions.
+std::string to_do_name(const Control &control)
+{
+    return control.directions && control.reached
+               ? control.name + " " + directions_text(control.directions & ~control.reached)
+               : control.name;
+}
+
 std::vector<std::string> left_to_do(const DeviceProgress &device)
 {
     std::vector<std::string> names;
     for (const Control &control : device.controls) {
         if (!control.done()) {
-            names.push_back(control.directions && control.reached
-                                ? control.name + " " +
-                                      directions_text(control.directions & ~control.reached)
-                                : control.name);
+            names.push_back(to_do_name(control));
         }
     }
     return names;
@@ -150,21 +113,32 @@ std::string gamepad_state(const DeviceProgress &device, int columns)
     return list.empty() ? done : done + to_do + list;
 }
 
-std::string joystick_state(const DeviceProgress &device)
-{
-    int totals[5] = {};
+// Done and in all, by kind of control; a hat counts its four directions.
+struct Counts {
     int done[5] = {};
+    int totals[5] = {};
+};
+
+Counts counts_of(const DeviceProgress &device)
+{
+    Counts counts;
     for (const Control &control : device.controls) {
         if (control.kind == Control::hat) {
-            totals[Control::hat] += 4;
+            counts.totals[Control::hat] += 4;
             for (Uint8 bit = SDL_HAT_UP; bit <= SDL_HAT_LEFT; bit = static_cast<Uint8>(bit << 1)) {
-                done[Control::hat] += (control.reached & bit) != 0;
+                counts.done[Control::hat] += (control.reached & bit) != 0;
             }
         } else {
-            totals[control.kind] += 1;
-            done[control.kind] += control.done();
+            counts.totals[control.kind] += 1;
+            counts.done[control.kind] += control.done();
         }
     }
+    return counts;
+}
+
+std::string joystick_state(const DeviceProgress &device)
+{
+    const Counts counts = counts_of(device);
     const struct {
         Control::Kind kind;
         const char *name;
@@ -172,9 +146,10 @@ std::string joystick_state(const DeviceProgress &device)
         {Control::button, "buttons"}, {Control::axis, "axes"}, {Control::hat, "hat directions"}};
     std::string text;
     for (const auto &kind : counted) {
-        if (totals[kind.kind]) {
+        if (counts.totals[kind.kind]) {
             text += (text.empty() ? "" : ", ") + std::string(kind.name) + " " +
-                    std::to_string(done[kind.kind]) + "/" + std::to_string(totals[kind.kind]);
+                    std::to_string(counts.done[kind.kind]) + "/" +
+                    std::to_string(counts.totals[kind.kind]);
         }
     }
     return text;
@@ -185,11 +160,64 @@ std::string name_of(const DeviceProgress &device)
     return device.name.empty() ? "(no name)" : visible_text(device.name);
 }
 
-// No device listed at the start: none whose input is recorded.
-bool nothing_recorded(const std::vector<DeviceProgress> &devices)
+// No device listed at the start. One listed that the recording could not
+// open has a line of its own that says so.
+bool nothing_found_at_start(const std::vector<DeviceProgress> &devices)
 {
-    return std::none_of(devices.begin(), devices.end(),
-                        [](const DeviceProgress &device) { return !device.late; });
+    return std::all_of(devices.begin(), devices.end(), [](const DeviceProgress &device) {
+        return device.state == DeviceProgress::late;
+    });
+}
+
+// What the live line says of a device that is not recorded.
+const char *not_recorded_line(DeviceProgress::State state)
+{
+    return state == DeviceProgress::late ? "not recorded (too late): run again with it connected"
+                                         : "could not be opened: not recorded";
+}
+
+// A device's progress in few words, for the one line of a console that
+// cannot move its cursor: its name cut short and the controls done of all.
+std::string short_progress(const DeviceProgress &device)
+{
+    const std::string name = cut(name_of(device), widest_short_name) + " ";
+    if (device.state != DeviceProgress::recorded) {
+        return name + "not recorded";
+    }
+    const Counts counts = counts_of(device);
+    return name +
+           std::to_string(std::accumulate(std::begin(counts.done), std::end(counts.done), 0)) +
+           "/" +
+           std::to_string(std::accumulate(std::begin(counts.totals), std::end(counts.totals), 0));
+}
+
+// What a device's closing line says after its name.
+std::string closing_words(const DeviceProgress &device)
+{
+    if (device.state == DeviceProgress::late) {
+        return "connected too late, not recorded. Run again with it connected.";
+    }
+    if (device.state == DeviceProgress::not_opened) {
+        return "could not be opened, not recorded.";
+    }
+    // Never touched, and touched but not taken all the way: a control the
+    // player missed reads apart from one that may be worn or short of range.
+    std::vector<std::string> never;
+    std::vector<std::string> partly;
+    for (const Control &control : device.controls) {
+        if (!control.done()) {
+            (control.touched ? partly : never).push_back(to_do_name(control));
+        }
+    }
+    if (never.empty() && partly.empty()) {
+        return "everything used.";
+    }
+    std::string text = never.empty() ? "" : "not used: " + joined(never, never.size());
+    if (!partly.empty()) {
+        text += (text.empty() ? "" : "; ") + std::string("not all the way: ") +
+                joined(partly, partly.size());
+    }
+    return text + ".";
 }
 
 } // namespace
@@ -203,7 +231,7 @@ std::vector<std::string> device_lines(const std::vector<DeviceProgress> &devices
 {
     const int last_column = width - 1;
     std::vector<std::string> lines;
-    if (nothing_recorded(devices)) {
+    if (nothing_found_at_start(devices)) {
         lines.push_back(cut(std::string(indent, ' ') + nothing_found, last_column));
     }
     // The names in one column as wide as the widest shown: the rest of the
@@ -220,9 +248,9 @@ std::vector<std::string> device_lines(const std::vector<DeviceProgress> &devices
             std::string(indent, ' ') + names[i] +
             std::string(static_cast<std::size_t>(name_columns + 2 - columns_in(names[i])), ' ');
         const int room = last_column - columns_in(line);
-        line += device.late     ? "not recorded (too late): run again with it connected"
-                : device.mapped ? gamepad_state(device, room)
-                                : joystick_state(device);
+        line += device.state != DeviceProgress::recorded ? not_recorded_line(device.state)
+                : device.mapped                          ? gamepad_state(device, room)
+                                                         : joystick_state(device);
         lines.push_back(cut(line, last_column));
     }
     if (devices.size() > shown_devices) {
@@ -232,20 +260,32 @@ std::vector<std::string> device_lines(const std::vector<DeviceProgress> &devices
     return lines;
 }
 
+std::string nothing_found_news(const std::vector<DeviceProgress> &devices)
+{
+    return nothing_found_at_start(devices) ? nothing_found : "";
+}
+
+std::string countdown_with_progress(const std::vector<DeviceProgress> &devices, unsigned seconds,
+                                    int width)
+{
+    const std::string countdown = seconds_left_line(seconds) + "  ";
+    std::vector<std::string> progress;
+    for (const DeviceProgress &device : devices) {
+        progress.push_back(short_progress(device));
+    }
+    const std::string list = fitted_list(progress, width - 1 - columns_in(countdown));
+    return list.empty() ? seconds_left_line(seconds) : countdown + list;
+}
+
 std::vector<std::string> closing_lines(const std::vector<DeviceProgress> &devices)
 {
     std::vector<std::string> lines;
-    if (nothing_recorded(devices)) {
+    if (nothing_found_at_start(devices)) {
         lines.push_back(nothing_found);
     }
     for (const DeviceProgress &device : devices) {
         // The whole name: this line is read out or pasted, and may wrap.
-        const std::string name = name_of(device) + ": ";
-        const std::vector<std::string> names = left_to_do(device);
-        lines.push_back(device.late ? name + "connected too late, not recorded. Run input_report "
-                                             "again with it connected."
-                        : names.empty() ? name + "everything used."
-                                        : name + "not used: " + joined(names, names.size()) + ".");
+        lines.push_back(name_of(device) + ": " + closing_words(device));
     }
     return lines;
 }

@@ -15,8 +15,20 @@ std::string seconds_left_line(unsigned seconds);
 // columns, so that no console wraps it.
 std::vector<std::string> device_lines(const std::vector<DeviceProgress> &devices, int width);
 
+// For a console that cannot move its cursor, which redraws one line only:
+// the countdown and then each device's name, cut short, with the controls
+// done of all, as many as fit in a line narrower than `width` columns.
+std::string countdown_with_progress(const std::vector<DeviceProgress> &devices, unsigned seconds,
+                                    int width);
+
+// That no controller was found, when no device was listed at the start;
+// empty otherwise. device_lines says it under the countdown; a console
+// that cannot move its cursor gets it at once as a line of its own.
+std::string nothing_found_news(const std::vector<DeviceProgress> &devices);
+
 // What stays on screen after the recording, for the player to read out or
-// paste: one line per device, everything used or what never was.
+// paste: one line per device, everything used, or what never was touched
+// and what was not taken all the way.
 std::vector<std::string> closing_lines(const std::vector<DeviceProgress> &devices);
 
 // A device's name as it is safe to show on a terminal: control characters

@@ -46,13 +46,28 @@ struct Display {
     std::vector<std::string> drawn;
     Uint64 drawn_at = 0;
 
+    Display()
+    {
+        // Under a console's one redrawn line there is no room for the news:
+        // it goes above, at once.
+        const std::string news = nothing_found_news(progress.devices());
+        if (!live.moves_cursor() && !news.empty()) {
+            write_text(stdout, news + "\n");
+        }
+    }
+
     void update(Uint64 now, unsigned seconds_left)
     {
         if (!drawn.empty() && now - drawn_at < redraw_ms) {
             return;
         }
-        std::vector<std::string> lines = device_lines(progress.devices(), terminal_width());
-        lines.insert(lines.begin(), seconds_left_line(seconds_left));
+        std::vector<std::string> lines;
+        if (live.moves_cursor()) {
+            lines = device_lines(progress.devices(), terminal_width());
+            lines.insert(lines.begin(), seconds_left_line(seconds_left));
+        } else {
+            lines = {countdown_with_progress(progress.devices(), seconds_left, terminal_width())};
+        }
         if (lines != drawn) {
             live.show(lines);
             drawn = std::move(lines);

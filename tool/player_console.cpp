@@ -1,4 +1,5 @@
 #include "player_console.h"
+#include "text_columns.h"
 
 #include <SDL3/SDL.h>
 
@@ -108,8 +109,11 @@ void LiveLines::show(const std::vector<std::string> &lines)
         text += "\r";
         drawn_ = lines.size();
     } else if (!lines.empty()) {
-        text += lines.front() + std::string(drawn_ - std::min(drawn_, lines.front().size()), ' ');
-        drawn_ = lines.front().size();
+        // Spaces over what is left of the line before: by columns, as a
+        // byte more would wrap a line that fills the width.
+        const auto columns = static_cast<std::size_t>(columns_in(lines.front()));
+        text += lines.front() + std::string(drawn_ - std::min(drawn_, columns), ' ');
+        drawn_ = columns;
     }
     write_text(stdout, text);
 }

@@ -22,7 +22,8 @@ int terminal_width();
 
 // Lines at the bottom of the terminal, redrawn in place. Where the console
 // cannot move its cursor (a console without virtual terminal sequences, a
-// dumb terminal) only the first line is shown, after a carriage return.
+// dumb terminal) only the first line is shown, after a carriage return:
+// there the caller gives one line, and writes anything else above it.
 class LiveLines {
   public:
     // Switches the console's virtual terminal sequences on where it has
@@ -38,12 +39,14 @@ class LiveLines {
     // Clears what was drawn, the cursor left where the first line began.
     void clear();
 
+    bool moves_cursor() const { return moves_cursor_; }
+
   private:
     bool moves_cursor_ = true;
 #ifdef _WIN32
     unsigned long saved_mode_ = 0; // the console's, put back at the end
 #endif
-    // The lines drawn; where the cursor does not move, the one line's length.
+    // The lines drawn; where the cursor does not move, the one line's columns.
     std::size_t drawn_ = 0;
 };
 
