@@ -332,59 +332,71 @@ class SdlAllocator {
     static inline SDL_free_func free_fn;
 };
 
-// Button events SDL has sent, counted by an event watch of the test's own.
-std::atomic<int> buttons_sent = 0;
+// Changes of a pad's axis another thread has been asked for, and those it
+// has let SDL send.
+std::atomic<int> changes_asked = 0;
+std::atomic<int> changes_sent = 0;
 
-bool SDLCALL count_buttons(void * /*userdata*/, SDL_Event *event)
+void wait_for_changes()
 {
-    if (event->type == SDL_EVENT_JOYSTICK_BUTTON_DOWN ||
-        event->type == SDL_EVENT_JOYSTICK_BUTTON_UP) {
-        ++buttons_sent;
+    while (changes_sent < changes_asked) {
+        SDL_Delay(1);
     }
-    return true;
 }
 
-// Set on the thread whose SDL_free calls wait for another thread's button
-// event: as if that thread were preempted there.
+// Set on the thread whose SDL_free calls are paused: as if that thread were
+// preempted there while the other thread sends one change.
 thread_local bool pausing = false;
 
 void SDLCALL free_after_a_pause(void *memory)
 {
-    if (pausing && memory) {
-        // The other thread's event comes at once, unless this thread holds
-        // SDL's joystick lock, which sending an event waits for.
-        const int before = buttons_sent;
-        for (const Uint64 given_up = SDL_GetTicks() + 100;
-             buttons_sent == before && SDL_GetTicks() < given_up;) {
+    // Sending waits for SDL's joystick lock: while this thread holds it, the
+    // change asked for at one pause is sent only once the lock is released,
+    // and the pauses until then ask for no other. The guard only ends such
+    // a pause; whatever the pace, the report shows where the change fell.
+    if (pausing && memory && changes_sent == changes_asked) {
+        ++changes_asked;
+        for (const Uint64 given_up = SDL_GetTicks() + 500;
+             changes_sent < changes_asked && SDL_GetTicks() < given_up;) {
             SDL_Delay(1);
         }
     }
     SdlAllocator::free_fn(memory);
 }
 
-// A thread keeps pressing and releasing a pad's button and letting SDL send
-// the change, as SDL's own joystick thread does for some pads on Windows,
-// while this one starts and stops recordings. The start is paused at each
-// SDL_free it makes (the last ones come after the snapshot's values are
-// read), so the thread gets to send a change there whatever the machine's
-// pace, unless the start keeps it out. A change that fell between the start
-// snapshot and the first event line would show as a line that repeats the
-// value before it.
+// A thread moves a pad's axis and lets SDL send the change, as SDL's own
+// joystick thread does for some pads on Windows, while this one starts and
+// stops recordings. The start is paused at each SDL_free it makes (the last
+// ones come after the snapshot's values are read) until the thread has sent
+// one change there, unless the start keeps it out. Each change moves the
+// axis one step further, so a change that fell between the start snapshot
+// and the first event line shows as a line that skips a step, however many
+// fell there.
 TEST_F(Recording, EventsRacingTheStart)
 {
     const SDL_JoystickID id = attach();
     SDL_Joystick *pad = SDL_OpenJoystick(id);
     ASSERT_NE(pad, nullptr) << SDL_GetError();
-    ASSERT_TRUE(SDL_AddEventWatch(count_buttons, nullptr));
+    changes_asked = 0;
+    changes_sent = 0;
     SdlAllocator allocator(nullptr, free_after_a_pause);
     std::atomic<bool> running = true;
-    std::thread presser([pad, &running] {
-        for (bool down = true; running; down = !down) {
-            SDL_SetJoystickVirtualButton(pad, 0, down);
+    std::thread mover([pad, &running] {
+        while (running) {
+            if (changes_sent == changes_asked) {
+                SDL_Delay(1);
+                continue;
+            }
+            SDL_SetJoystickVirtualAxis(pad, 0, static_cast<Sint16>(changes_sent + 1));
             SDL_UpdateJoysticks();
+            ++changes_sent;
         }
         SDL_CleanupTLS();
     });
+    // SDL sends an axis's first value again before its first move: moved
+    // once before the recordings, each change is one event.
+    ++changes_asked;
+    wait_for_changes();
     const int rounds = 5;
     for (int round = 0; round < rounds; ++round) {
         const std::string path = report_path(std::to_string(round));
@@ -393,28 +405,24 @@ TEST_F(Recording, EventsRacingTheStart)
             launcher_input_report_start(path.c_str(), nullptr, nullptr, nullptr, 30000);
         pausing = false;
         EXPECT_EQ(started, 1);
-        // A few changes sent after the start, whatever the machine's pace.
-        for (const int at_start = buttons_sent; buttons_sent < at_start + 3;) {
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) {
-            }
-        }
+        // A few changes after the start, and any still due from it.
+        changes_asked += 3;
+        wait_for_changes();
         launcher_input_report_stop(nullptr);
     }
     running = false;
-    presser.join();
-    SDL_RemoveEventWatch(count_buttons, nullptr);
+    mover.join();
     SDL_CloseJoystick(pad);
 
     for (int round = 0; round < rounds; ++round) {
         const std::vector<json> report = read_report(file(std::to_string(round)));
         const Snapshots found = snapshots(report);
         ASSERT_EQ(found.start.size(), 1u) << "round " << round;
-        int previous = found.start[0]["button_values"][0];
+        int previous = found.start[0]["axis_values"][0];
         const std::vector<Event> events = events_of(report);
         EXPECT_GE(events.size(), 3u) << "round " << round;
         for (std::size_t i = 0; i < events.size(); ++i) {
-            EXPECT_EQ(events[i], (Event{"button", id, 0, !previous}))
+            EXPECT_EQ(events[i], (Event{"axis", id, 0, previous + 1}))
                 << "round " << round << ", event line " << i;
             previous = events[i].value;
         }

@@ -33,10 +33,10 @@ constexpr Uint32 late_margin_ms = 1000;
 
 class ReplayTest : public SdlTest {
   public:
-    // The sessions recorded into A, each stopped when it is over. Their
-    // window is ten times what the longest takes on an idle machine: on a
-    // busy one the sleeps take longer, and an event past the window's end
-    // would be in A's end snapshot but not in its events.
+    // The sessions recorded into A, each stopped when it is over. An event
+    // past the window's end would be in A's end snapshot but not in its
+    // events: `record` runs a session again over a longer window when it
+    // outlasted its own.
     void bouncing_button();
     void sticks_past_the_limit();
     void late_devices();
@@ -75,7 +75,23 @@ class ReplayTest : public SdlTest {
         SDL_DetachVirtualJoystick(SDL_GetJoystickID(joystick));
     }
 
-    static constexpr Uint32 window_ms = 3000;
+    // Records `session` into A over a window ten times what the longest
+    // session takes on an idle machine. A stall of a busy one can outlast
+    // it: then the session is recorded again over twice the window, up to
+    // the longest a report can have, so that only the running time depends
+    // on the machine's pace.
+    void record(void (ReplayTest::*session)())
+    {
+        for (window_ms = 3000;; window_ms = SDL_min(2 * window_ms, INPUT_REPORT_MAX_WINDOW_MS)) {
+            (this->*session)();
+            if (HasFatalFailure() || !outlasted) {
+                return;
+            }
+            ASSERT_LT(window_ms, INPUT_REPORT_MAX_WINDOW_MS)
+                << "the session outlasted the longest window";
+            restart_sdl();
+        }
+    }
 
     void start(const launcher_input_model *model = nullptr)
     {
@@ -87,12 +103,13 @@ class ReplayTest : public SdlTest {
 
     void finish(const launcher_input_model *model = nullptr)
     {
-        const Uint64 took = SDL_GetTicks() - started;
-        EXPECT_LT(took, window_ms) << "the session outlasted its window";
+        outlasted = SDL_GetTicks() - started >= window_ms;
         launcher_input_report_stop(model);
     }
 
+    Uint32 window_ms = 0;
     Uint64 started = 0;
+    bool outlasted = false;
 
     // After the recording: its joysticks go with SDL, and the replay starts
     // in a fresh one, as in another program.
@@ -339,7 +356,7 @@ class RoundTrip : public ReplayTest,
 TEST_P(RoundTrip, EveryEventBackInOrder)
 {
     const auto &[recording, tick_ms] = GetParam();
-    (this->*recording.session)();
+    record(recording.session);
     const std::vector<json> a = read_report(file("a.jsonl"));
     ASSERT_FALSE(HasFatalFailure());
     std::string expected_problem = recording.problem;
@@ -354,9 +371,10 @@ TEST_P(RoundTrip, EveryEventBackInOrder)
         << input_report_replay_problem();
     EXPECT_EQ(input_report_replay_problem(), expected_problem);
     const Uint64 recording_started = SDL_GetTicks();
+    // B is stopped once the replay is over: its window is the longest, so
+    // that a stall of the machine during the replay cuts none of it off.
     ASSERT_EQ(launcher_input_report_start(report_path("b.jsonl").c_str(), nullptr, nullptr, nullptr,
-                                          SDL_min(input_report_replay_window_ms() + late_margin_ms,
-                                                  INPUT_REPORT_MAX_WINDOW_MS)),
+                                          INPUT_REPORT_MAX_WINDOW_MS),
               1);
     // An event due before a tick comes out of it: at most as late as the
     // time from the start of the tick before to the end of this one, or for
@@ -401,7 +419,8 @@ using Program = ReplayTest;
 
 TEST_F(Program, RoundTrip)
 {
-    late_devices();
+    record(&ReplayTest::late_devices);
+    ASSERT_FALSE(HasFatalFailure());
     const Outcome replay = run(INPUT_REPORT_REPLAY_PATH, dir, {"a.jsonl", "b.jsonl"});
     ASSERT_EQ(replay.status, 0) << replay.err;
     EXPECT_EQ(replay.err, "");
