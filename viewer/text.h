@@ -15,12 +15,6 @@ std::string visible(const std::string &text);
 // "0x045e", "0x06": `value` in hex with at least `digits` digits.
 std::string hex(std::uint32_t value, int digits = 4);
 
-// "1 event", "2 events".
-template <typename Count> std::string plural(Count count, const char *one, const char *many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // "250 ms", "1.4 s": a time for a reader, to a tenth of a second from a
 // second up.
 std::string duration(std::uint32_t ms);

@@ -2,6 +2,7 @@
 #include "sdl/usb_ids.h"
 #include "text.h"
 
+#include "plural.h"
 #include "report_format.h"
 
 #include <algorithm>
