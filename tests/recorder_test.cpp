@@ -1,6 +1,7 @@
 // The recording lifecycle, the line formats and event capture, through real
 // SDL: virtual joysticks and events pushed into SDL's queue.
 
+#include "report_builder.h"
 #include "report_file.h"
 
 #include <atomic>
@@ -9,20 +10,10 @@
 namespace {
 
 using Recording = SdlTest;
-
-const std::string no_model_begin =
-    R"({"kind":"assignments","phase":"begin","model_available":false,"players":[]})";
-const std::string no_model_end =
-    R"({"kind":"assignments","phase":"end","model_available":false,"players":[]})";
-
-// The schema spelled out: this is where its text is checked.
-std::string header(unsigned duration_ms, const std::string &config = R"("")",
-                   const std::string &keybinds = R"("")")
-{
-    return R"({"kind":"header","schema":"talvex-input-report/1","sdl_major":3,"duration_ms":)" +
-           std::to_string(duration_ms) + R"(,"config_path":)" + config + R"(,"keybinds_path":)" +
-           keybinds + "}";
-}
+using report_builder::assignments;
+using report_builder::complete_line;
+using report_builder::header_line;
+using report_builder::snapshot;
 
 TEST_F(Recording, NoJoystickReportIsExact)
 {
@@ -35,15 +26,12 @@ TEST_F(Recording, NoJoystickReportIsExact)
 
     const std::vector<std::string> lines = read_lines(file("r.jsonl"));
     ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[0], header(250));
-    EXPECT_EQ(lines[1], R"({"kind":"enumeration","raw_count":0})");
-    EXPECT_EQ(lines[2], no_model_begin);
-    EXPECT_EQ(lines[3], no_model_end);
-    EXPECT_EQ(lines[4], R"({"kind":"enumeration","raw_count":0})");
-    const json complete = json::parse(lines[5]);
-    EXPECT_EQ(lines[5], R"({"kind":"complete","elapsed_ms":)" +
-                            std::to_string(complete["elapsed_ms"].get<unsigned>()) +
-                            R"(,"events":0,"dropped":0})");
+    // The schema spelled out: this is where its text is checked.
+    EXPECT_NE(lines[0].find(R"("schema":"talvex-input-report/1")"), std::string::npos) << lines[0];
+    const unsigned elapsed_ms = json::parse(lines[5])["elapsed_ms"];
+    EXPECT_EQ(read_file(file("r.jsonl")), header_line(250) + snapshot({}) +
+                                              assignments("begin", {}) + assignments("end", {}) +
+                                              snapshot({}) + complete_line(elapsed_ms, 0, 0));
     EXPECT_EQ(launcher_input_report_written(), 1);
 }
 
@@ -58,7 +46,7 @@ TEST_F(Recording, WindowIsClampedInTheHeader)
         const std::string path = report_path(std::to_string(c.asked));
         ASSERT_EQ(launcher_input_report_start(path.c_str(), nullptr, nullptr, nullptr, c.asked), 1);
         launcher_input_report_stop(nullptr);
-        EXPECT_EQ(read_lines(path).at(0), header(c.written)) << "asked " << c.asked;
+        EXPECT_EQ(read_lines(path).at(0) + "\n", header_line(c.written)) << "asked " << c.asked;
     }
 }
 
@@ -69,21 +57,21 @@ TEST_F(Recording, TextsAreQuoted)
         const char *text;
         std::string written;
     } cases[] = {
-        {nullptr, R"("")"},
-        {"", R"("")"},
-        {"C:\\Games\\launcher.cfg", R"("C:\\Games\\launcher.cfg")"},
-        {"a\"b\\c", R"("a\"b\\c")"},
-        {"line\nfeed\ttab\r", R"("line\u000afeed\u0009tab\u000d")"},
-        {"\x01\x1f\x20\x7f", "\"\\u0001\\u001f \x7f\""},
-        {"Manette \xc3\xa9 \xe2\x98\x83", "\"Manette \xc3\xa9 \xe2\x98\x83\""},
-        {"\xff\xfe", "\"\xff\xfe\""}, // not UTF-8: copied as it is
+        {nullptr, ""},
+        {"", ""},
+        {"C:\\Games\\launcher.cfg", R"(C:\\Games\\launcher.cfg)"},
+        {"a\"b\\c", R"(a\"b\\c)"},
+        {"line\nfeed\ttab\r", R"(line\u000afeed\u0009tab\u000d)"},
+        {"\x01\x1f\x20\x7f", "\\u0001\\u001f \x7f"},
+        {"Manette \xc3\xa9 \xe2\x98\x83", "Manette \xc3\xa9 \xe2\x98\x83"},
+        {"\xff\xfe", "\xff\xfe"}, // not UTF-8: copied as it is
     };
     for (const auto &c : cases) {
         const std::string path = report_path("quoted.jsonl");
         ASSERT_EQ(launcher_input_report_start(path.c_str(), nullptr, c.text, "keys.cfg", 100), 1);
         launcher_input_report_stop(nullptr);
         const std::string first = read_lines(path).at(0);
-        EXPECT_EQ(first, header(100, c.written, R"("keys.cfg")"));
+        EXPECT_EQ(first + "\n", header_line(100, c.written, "keys.cfg"));
         const json parsed = json::parse(first, nullptr, false);
         if (c.text && c.written.find('\xff') == std::string::npos) {
             ASSERT_FALSE(parsed.is_discarded()) << first;
