@@ -9,7 +9,9 @@ namespace input_report {
 
 // Every text a report holds may hold control characters; printed as they
 // are, they could rewrite the reader's terminal. Shows each control
-// character (below 0x20, 0x7F, and U+0080 to U+009F) as an escape instead.
+// character (below 0x20, 0x7F, and U+0080 to U+009F) and each character
+// that reorders the text around it as an escape, and each byte that is not
+// UTF-8 as U+FFFD: common/visible_text.h's rules, which the replay shares.
 std::string visible(const std::string &text);
 
 // "0x045e", "0x06": `value` in hex with at least `digits` digits.
