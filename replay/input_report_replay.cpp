@@ -4,6 +4,7 @@
 
 #include "input_report_replay.h"
 
+#include "plural.h"
 #include "replay_plan.h"
 #include "report_format.h"
 #include "visible_text.h"
@@ -77,14 +78,6 @@ void set(SDL_Joystick *joystick, Control control, int index, int value)
 void add_problem(const std::string &text)
 {
     problem += (problem.empty() ? "" : "; ") + visible_text(text);
-}
-
-std::string counted(std::int64_t count, const char *thing, const char *things = nullptr)
-{
-    return std::to_string(count) + " " +
-           (count == 1 ? thing
-            : things   ? things
-                       : std::string(thing) + "s");
 }
 
 // A recorded mapping names the recorded device's GUID; the virtual joystick
@@ -197,9 +190,9 @@ std::string beyond_limits(const ReplayPlan &planned)
         // A virtual joystick counts its controls of each kind in 8 bits.
         if (std::max({device.axes, device.buttons, device.hats}) >
             INPUT_REPORT_REPLAY_MAX_CONTROLS) {
-            return "\"" + device.name + "\" has " + counted(device.axes, "axis", "axes") + ", " +
-                   counted(device.buttons, "button") + " and " + counted(device.hats, "hat") +
-                   ", where a virtual joystick has at most " +
+            return "\"" + device.name + "\" has " + plural(device.axes, "axis", "axes") + ", " +
+                   plural(device.buttons, "button", "buttons") + " and " +
+                   plural(device.hats, "hat", "hats") + ", where a virtual joystick has at most " +
                    std::to_string(INPUT_REPORT_REPLAY_MAX_CONTROLS) + " of each";
         }
     }
@@ -216,7 +209,7 @@ void describe(const input_report::Reading &reading, const ReplayPlan &planned)
     }
     const auto not_replayed = [](std::uint32_t count, const std::string &which) {
         if (count) {
-            add_problem("not replayed: " + counted(count, "event") + " " + which);
+            add_problem("not replayed: " + plural(count, "event", "events") + " " + which);
         }
     };
     not_replayed(reading.report.dropped,
@@ -226,8 +219,9 @@ void describe(const input_report::Reading &reading, const ReplayPlan &planned)
     not_replayed(planned.repeated_value_events,
                  "repeating a control's value, which SDL sends no event for");
     if (planned.unrecorded_changes) {
-        add_problem("set as the window ends: " + counted(planned.unrecorded_changes, "value") +
-                    " of the end snapshot that no recorded event leads to");
+        add_problem(
+            "set as the window ends: " + plural(planned.unrecorded_changes, "value", "values") +
+            " of the end snapshot that no recorded event leads to");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "asks_for_help.h"
 #include "input_report_replay.h"
 #include "launcher_input_report.h"
+#include "plural.h"
 #include "program_version.h"
 #include "report_format.h"
 #include "utf8_path.h"
@@ -133,10 +134,11 @@ int record_replay(const char *in_path, const char *out_path)
     }
     if (out.past_window) {
         std::fprintf(stderr,
-                     "%s: %u replayed event%s came after its %u ms window: its end snapshot "
+                     "%s: %s came after its %u ms window: its end snapshot "
                      "holds their values, its events do not\n",
-                     visible_text(out_path).c_str(), static_cast<unsigned>(out.past_window),
-                     out.past_window == 1 ? "" : "s", static_cast<unsigned>(out.window_ms));
+                     visible_text(out_path).c_str(),
+                     plural(out.past_window, "replayed event", "replayed events").c_str(),
+                     static_cast<unsigned>(out.window_ms));
     }
     if (quit) {
         std::fprintf(stderr, "Stopped by a signal: %s holds the replay of %s until then\n",

@@ -32,7 +32,7 @@ ctest --test-dir "$build-asan" --output-on-failure -j "$jobs"
 
 say "concurrency tests under ThreadSanitizer"
 configure "$build-tsan" -DINPUT_REPORT_SANITIZE=thread
-cmake --build "$build-tsan" -j "$jobs" --target recorder_tests
+cmake --build "$build-tsan" -j "$jobs" --target concurrency_tests
 TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/sanitizers/tsan.supp" \
   ctest --test-dir "$build-tsan" --output-on-failure -L concurrency
 

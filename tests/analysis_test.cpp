@@ -658,7 +658,7 @@ TEST(Analysis, EachRuleAsTheSupportPageGivesIt)
     ASSERT_NE(codes_row, std::string::npos) << "no `findings` row in the --json members";
     const std::string codes =
         page.substr(codes_row + 1, page.find('\n', codes_row + 1) - codes_row);
-    for (int k = 0; k <= static_cast<int>(FindingKind::known_from_events); ++k) {
+    for (std::size_t k = 0; k < input_report::finding_kind_count(); ++k) {
         const auto kind = static_cast<FindingKind>(k);
         const std::string row = std::string(" | ") + input_report::finding_rule(kind) + " |\n";
         EXPECT_NE(page.find(row), std::string::npos)

@@ -32,7 +32,7 @@ TEST(ReportReader, ValidAndUnfinishedReports)
     // the recorder.
     const std::string rare = header + enumeration + unmapped_count + begin +
                              replaced(event, "\"instance\":5", "\"instance\":9") + end +
-                             "{\"kind\":\"enumeration\",\"raw_count\":0}\n" + complete;
+                             report_builder::enumeration_line(0) + complete;
     // A pad SDL could not open at the start is written with no controls; a
     // launcher that opened it later recorded its press.
     const std::string unopened = replaced(
@@ -70,8 +70,8 @@ TEST(ReportReader, ValidAndUnfinishedReports)
 
 TEST(ReportReader, NamesTheLineAndTheProblem)
 {
-    const std::string no_devices = "{\"kind\":\"enumeration\",\"raw_count\":0}\n";
-    const std::string two_devices = "{\"kind\":\"enumeration\",\"raw_count\":2}\n";
+    const std::string no_devices = report_builder::enumeration_line(0);
+    const std::string two_devices = report_builder::enumeration_line(2);
     const struct {
         std::string text;
         std::size_t line;

@@ -1,28 +1,19 @@
 // The recording lifecycle, the line formats and event capture, through real
 // SDL: virtual joysticks and events pushed into SDL's queue.
 
+#include "report_builder.h"
 #include "report_file.h"
+#include "sdl_allocator.h"
 
 #include <atomic>
-#include <thread>
 
 namespace {
 
 using Recording = SdlTest;
-
-const std::string no_model_begin =
-    R"({"kind":"assignments","phase":"begin","model_available":false,"players":[]})";
-const std::string no_model_end =
-    R"({"kind":"assignments","phase":"end","model_available":false,"players":[]})";
-
-// The schema spelled out: this is where its text is checked.
-std::string header(unsigned duration_ms, const std::string &config = R"("")",
-                   const std::string &keybinds = R"("")")
-{
-    return R"({"kind":"header","schema":"talvex-input-report/1","sdl_major":3,"duration_ms":)" +
-           std::to_string(duration_ms) + R"(,"config_path":)" + config + R"(,"keybinds_path":)" +
-           keybinds + "}";
-}
+using report_builder::assignments;
+using report_builder::complete_line;
+using report_builder::header_line;
+using report_builder::snapshot;
 
 TEST_F(Recording, NoJoystickReportIsExact)
 {
@@ -35,15 +26,12 @@ TEST_F(Recording, NoJoystickReportIsExact)
 
     const std::vector<std::string> lines = read_lines(file("r.jsonl"));
     ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[0], header(250));
-    EXPECT_EQ(lines[1], R"({"kind":"enumeration","raw_count":0})");
-    EXPECT_EQ(lines[2], no_model_begin);
-    EXPECT_EQ(lines[3], no_model_end);
-    EXPECT_EQ(lines[4], R"({"kind":"enumeration","raw_count":0})");
-    const json complete = json::parse(lines[5]);
-    EXPECT_EQ(lines[5], R"({"kind":"complete","elapsed_ms":)" +
-                            std::to_string(complete["elapsed_ms"].get<unsigned>()) +
-                            R"(,"events":0,"dropped":0})");
+    // The schema spelled out: this is where its text is checked.
+    EXPECT_NE(lines[0].find(R"("schema":"talvex-input-report/1")"), std::string::npos) << lines[0];
+    const unsigned elapsed_ms = json::parse(lines[5])["elapsed_ms"];
+    EXPECT_EQ(read_file(file("r.jsonl")), header_line(250) + snapshot({}) +
+                                              assignments("begin", {}) + assignments("end", {}) +
+                                              snapshot({}) + complete_line(elapsed_ms, 0, 0));
     EXPECT_EQ(launcher_input_report_written(), 1);
 }
 
@@ -58,7 +46,7 @@ TEST_F(Recording, WindowIsClampedInTheHeader)
         const std::string path = report_path(std::to_string(c.asked));
         ASSERT_EQ(launcher_input_report_start(path.c_str(), nullptr, nullptr, nullptr, c.asked), 1);
         launcher_input_report_stop(nullptr);
-        EXPECT_EQ(read_lines(path).at(0), header(c.written)) << "asked " << c.asked;
+        EXPECT_EQ(read_lines(path).at(0) + "\n", header_line(c.written)) << "asked " << c.asked;
     }
 }
 
@@ -69,21 +57,21 @@ TEST_F(Recording, TextsAreQuoted)
         const char *text;
         std::string written;
     } cases[] = {
-        {nullptr, R"("")"},
-        {"", R"("")"},
-        {"C:\\Games\\launcher.cfg", R"("C:\\Games\\launcher.cfg")"},
-        {"a\"b\\c", R"("a\"b\\c")"},
-        {"line\nfeed\ttab\r", R"("line\u000afeed\u0009tab\u000d")"},
-        {"\x01\x1f\x20\x7f", "\"\\u0001\\u001f \x7f\""},
-        {"Manette \xc3\xa9 \xe2\x98\x83", "\"Manette \xc3\xa9 \xe2\x98\x83\""},
-        {"\xff\xfe", "\"\xff\xfe\""}, // not UTF-8: copied as it is
+        {nullptr, ""},
+        {"", ""},
+        {"C:\\Games\\launcher.cfg", R"(C:\\Games\\launcher.cfg)"},
+        {"a\"b\\c", R"(a\"b\\c)"},
+        {"line\nfeed\ttab\r", R"(line\u000afeed\u0009tab\u000d)"},
+        {"\x01\x1f\x20\x7f", "\\u0001\\u001f \x7f"},
+        {"Manette \xc3\xa9 \xe2\x98\x83", "Manette \xc3\xa9 \xe2\x98\x83"},
+        {"\xff\xfe", "\xff\xfe"}, // not UTF-8: copied as it is
     };
     for (const auto &c : cases) {
         const std::string path = report_path("quoted.jsonl");
         ASSERT_EQ(launcher_input_report_start(path.c_str(), nullptr, c.text, "keys.cfg", 100), 1);
         launcher_input_report_stop(nullptr);
         const std::string first = read_lines(path).at(0);
-        EXPECT_EQ(first, header(100, c.written, R"("keys.cfg")"));
+        EXPECT_EQ(first + "\n", header_line(100, c.written, "keys.cfg"));
         const json parsed = json::parse(first, nullptr, false);
         if (c.text && c.written.find('\xff') == std::string::npos) {
             ASSERT_FALSE(parsed.is_discarded()) << first;
@@ -264,169 +252,6 @@ TEST_F(Recording, SdlShutDownBeforeTheFinish)
     EXPECT_EQ(of_kind(report, "enumeration").back()["raw_count"], 0);
     EXPECT_EQ(report.back()["kind"], "complete");
     attached.clear();
-}
-
-// A thread keeps pushing events while this one starts and stops recordings:
-// no deadlock, no line after the complete line, and the counts agree.
-TEST_F(Recording, EventsRacingTheFinish)
-{
-    std::atomic<bool> running = true;
-    std::thread pusher([&running] {
-        for (bool down = true; running; down = !down) {
-            SDL_Event event = joystick_event(
-                down ? SDL_EVENT_JOYSTICK_BUTTON_DOWN : SDL_EVENT_JOYSTICK_BUTTON_UP, 9, 1, down);
-            SDL_PushEvent(&event);
-        }
-        // A full queue sets SDL's error, which lives in this thread's
-        // storage; SDL frees it only for threads it started itself.
-        SDL_CleanupTLS();
-    });
-    for (int round = 0; round < 40; ++round) {
-        const std::string path = report_path(std::to_string(round));
-        ASSERT_EQ(launcher_input_report_start(path.c_str(), nullptr, nullptr, nullptr, 30000), 1);
-        SDL_Delay(round % 3);
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }
-        launcher_input_report_stop(nullptr);
-    }
-    running = false;
-    pusher.join();
-
-    for (int round = 0; round < 40; ++round) {
-        const std::vector<json> report = read_report(file(std::to_string(round)));
-        ASSERT_FALSE(report.empty());
-        std::vector<std::string> kinds;
-        for (const json &line : report) {
-            if (kinds.empty() || line["kind"] != "event" || kinds.back() != "event") {
-                kinds.push_back(line.value("phase", line["kind"].get<std::string>()));
-            }
-        }
-        const std::vector<std::string> with_events = {"header", "enumeration", "begin",   "event",
-                                                      "end",    "enumeration", "complete"};
-        std::vector<std::string> without_events = with_events;
-        without_events.erase(without_events.begin() + 3);
-        EXPECT_TRUE(kinds == with_events || kinds == without_events) << "round " << round;
-        EXPECT_EQ(report.back()["events"], of_kind(report, "event").size()) << "round " << round;
-    }
-}
-
-// SDL's allocator with the test's own functions in front of it while an
-// instance lives. They call through to SDL's, so memory allocated before or
-// after is freed the same way.
-class SdlAllocator {
-  public:
-    SdlAllocator(SDL_realloc_func realloc_first, SDL_free_func free_first)
-    {
-        SDL_GetMemoryFunctions(&malloc_fn, &calloc_fn, &realloc_fn, &free_fn);
-        SDL_SetMemoryFunctions(malloc_fn, calloc_fn, realloc_first ? realloc_first : realloc_fn,
-                               free_first ? free_first : free_fn);
-    }
-    ~SdlAllocator() { SDL_SetMemoryFunctions(malloc_fn, calloc_fn, realloc_fn, free_fn); }
-    SdlAllocator(const SdlAllocator &) = delete;
-    SdlAllocator &operator=(const SdlAllocator &) = delete;
-
-    static inline SDL_malloc_func malloc_fn;
-    static inline SDL_calloc_func calloc_fn;
-    static inline SDL_realloc_func realloc_fn;
-    static inline SDL_free_func free_fn;
-};
-
-// Changes of a pad's axis another thread has been asked for, and those it
-// has let SDL send.
-std::atomic<int> changes_asked = 0;
-std::atomic<int> changes_sent = 0;
-
-void wait_for_changes()
-{
-    while (changes_sent < changes_asked) {
-        SDL_Delay(1);
-    }
-}
-
-// Set on the thread whose SDL_free calls are paused: as if that thread were
-// preempted there while the other thread sends one change.
-thread_local bool pausing = false;
-
-void SDLCALL free_after_a_pause(void *memory)
-{
-    // Sending waits for SDL's joystick lock: while this thread holds it, the
-    // change asked for at one pause is sent only once the lock is released,
-    // and the pauses until then ask for no other. The guard only ends such
-    // a pause; whatever the pace, the report shows where the change fell.
-    if (pausing && memory && changes_sent == changes_asked) {
-        ++changes_asked;
-        for (const Uint64 given_up = SDL_GetTicks() + 500;
-             changes_sent < changes_asked && SDL_GetTicks() < given_up;) {
-            SDL_Delay(1);
-        }
-    }
-    SdlAllocator::free_fn(memory);
-}
-
-// A thread moves a pad's axis and lets SDL send the change, as SDL's own
-// joystick thread does for some pads on Windows, while this one starts and
-// stops recordings. The start is paused at each SDL_free it makes (the last
-// ones come after the snapshot's values are read) until the thread has sent
-// one change there, unless the start keeps it out. Each change moves the
-// axis one step further, so a change that fell between the start snapshot
-// and the first event line shows as a line that skips a step, however many
-// fell there.
-TEST_F(Recording, EventsRacingTheStart)
-{
-    const SDL_JoystickID id = attach();
-    SDL_Joystick *pad = SDL_OpenJoystick(id);
-    ASSERT_NE(pad, nullptr) << SDL_GetError();
-    changes_asked = 0;
-    changes_sent = 0;
-    SdlAllocator allocator(nullptr, free_after_a_pause);
-    std::atomic<bool> running = true;
-    std::thread mover([pad, &running] {
-        while (running) {
-            if (changes_sent == changes_asked) {
-                SDL_Delay(1);
-                continue;
-            }
-            SDL_SetJoystickVirtualAxis(pad, 0, static_cast<Sint16>(changes_sent + 1));
-            SDL_UpdateJoysticks();
-            ++changes_sent;
-        }
-        SDL_CleanupTLS();
-    });
-    // SDL sends an axis's first value again before its first move: moved
-    // once before the recordings, each change is one event.
-    ++changes_asked;
-    wait_for_changes();
-    const int rounds = 5;
-    for (int round = 0; round < rounds; ++round) {
-        const std::string path = report_path(std::to_string(round));
-        pausing = true;
-        const int started =
-            launcher_input_report_start(path.c_str(), nullptr, nullptr, nullptr, 30000);
-        pausing = false;
-        EXPECT_EQ(started, 1);
-        // A few changes after the start, and any still due from it.
-        changes_asked += 3;
-        wait_for_changes();
-        launcher_input_report_stop(nullptr);
-    }
-    running = false;
-    mover.join();
-    SDL_CloseJoystick(pad);
-
-    for (int round = 0; round < rounds; ++round) {
-        const std::vector<json> report = read_report(file(std::to_string(round)));
-        const Snapshots found = snapshots(report);
-        ASSERT_EQ(found.start.size(), 1u) << "round " << round;
-        int previous = found.start[0]["axis_values"][0];
-        const std::vector<Event> events = events_of(report);
-        EXPECT_GE(events.size(), 3u) << "round " << round;
-        for (std::size_t i = 0; i < events.size(); ++i) {
-            EXPECT_EQ(events[i], (Event{"axis", id, 0, previous + 1}))
-                << "round " << round << ", event line " << i;
-            previous = events[i].value;
-        }
-    }
 }
 
 // The buffer of SDL's event watch list, which SDL reallocates to add a watch:

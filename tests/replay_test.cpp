@@ -7,7 +7,6 @@
 #include "report_file.h"
 #ifndef _WIN32
 #include "process.h"
-#include "report_builder.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -43,11 +43,14 @@ inline std::string numbers(const std::vector<int> &values)
     return text + "]";
 }
 
-inline std::string header_line(unsigned window_ms)
+// The paths as they stand between the quotes, escapes included.
+inline std::string header_line(unsigned window_ms, const std::string &config_path = "",
+                               const std::string &keybinds_path = "")
 {
     return "{\"kind\":\"header\",\"schema\":\"" INPUT_REPORT_SCHEMA
            "\",\"sdl_major\":3,\"duration_ms\":" +
-           std::to_string(window_ms) + ",\"config_path\":\"\",\"keybinds_path\":\"\"}\n";
+           std::to_string(window_ms) + ",\"config_path\":\"" + config_path +
+           "\",\"keybinds_path\":\"" + keybinds_path + "\"}\n";
 }
 
 inline std::string enumeration_line(std::size_t devices)

@@ -1,4 +1,5 @@
-// Reading reports back in tests, and the SDL fixture the recorder tests share.
+// Reading reports back in tests, and the SDL fixture every test through SDL
+// shares.
 #pragma once
 
 #include "launcher_input_report.h"

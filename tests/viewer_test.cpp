@@ -373,6 +373,31 @@ TEST_F(Viewer, PageInABrowser)
     EXPECT_EQ(last_x, limit_x);
 }
 
+// The page heads with the summary's words for the window and the events: one
+// event is "1 event", and a header that could not be read leaves the window
+// unknown.
+TEST_F(Viewer, PageHeadLine)
+{
+    const struct {
+        const char *name;
+        std::string report;
+        std::string head;
+    } cases[] = {
+        {"one event", whole,
+         "<p>Window 1000 ms, finished after 1003 ms; 1 event, 0 dropped; 1 device.</p>"},
+        {"an unreadable header", replaced(whole, "\"schema\"", "\"schemaX\""),
+         "<p>Window unknown, finished after 1003 ms; 1 event, 0 dropped; 1 device.</p>"},
+    };
+    for (const auto &c : cases) {
+        std::ofstream(file("r.jsonl"), std::ios::binary) << c.report;
+        run(INPUT_REPORT_VIEW_PATH, dir, {"r.jsonl", "--html", "r.html"});
+        const std::string page = read_file(file("r.html"));
+        EXPECT_NE(page.find(c.head), std::string::npos)
+            << c.name << ": expected \"" << c.head << "\" in:\n"
+            << page;
+    }
+}
+
 // Each way a run can end, as a user runs it.
 TEST_F(Viewer, ExitStatuses)
 {

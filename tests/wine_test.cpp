@@ -2,8 +2,8 @@
 // on Windows.
 
 #include "process.h"
+#include "report_builder.h"
 #include "report_file.h"
-#include "report_format.h"
 
 #include <cstdlib>
 
@@ -29,15 +29,11 @@ TEST_F(WindowsTool, NoJoystickReportHasOnlyLineFeeds)
     EXPECT_EQ(read_file(path).find('\r'), std::string::npos);
     const std::vector<std::string> lines = read_lines(path);
     ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[0], R"({"kind":"header","schema":")" INPUT_REPORT_SCHEMA R"(","sdl_major":3,)"
-                        R"("duration_ms":250,"config_path":"","keybinds_path":""})");
-    EXPECT_EQ(lines[1], R"({"kind":"enumeration","raw_count":0})");
-    EXPECT_EQ(lines[2],
-              R"({"kind":"assignments","phase":"begin","model_available":false,"players":[]})");
-    EXPECT_EQ(lines[3],
-              R"({"kind":"assignments","phase":"end","model_available":false,"players":[]})");
-    EXPECT_EQ(lines[4], R"({"kind":"enumeration","raw_count":0})");
-    EXPECT_EQ(json::parse(lines[5])["events"], 0);
+    using namespace report_builder;
+    const unsigned elapsed_ms = json::parse(lines[5])["elapsed_ms"];
+    EXPECT_EQ(read_file(path), header_line(250) + snapshot({}) + assignments("begin", {}) +
+                                   assignments("end", {}) + snapshot({}) +
+                                   complete_line(elapsed_ms, 0, 0));
 }
 
 // On a terminal Wine gives the program a console, and writes what reaches

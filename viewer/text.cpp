@@ -1,4 +1,5 @@
 #include "text.h"
+#include "plural.h"
 #include "visible_text.h"
 
 #include <cstdio>

@@ -9,17 +9,13 @@ namespace input_report {
 
 // Every text a report holds may hold control characters; printed as they
 // are, they could rewrite the reader's terminal. Shows each control
-// character (below 0x20, 0x7F, and U+0080 to U+009F) as an escape instead.
+// character (below 0x20, 0x7F, and U+0080 to U+009F) and each character
+// that reorders the text around it as an escape, and each byte that is not
+// UTF-8 as U+FFFD: common/visible_text.h's rules, which the replay shares.
 std::string visible(const std::string &text);
 
 // "0x045e", "0x06": `value` in hex with at least `digits` digits.
 std::string hex(std::uint32_t value, int digits = 4);
-
-// "1 event", "2 events".
-template <typename Count> std::string plural(Count count, const char *one, const char *many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 // "250 ms", "1.4 s": a time for a reader, to a tenth of a second from a
 // second up.

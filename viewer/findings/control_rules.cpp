@@ -7,6 +7,8 @@
 #include "rules.h"
 #include "text.h"
 
+#include "plural.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>

@@ -5,6 +5,7 @@
 #include "rules.h"
 #include "text.h"
 
+#include "plural.h"
 #include "report_format.h"
 #include "sdl/usb_ids.h"
 

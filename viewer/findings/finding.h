@@ -63,6 +63,9 @@ struct Finding {
     std::optional<ControlRef> control; // for the findings about one button or axis
 };
 
+// How many kinds of finding there are, one row of the table each: from
+// FindingKind 0 up to this less one.
+std::size_t finding_kind_count();
 // A stable name for each kind, such as "stick_drift", for programs that
 // read the JSON document.
 const char *finding_code(FindingKind kind);

@@ -2,6 +2,7 @@
 #include "sdl/usb_ids.h"
 #include "text.h"
 
+#include "plural.h"
 #include "report_format.h"
 
 #include <algorithm>
@@ -251,6 +252,17 @@ std::string verdict_line(const Reading &reading)
     return "Report: INVALID, " + where + reading.problem + ".";
 }
 
+std::string window_text(const Report &report)
+{
+    // A header that could not be read leaves the window unknown.
+    std::string text = report.duration_ms ? std::to_string(report.duration_ms) + " ms" : "unknown";
+    if (report.complete) {
+        text += ", finished after " + std::to_string(report.elapsed_ms) + " ms";
+    }
+    return text + "; " + plural(report.events.size(), "event", "events") + ", " +
+           std::to_string(report.dropped) + " dropped";
+}
+
 void write_summary(std::ostream &out, const Reading &reading, const Analysis &analysis,
                    const std::vector<Finding> &findings)
 {
@@ -273,17 +285,7 @@ void write_summary(std::ostream &out, const Reading &reading, const Analysis &an
         }
         out << ".\n";
     }
-    // A header that could not be read leaves the window unknown.
-    if (report.duration_ms) {
-        out << "Window: " << report.duration_ms << " ms";
-    } else {
-        out << "Window: unknown";
-    }
-    if (report.complete) {
-        out << ", finished after " << report.elapsed_ms << " ms";
-    }
-    out << "; " << plural(report.events.size(), "event", "events") << ", " << report.dropped
-        << " dropped.\n";
+    out << "Window: " << window_text(report) << ".\n";
     if (!report.config_path.empty() || !report.keybinds_path.empty()) {
         out << "Launcher: configuration \"" << visible(report.config_path) << "\", key bindings \""
             << visible(report.keybinds_path) << "\".\n";

@@ -33,6 +33,10 @@ std::string reach_text(const StickReach &stick);
 void write_summary(std::ostream &out, const Reading &reading, const Analysis &analysis,
                    const std::vector<Finding> &findings);
 
+// "1000 ms, finished after 1003 ms; 1 event, 0 dropped": the window, and
+// what of it the report holds.
+std::string window_text(const Report &report);
+
 // One line saying whether the report is valid, unfinished, invalid or
 // unreadable, and why.
 std::string verdict_line(const Reading &reading);

@@ -12,6 +12,8 @@
 #include "text.h"
 #include "timeline.h"
 
+#include "plural.h"
+
 #include <algorithm>
 #include <sstream>
 
@@ -140,7 +142,7 @@ void write_players(std::ostream &out, const Report &report, const Analysis &anal
         }
         if (others) {
             out << "<br><span class=\"shared\">also assigned to "
-                << (others == 1 ? "player " : "players ") << sharing << "</span>";
+                << plural_word(others, "player", "players") << " " << sharing << "</span>";
         }
         if (!player.name.empty()) {
             out << "<br>" << html_escaped(player.name);
@@ -258,12 +260,8 @@ void write_html(std::ostream &out, const Reading &reading, const Analysis &analy
            "<meta name=\"viewport\" content=\"width=device-width\">"
            "<title>Controller input report</title><style>"
         << style << "</style></head><body>\n<h1>Controller input report</h1>\n<p class=\"verdict\">"
-        << html_escaped(verdict_line(reading)) << "</p>\n<p>Window " << report.duration_ms << " ms";
-    if (report.complete) {
-        out << ", finished after " << report.elapsed_ms << " ms";
-    }
-    out << "; " << report.events.size() << " events, " << report.dropped << " dropped; "
-        << analysis.devices.size() << (analysis.devices.size() == 1 ? " device." : " devices.");
+        << html_escaped(verdict_line(reading)) << "</p>\n<p>Window " << window_text(report) << "; "
+        << plural(analysis.devices.size(), "device", "devices") << ".";
     if (!report.config_path.empty() || !report.keybinds_path.empty()) {
         out << " Launcher: configuration \"" << html_escaped(report.config_path)
             << "\", key bindings \"" << html_escaped(report.keybinds_path) << "\".";
