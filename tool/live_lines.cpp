@@ -270,6 +270,7 @@ std::string countdown_with_progress(const std::vector<DeviceProgress> &devices, 
 {
     const std::string countdown = seconds_left_line(seconds) + "  ";
     std::vector<std::string> progress;
+    progress.reserve(devices.size());
     for (const DeviceProgress &device : devices) {
         progress.push_back(short_progress(device));
     }
