@@ -284,7 +284,8 @@ TEST_F(Tool, ShowsEachControllerOnATerminal)
 
 // A terminal that cannot move its cursor gets the news that no controller
 // was found at once, on a line of its own, then the countdown redrawn on
-// one line after a carriage return, and the closing lines.
+// one line after a carriage return, cleared at the end; the news stays
+// above it and is not said twice.
 TEST_F(Tool, DumbTerminalGetsTheCountdownOnOneLine)
 {
     const Environment dumb("TERM", "dumb");
@@ -298,7 +299,8 @@ TEST_F(Tool, DumbTerminalGetsTheCountdownOnOneLine)
         EXPECT_EQ(countdown, "Recording: " + std::to_string(seconds_in(countdown)) + " s left");
     }
     const std::string cleared(std::string("Recording: 1 s left").size(), ' ');
-    EXPECT_TRUE(result.out.ends_with("\r" + cleared + "\r" + nothing_found + "\r\n")) << result.out;
+    EXPECT_TRUE(result.out.ends_with("\r" + cleared + "\r")) << result.out;
+    EXPECT_EQ(result.out.find(nothing_found, news.size()), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
 }
 

@@ -45,14 +45,17 @@ struct Display {
     LiveLines live;
     std::vector<std::string> drawn;
     Uint64 drawn_at = 0;
+    std::string news_above; // written above the one redrawn line, once
 
     Display()
     {
         // Under a console's one redrawn line there is no room for the news:
         // it goes above, at once.
-        const std::string news = nothing_found_news(progress.devices());
-        if (!live.moves_cursor() && !news.empty()) {
-            write_text(stdout, news + "\n");
+        if (!live.moves_cursor()) {
+            news_above = nothing_found_news(progress.devices());
+            if (!news_above.empty()) {
+                write_text(stdout, news_above + "\n");
+            }
         }
     }
 
@@ -79,7 +82,9 @@ struct Display {
     {
         live.clear();
         for (const std::string &line : closing_lines(progress.devices())) {
-            write_text(stdout, line + "\n");
+            if (line != news_above) {
+                write_text(stdout, line + "\n");
+            }
         }
     }
 };
