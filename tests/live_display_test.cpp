@@ -48,6 +48,21 @@ class LiveDisplay : public SdlTest {
         SDL_UpdateJoysticks();
     }
 
+    // Every button pressed, each stick pushed all four ways, the left
+    // trigger pulled all the way and the right one to `right_trigger`.
+    static void use_all(SDL_Joystick *gamepad, Sint16 right_trigger)
+    {
+        for (int button = 0; button < gamepad_buttons; ++button) {
+            press(gamepad, button, true);
+        }
+        for (int stick_axis : {leftx, lefty, rightx, righty}) {
+            axis(gamepad, stick_axis, -32768);
+            axis(gamepad, stick_axis, 32767);
+        }
+        axis(gamepad, lefttrigger, 32767);
+        axis(gamepad, righttrigger, right_trigger);
+    }
+
     // Everything SDL queued, taken in as the program's loop does.
     static void drain(Progress &progress)
     {
@@ -140,33 +155,13 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
           "not all the way: right stick, lefttrigger."}},
         {"everything used",
          {gamepad("Test Pad")},
-         [](const Joysticks &pads) {
-             for (int button = 0; button < gamepad_buttons; ++button) {
-                 press(pads[0], button, true);
-             }
-             for (int stick_axis : {leftx, lefty, rightx, righty}) {
-                 axis(pads[0], stick_axis, -32768);
-                 axis(pads[0], stick_axis, 32767);
-             }
-             axis(pads[0], lefttrigger, 32767);
-             axis(pads[0], righttrigger, 32767);
-         },
+         [](const Joysticks &pads) { use_all(pads[0], 32767); },
          80,
          {"  Test Pad  all 19 done"},
          {"Test Pad: everything used."}},
         {"everything but a trigger taken all the way",
          {gamepad("Test Pad")},
-         [](const Joysticks &pads) {
-             for (int button = 0; button < gamepad_buttons; ++button) {
-                 press(pads[0], button, true);
-             }
-             for (int stick_axis : {leftx, lefty, rightx, righty}) {
-                 axis(pads[0], stick_axis, -32768);
-                 axis(pads[0], stick_axis, 32767);
-             }
-             axis(pads[0], lefttrigger, 32767);
-             axis(pads[0], righttrigger, 0);
-         },
+         [](const Joysticks &pads) { use_all(pads[0], 0); },
          80,
          {"  Test Pad  18/19 done, to do: righttrigger"},
          {"Test Pad: not all the way: righttrigger."}},

@@ -198,6 +198,14 @@ const std::string on_terminal =
     "Press and release controller buttons, move sticks and D-pad.\r\nReport: r.jsonl\r\n";
 const std::string nothing_found =
     "No controller found. Connect the controller, then run input_report again.";
+// What the virtual pads' script leaves, as the closing lines say it.
+const std::string demo_pads_closing =
+    "Demo Pad: not used: Y, leftstick, right stick; not all the way: left stick down, "
+    "righttrigger.\r\n"
+    "Demo PS Pad: everything used.\r\n"
+    "Demo Stick: not used: button 2, button 3, button 4, axis 1, axis 2; not all the way: hat "
+    "0 down/left.\r\n"
+    "Late Pad: connected too late, not recorded. Run again with it connected.\r\n";
 
 // What follows each carriage return that starts a countdown, up to the next.
 std::vector<std::string> countdowns(const std::string &output)
@@ -270,15 +278,7 @@ TEST_F(Tool, ShowsEachControllerOnATerminal)
           "\n  Late Pad     not recorded (too late): run again with it connected"}) {
         EXPECT_NE(result.out.find(line), std::string::npos) << line << " in\n" << result.out;
     }
-    EXPECT_TRUE(result.out.ends_with(
-        "\x1b[K\x1b[4A\r"
-        "Demo Pad: not used: Y, leftstick, right stick; not all the way: left stick down, "
-        "righttrigger.\r\n"
-        "Demo PS Pad: everything used.\r\n"
-        "Demo Stick: not used: button 2, button 3, button 4, axis 1, axis 2; not all the way: hat "
-        "0 down/left.\r\n"
-        "Late Pad: connected too late, not recorded. Run again with it connected.\r\n"))
-        << result.out;
+    EXPECT_TRUE(result.out.ends_with("\x1b[K\x1b[4A\r" + demo_pads_closing)) << result.out;
     EXPECT_EQ(snapshots(read_report(file("r.jsonl"))).start.size(), 3u);
 }
 
@@ -328,14 +328,8 @@ TEST_F(Tool, DumbTerminalGetsEachControllerOnTheCountdownLine)
     ASSERT_FALSE(drawn.empty());
     std::string last = drawn.back();
     last.erase(last.find_last_not_of(' ') + 1);
-    EXPECT_TRUE(result.out.ends_with(
-        "\r" + std::string(last.size(), ' ') + "\r" +
-        "Demo Pad: not used: Y, leftstick, right stick; not all the way: left stick down, "
-        "righttrigger.\r\n"
-        "Demo PS Pad: everything used.\r\n"
-        "Demo Stick: not used: button 2, button 3, button 4, axis 1, axis 2; not all the way: hat "
-        "0 down/left.\r\n"
-        "Late Pad: connected too late, not recorded. Run again with it connected.\r\n"))
+    EXPECT_TRUE(
+        result.out.ends_with("\r" + std::string(last.size(), ' ') + "\r" + demo_pads_closing))
         << result.out;
     EXPECT_EQ(result.out.find(nothing_found), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
