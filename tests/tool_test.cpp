@@ -199,12 +199,13 @@ const std::string on_terminal =
 const std::string nothing_found =
     "No controller found. Connect the controller, then run input_report again.";
 // What the virtual pads' script leaves, as the closing lines say it.
+// Broken between words to fit the 80 columns the terminal has.
 const std::string demo_pads_closing =
-    "Demo Pad: not used: Y, leftstick, right stick; not all the way: left stick down, "
-    "righttrigger.\r\n"
+    "Demo Pad: not used: Y, left stick click, right stick; not all the way: left\r\n"
+    "  stick down, right trigger.\r\n"
     "Demo PS Pad: everything used.\r\n"
-    "Demo Stick: not used: button 2, button 3, button 4, axis 1, axis 2; not all the way: hat "
-    "0 down/left.\r\n"
+    "Demo Stick: not used: button 2, button 3, button 4, axis 1, axis 2; not all the\r\n"
+    "  way: hat 0 down/left.\r\n"
     "Late Pad: connected too late, not recorded. Run again with it connected.\r\n";
 
 // What follows each carriage return that starts a countdown, up to the next.
@@ -271,9 +272,9 @@ TEST_F(Tool, ShowsEachControllerOnATerminal)
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out.rfind(on_terminal, 0), 0u) << result.out;
     for (const char *line :
-         {"\n  Demo Pad     0/19 done, to do: A, B, X, Y, back, guide, start, 12 more\x1b[K",
-          "\n  Demo Pad     14/19 done, to do: Y, leftstick, left stick down, 2 more\x1b[K",
-          "\n  Demo PS Pad  all 19 done\x1b[K",
+         {"\n  Demo Pad     0/18 done, to do: A, B, X, Y, back, start, 12 more\x1b[K",
+          "\n  Demo Pad     13/18 done, to do: Y, left stick click, left stick down, 2 more\x1b[K",
+          "\n  Demo PS Pad  all 18 done\x1b[K",
           "\n  Demo Stick   buttons 2/5, axes 1/3, hat directions 2/4\x1b[K",
           "\n  Late Pad     not recorded (too late): run again with it connected"}) {
         EXPECT_NE(result.out.find(line), std::string::npos) << line << " in\n" << result.out;
@@ -315,8 +316,8 @@ TEST_F(Tool, DumbTerminalGetsEachControllerOnTheCountdownLine)
     EXPECT_EQ(result.out.rfind(on_terminal + "\rRecording: ", 0), 0u) << result.out;
     const std::vector<std::string> drawn = countdowns(result.out);
     expect_counts_down(drawn, 2);
-    for (const char *progress : {" s left  Demo Pad 0/19, Demo PS Pad 0/19, Demo Stick 0/12",
-                                 " s left  Demo Pad 14/19, Demo PS Pad 19/19, Demo Stick 5/12, "
+    for (const char *progress : {" s left  Demo Pad 0/18, Demo PS Pad 0/18, Demo Stick 0/12",
+                                 " s left  Demo Pad 13/18, Demo PS Pad 18/18, Demo Stick 5/12, "
                                  "1 more"}) {
         EXPECT_NE(result.out.find(progress), std::string::npos) << progress << " in\n"
                                                                 << result.out;

@@ -20,6 +20,18 @@ namespace {
 // A player's console is 80 columns or wider; narrower ones get narrower lines.
 constexpr int widest = 80;
 
+#ifdef _WIN32
+// The console's input mode before NoConsoleSelection, for the console
+// control handler too; set before that is added.
+DWORD input_mode_before = 0;
+
+BOOL WINAPI put_input_mode_back(DWORD)
+{
+    SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), input_mode_before);
+    return FALSE; // the default handler then ends the program
+}
+#endif
+
 } // namespace
 
 bool output_is_terminal()
@@ -125,6 +137,34 @@ void LiveLines::clear()
     } else {
         write_text(stdout, "\r" + std::string(drawn_, ' ') + "\r");
     }
+}
+
+#ifdef _WIN32
+unsigned long without_selection(unsigned long mode)
+{
+    return (mode | ENABLE_EXTENDED_FLAGS) &
+           ~static_cast<unsigned long>(ENABLE_QUICK_EDIT_MODE | ENABLE_MOUSE_INPUT);
+}
+#endif
+
+NoConsoleSelection::NoConsoleSelection()
+{
+#ifdef _WIN32
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (GetConsoleMode(input, &input_mode_before) &&
+        SetConsoleMode(input, without_selection(input_mode_before))) {
+        SetConsoleCtrlHandler(put_input_mode_back, TRUE);
+    }
+#endif
+}
+
+NoConsoleSelection::~NoConsoleSelection()
+{
+#ifdef _WIN32
+    if (SetConsoleCtrlHandler(put_input_mode_back, FALSE)) {
+        put_input_mode_back(CTRL_C_EVENT);
+    }
+#endif
 }
 
 bool closes_with_program(const ConsoleFacts &facts)
