@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "windows_api.h"
+#endif
+
 namespace {
 
 // The program may wait for Enter only where its console window would close
@@ -65,5 +69,59 @@ TEST(PlayerConsole, WaitsOnlyInAConsoleOfItsOwn)
         EXPECT_EQ(closes_with_program(c.facts), c.waits) << c.where;
     }
 }
+
+#ifdef _WIN32
+// For the recording, QuickEdit and mouse input go, the extended flags come
+// (without them the console keeps its QuickEdit setting), and nothing else
+// changes.
+TEST(PlayerConsole, SelectionOffForTheRecording)
+{
+    constexpr unsigned long typing =
+        ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_INSERT_MODE;
+    const struct {
+        const char *what;
+        unsigned long mode;
+        unsigned long expected;
+    } cases[] = {
+        {"a classic console's default",
+         typing | ENABLE_MOUSE_INPUT | ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS,
+         typing | ENABLE_EXTENDED_FLAGS},
+        {"QuickEdit on without the extended flags", typing | ENABLE_QUICK_EDIT_MODE,
+         typing | ENABLE_EXTENDED_FLAGS},
+        {"already off", typing | ENABLE_EXTENDED_FLAGS, typing | ENABLE_EXTENDED_FLAGS},
+        {"virtual terminal input kept",
+         ENABLE_VIRTUAL_TERMINAL_INPUT | ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT,
+         ENABLE_VIRTUAL_TERMINAL_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(without_selection(c.mode), c.expected) << c.what;
+    }
+}
+
+// On a real console (one of its own if the test has none): the input mode
+// loses its selection while NoConsoleSelection lives and is as it was after.
+TEST(PlayerConsole, ConsoleModePutBack)
+{
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (!GetConsoleMode(input, &mode)) {
+        ASSERT_TRUE(AllocConsole()) << GetLastError();
+        input = GetStdHandle(STD_INPUT_HANDLE);
+        ASSERT_TRUE(GetConsoleMode(input, &mode)) << GetLastError();
+    }
+    const DWORD before = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                         ENABLE_MOUSE_INPUT | ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS;
+    ASSERT_TRUE(SetConsoleMode(input, before)) << GetLastError();
+    ASSERT_TRUE(GetConsoleMode(input, &mode));
+    ASSERT_EQ(mode, before) << "the console keeps another mode than it was given";
+    {
+        const NoConsoleSelection no_selection;
+        ASSERT_TRUE(GetConsoleMode(input, &mode));
+        EXPECT_EQ(mode, without_selection(before));
+    }
+    ASSERT_TRUE(GetConsoleMode(input, &mode));
+    EXPECT_EQ(mode, before);
+}
+#endif
 
 } // namespace

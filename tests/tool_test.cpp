@@ -7,10 +7,15 @@
 #include "report_file.h"
 
 #include <gtest/gtest-spi.h>
+#include <sys/wait.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <optional>
+#include <regex>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -334,6 +339,74 @@ TEST_F(Tool, DumbTerminalGetsEachControllerOnTheCountdownLine)
         << result.out;
     EXPECT_EQ(result.out.find(nothing_found), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
+}
+
+// Whether the report's last whole line is the one that closes it; the
+// recording may be writing the next.
+bool report_complete(const std::filesystem::path &path)
+{
+    std::string text = read_file(path);
+    text.erase(text.find_last_of('\n') == std::string::npos ? 0 : text.find_last_of('\n'));
+    const json last = json::parse(text.substr(text.find_last_of('\n') + 1), nullptr, false);
+    return last.is_object() && last.value("kind", "") == "complete";
+}
+
+// A terminal that takes no output (paused with Ctrl+S) holds up only the
+// display: the recording runs to its end and the report is finished while
+// the terminal still takes nothing. Written from the loop that reads the
+// pads, the display's next write would stop the loop, and the report would
+// not be finished until the terminal took output again. The deadline only
+// keeps a stopped loop from hanging the test.
+TEST_F(Tool, PausedTerminalCostsOnlyTheDisplay)
+{
+    const CapableTerminal terminal;
+    const WithVirtualPads pads;
+    bool finished_while_paused = false;
+    const Outcome result =
+        run_on_terminal(INPUT_REPORT_PATH, dir, {"r.jsonl", "2000"}, [&](OnTerminal &on) {
+            ASSERT_TRUE(on.read_until("Recording: ")) << on.printed;
+            on.pause_output();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!(finished_while_paused = report_complete(file("r.jsonl"))) &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            on.resume_output();
+        });
+    EXPECT_TRUE(finished_while_paused);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(result.out.ends_with(demo_pads_closing)) << result.out;
+    EXPECT_FALSE(events_of(read_report(file("r.jsonl"))).empty());
+}
+
+// Where the program itself was held up (here stopped for a second), the
+// player is told at the end that input may be missing there, a span of at
+// least that second. A stopped program reads no pads, whatever the
+// machine's speed.
+TEST_F(Tool, SaysWhereTheProgramWasHeldUp)
+{
+    const CapableTerminal terminal;
+    const Outcome result =
+        run_on_terminal(INPUT_REPORT_PATH, dir, {"r.jsonl", "3000"}, [&](OnTerminal &on) {
+            ASSERT_TRUE(on.read_until("Recording: ")) << on.printed;
+            ASSERT_EQ(kill(on.pid, SIGSTOP), 0);
+            int status = 0;
+            ASSERT_EQ(waitpid(on.pid, &status, WUNTRACED), on.pid);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            ASSERT_EQ(kill(on.pid, SIGCONT), 0);
+        });
+    EXPECT_EQ(result.status, 0) << result.err;
+    // Others, shorter, may come on a busy machine: one is at least the second.
+    const std::regex span("from\\s+([0-9]+\\.[0-9])\\s+s\\s+to\\s+([0-9]+\\.[0-9])\\s+s");
+    bool second_long = false;
+    for (auto found = std::sregex_iterator(result.out.begin(), result.out.end(), span);
+         found != std::sregex_iterator(); ++found) {
+        second_long = second_long || std::stod((*found)[2]) - std::stod((*found)[1]) >= 1.0;
+    }
+    EXPECT_TRUE(second_long) << result.out;
+    EXPECT_NE(result.out.find("Input may be missing from "), std::string::npos) << result.out;
+    EXPECT_TRUE(result.out.ends_with("run it again.\r\n")) << result.out;
+    EXPECT_TRUE(report_complete(file("r.jsonl")));
 }
 
 // Written to a file, the output is the two lines whatever the controllers;
