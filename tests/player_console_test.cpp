@@ -98,29 +98,41 @@ TEST(PlayerConsole, SelectionOffForTheRecording)
     }
 }
 
-// On a real console (one of its own if the test has none): the input mode
-// loses its selection while NoConsoleSelection lives and is as it was after.
+// On a real console: the input mode loses its selection while
+// NoConsoleSelection lives and is as it was after. Where standard input is
+// not the console, the console's input is made standard input. Wine without
+// a terminal gives the tests no console whose mode can be set (its input
+// handles fail as invalid): there the test is skipped, and the mode is
+// checked by SelectionOffForTheRecording alone.
 TEST(PlayerConsole, ConsoleModePutBack)
 {
-    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    const HANDLE standard_input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
+    HANDLE input = standard_input;
     if (!GetConsoleMode(input, &mode)) {
-        ASSERT_TRUE(AllocConsole()) << GetLastError();
-        input = GetStdHandle(STD_INPUT_HANDLE);
-        ASSERT_TRUE(GetConsoleMode(input, &mode)) << GetLastError();
+        input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (input == INVALID_HANDLE_VALUE || !GetConsoleMode(input, &mode)) {
+            GTEST_SKIP() << "no console whose mode can be read: error " << GetLastError();
+        }
+        ASSERT_TRUE(SetStdHandle(STD_INPUT_HANDLE, input));
     }
     const DWORD before = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                          ENABLE_MOUSE_INPUT | ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS;
-    ASSERT_TRUE(SetConsoleMode(input, before)) << GetLastError();
-    ASSERT_TRUE(GetConsoleMode(input, &mode));
-    ASSERT_EQ(mode, before) << "the console keeps another mode than it was given";
+    EXPECT_TRUE(SetConsoleMode(input, before)) << GetLastError();
+    EXPECT_TRUE(GetConsoleMode(input, &mode));
+    EXPECT_EQ(mode, before) << "the console keeps another mode than it was given";
     {
         const NoConsoleSelection no_selection;
-        ASSERT_TRUE(GetConsoleMode(input, &mode));
+        EXPECT_TRUE(GetConsoleMode(input, &mode));
         EXPECT_EQ(mode, without_selection(before));
     }
-    ASSERT_TRUE(GetConsoleMode(input, &mode));
+    EXPECT_TRUE(GetConsoleMode(input, &mode));
     EXPECT_EQ(mode, before);
+    if (input != standard_input) {
+        SetStdHandle(STD_INPUT_HANDLE, standard_input);
+        CloseHandle(input);
+    }
 }
 #endif
 

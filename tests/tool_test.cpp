@@ -428,6 +428,22 @@ TEST_F(Tool, FilesGetTheTwoLinesAndTheSameReport)
     EXPECT_EQ(snapshots(terminal_report).end, snapshots(file_report).end);
 }
 
+// The path a user gave is printed as it is safe on a terminal: control
+// characters as escapes, a byte that is not UTF-8 as U+FFFD.
+TEST_F(Tool, PathsPrintedSafely)
+{
+    const std::string name = "r\x1b]0;title\x07\xff.jsonl";
+    const std::string shown = "r\\x1b]0;title\\x07\xef\xbf\xbd.jsonl";
+    const Outcome recorded = run(INPUT_REPORT_PATH, dir, {name, "100"});
+    EXPECT_EQ(recorded.status, 0) << recorded.err;
+    EXPECT_EQ(recorded.out, started(shown));
+    EXPECT_EQ(read_report(file(name)).back()["kind"], "complete");
+
+    const Outcome refused = run(INPUT_REPORT_PATH, dir, {"missing\r/" + name, "100"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "Cannot create input report: missing\\x0d/" + shown + "\n");
+}
+
 TEST_F(Tool, WriteFailureExitsWithOne)
 {
     const Outcome result = run(INPUT_REPORT_PATH, dir, {"/dev/full", "100"});
