@@ -9,7 +9,7 @@ TerminalWriter::~TerminalWriter()
     finish();
 }
 
-void TerminalWriter::write(std::string text)
+void TerminalWriter::write(const std::string &text)
 {
     {
         const std::lock_guard hold(lock_);

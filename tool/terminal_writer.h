@@ -24,7 +24,7 @@ class TerminalWriter {
     TerminalWriter &operator=(const TerminalWriter &) = delete;
 
     // Text written once, after the text given before, above the live lines.
-    void write(std::string text);
+    void write(const std::string &text);
     // The live lines to draw next, in place of any not drawn yet: a
     // terminal slower than the loop gets fewer frames, never old ones.
     void show(std::vector<std::string> lines);

@@ -34,7 +34,7 @@ inline long next_code_point(const std::string &text, std::size_t &at)
 // it could be).
 inline int columns_of(long code)
 {
-    const auto after =
+    const auto *const after =
         std::upper_bound(std::begin(wide_characters), std::end(wide_characters), code,
                          [](long point, const WideRange &range) { return point < range.first; });
     return after != std::begin(wide_characters) && code <= std::prev(after)->last ? 2 : 1;
