@@ -85,7 +85,7 @@ point_linux_build_at_windows() {
     -DINPUT_REPORT_WINDOWS_PACKAGE="$1" >/dev/null
 }
 
-apt_install cmake make g++-mingw-w64-x86-64 wine wine64 googletest
+apt_install cmake make g++-mingw-w64-x86-64 wine wine64 googletest unicode-data
 cross_build
 package=$(package)
 export WINEPREFIX=$cache/wine WINEDEBUG=-all

@@ -23,7 +23,7 @@ esac
 build_dir=${1:-$root/build}
 . "$root/scripts/sdl3.sh"
 
-apt_install cmake make g++ pkg-config nlohmann-json3-dev
+apt_install cmake make g++ pkg-config nlohmann-json3-dev unicode-data
 case $mode in
   tests) apt_install libgtest-dev libbenchmark-dev clang clang-tidy libclang-rt-dev ;;
   bench) apt_install libbenchmark-dev ;;

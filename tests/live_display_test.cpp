@@ -6,6 +6,8 @@
 #include "report_file.h"
 #include "report_format.h"
 
+#include <clocale>
+#include <cwchar>
 #include <functional>
 
 namespace {
@@ -109,10 +111,10 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
          {gamepad("Test Pad")},
          [](const Joysticks &) {},
          80,
-         {"  Test Pad  0/19 done, to do: A, B, X, Y, back, guide, start, 12 more"},
-         {"Test Pad: not used: A, B, X, Y, back, guide, start, leftstick, rightstick, "
-          "leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright, left stick, right stick, "
-          "lefttrigger, righttrigger."}},
+         {"  Test Pad  0/18 done, to do: A, B, X, Y, back, start, 12 more"},
+         {"Test Pad: not used: A, B, X, Y, back, start, left stick click, right stick",
+          "  click, left shoulder button, right shoulder button, D-pad up, D-pad down,",
+          "  D-pad left, D-pad right, left stick, right stick, left trigger, right", "  trigger."}},
         {"a PlayStation pad's labels; a pressed button is done",
          {gamepad("PS Pad", sony_vendor, dualshock_4_product)},
          [](const Joysticks &pads) {
@@ -120,10 +122,11 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
              press(pads[0], 0, false);
          },
          80,
-         {"  PS Pad  1/19 done, to do: Circle, Square, Triangle, back, guide, 13 more"},
-         {"PS Pad: not used: Circle, Square, Triangle, back, guide, start, leftstick, "
-          "rightstick, leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright, left stick, "
-          "right stick, lefttrigger, righttrigger."}},
+         {"  PS Pad  1/18 done, to do: Circle, Square, Triangle, back, start, 12 more"},
+         {"PS Pad: not used: Circle, Square, Triangle, back, start, left stick click,",
+          "  right stick click, left shoulder button, right shoulder button, D-pad up,",
+          "  D-pad down, D-pad left, D-pad right, left stick, right stick, left trigger,",
+          "  right trigger."}},
         {"sticks and triggers count only near full travel; a stick shows what it misses",
          {gamepad("Test Pad")},
          [](const Joysticks &pads) {
@@ -136,10 +139,11 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
              axis(pads[0], righttrigger, 0); // half way
          },
          80,
-         {"  Test Pad  1/19 done, to do: A, B, X, Y, back, guide, start, 11 more"},
-         {"Test Pad: not used: A, B, X, Y, back, guide, start, leftstick, rightstick, "
-          "leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright; not all the way: left "
-          "stick down, right stick down/left/right, righttrigger."}},
+         {"  Test Pad  1/18 done, to do: A, B, X, Y, back, start, 11 more"},
+         {"Test Pad: not used: A, B, X, Y, back, start, left stick click, right stick",
+          "  click, left shoulder button, right shoulder button, D-pad up, D-pad down,",
+          "  D-pad left, D-pad right; not all the way: left stick down, right stick",
+          "  down/left/right, right trigger."}},
         {"a stick or trigger pushed a quarter of its travel was touched, less was not used",
          {gamepad("Test Pad")},
          [](const Joysticks &pads) {
@@ -149,22 +153,23 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
              axis(pads[0], righttrigger, -20000); // about a fifth
          },
          80,
-         {"  Test Pad  0/19 done, to do: A, B, X, Y, back, guide, start, 12 more"},
-         {"Test Pad: not used: A, B, X, Y, back, guide, start, leftstick, rightstick, "
-          "leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright, left stick, righttrigger; "
-          "not all the way: right stick, lefttrigger."}},
+         {"  Test Pad  0/18 done, to do: A, B, X, Y, back, start, 12 more"},
+         {"Test Pad: not used: A, B, X, Y, back, start, left stick click, right stick",
+          "  click, left shoulder button, right shoulder button, D-pad up, D-pad down,",
+          "  D-pad left, D-pad right, left stick, right trigger; not all the way: right",
+          "  stick, left trigger."}},
         {"everything used",
          {gamepad("Test Pad")},
          [](const Joysticks &pads) { use_all(pads[0], 32767); },
          80,
-         {"  Test Pad  all 19 done"},
+         {"  Test Pad  all 18 done"},
          {"Test Pad: everything used."}},
         {"everything but a trigger taken all the way",
          {gamepad("Test Pad")},
          [](const Joysticks &pads) { use_all(pads[0], 0); },
          80,
-         {"  Test Pad  18/19 done, to do: righttrigger"},
-         {"Test Pad: not all the way: righttrigger."}},
+         {"  Test Pad  17/18 done, to do: right trigger"},
+         {"Test Pad: not all the way: right trigger."}},
         {"an unmapped joystick: counts of buttons, axes and hat directions",
          {{"Flight Stick", SDL_JOYSTICK_TYPE_UNKNOWN, 3, 5, 1}},
          [](const Joysticks &pads) {
@@ -177,8 +182,8 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
          },
          80,
          {"  Flight Stick  buttons 2/5, axes 1/3, hat directions 3/4"},
-         {"Flight Stick: not used: button 1, button 3, button 4, axis 0, axis 2; not all the "
-          "way: hat 0 left."}},
+         {"Flight Stick: not used: button 1, button 3, button 4, axis 0, axis 2; not all",
+          "  the way: hat 0 left."}},
         {"long names cut on a character's boundary, wide characters taking two columns",
          {gamepad("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3"
                   "\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3"
@@ -188,36 +193,38 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
          [](const Joysticks &) {},
          80,
          {"  \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3"
-          "\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9...  0/19 done, to "
-          "do: A, B, X, Y, back, guide, 13 more",
+          "\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9...  0/18 done, to "
+          "do: A, B, X, Y, back, start, 12 more",
           "  \xe6\x89\x8b\xe6\x9f\x84\xe6\x89\x8b\xe6\x9f\x84\xe6\x89\x8b\xe6\x9f\x84\xe6\x89\x8b"
-          "\xe6\x9f\x84\xe6\x89\x8b...   0/19 done, to do: A, B, X, Y, back, guide, 13 more"},
+          "\xe6\x9f\x84\xe6\x89\x8b...   0/18 done, to do: A, B, X, Y, back, start, 12 more"},
          {}},
         {"control characters and bytes that are not UTF-8 shown safely",
          {gamepad("Evil\x1b[2J\r\xc2\x9b\xff")},
          [](const Joysticks &) {},
          80,
-         {"  Evil\\x1b[2J\\x0d\\u009b\xef\xbf\xbd  0/19 done, to do: A, B, X, Y, back, guide, 13 "
+         {"  Evil\\x1b[2J\\x0d\\u009b\xef\xbf\xbd  0/18 done, to do: A, B, X, Y, back, start, 12 "
           "more"},
-         {"Evil\\x1b[2J\\x0d\\u009b\xef\xbf\xbd: not used: A, B, X, Y, back, guide, start, "
-          "leftstick, rightstick, leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright, left "
-          "stick, right stick, lefttrigger, righttrigger."}},
+         {"Evil\\x1b[2J\\x0d\\u009b\xef\xbf\xbd: not used: A, B, X, Y, back, start, left stick "
+          "click,",
+          "  right stick click, left shoulder button, right shoulder button, D-pad up,",
+          "  D-pad down, D-pad left, D-pad right, left stick, right stick, left trigger,",
+          "  right trigger."}},
         {"more than four devices: the first four and how many more",
          {gamepad("Pad 1"), gamepad("Pad 2"), gamepad("Pad 3"), gamepad("Pad 4"), gamepad("Pad 5"),
           gamepad("Pad 6")},
          [](const Joysticks &) {},
          80,
-         {"  Pad 1  0/19 done, to do: A, B, X, Y, back, guide, start, leftstick, 11 more",
-          "  Pad 2  0/19 done, to do: A, B, X, Y, back, guide, start, leftstick, 11 more",
-          "  Pad 3  0/19 done, to do: A, B, X, Y, back, guide, start, leftstick, 11 more",
-          "  Pad 4  0/19 done, to do: A, B, X, Y, back, guide, start, leftstick, 11 more",
+         {"  Pad 1  0/18 done, to do: A, B, X, Y, back, start, left stick click, 11 more",
+          "  Pad 2  0/18 done, to do: A, B, X, Y, back, start, left stick click, 11 more",
+          "  Pad 3  0/18 done, to do: A, B, X, Y, back, start, left stick click, 11 more",
+          "  Pad 4  0/18 done, to do: A, B, X, Y, back, start, left stick click, 11 more",
           "  and 2 more"},
          {}},
         {"a narrow terminal: every line still fits",
          {gamepad("Test Pad"), {"Flight Stick", SDL_JOYSTICK_TYPE_UNKNOWN, 3, 5, 1}},
          [](const Joysticks &) {},
          40,
-         {"  Test Pad      0/19 done", "  Flight Stick  buttons 0/5, axes 0/..."},
+         {"  Test Pad      0/18 done", "  Flight Stick  buttons 0/5, axes 0/..."},
          {}},
     };
     for (const auto &c : cases) {
@@ -239,7 +246,7 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
         const std::vector<DeviceProgress> devices = ours(progress);
         EXPECT_EQ(lines_text(device_lines(devices, c.width)), lines_text(c.live));
         if (!c.closing.empty()) {
-            EXPECT_EQ(lines_text(closing_lines(devices)), lines_text(c.closing));
+            EXPECT_EQ(lines_text(closing_lines(devices, c.width)), lines_text(c.closing));
         }
 
         launcher_input_report_stop(nullptr);
@@ -264,11 +271,10 @@ TEST_F(LiveDisplay, PluggedInTooLate)
 
     const std::vector<DeviceProgress> devices = ours(progress);
     EXPECT_EQ(lines_text(device_lines(devices, 80)),
-              lines_text({"  Test Pad  0/19 done, to do: A, B, X, Y, back, guide, start, 12 more",
+              lines_text({"  Test Pad  0/18 done, to do: A, B, X, Y, back, start, 12 more",
                           "  Late Pad  not recorded (too late): run again with it connected"}));
-    ASSERT_EQ(closing_lines(devices).size(), 2u);
     // "Late Pad: " and the words fit the 79 columns a console shows unwrapped.
-    EXPECT_EQ(closing_lines(devices)[1],
+    EXPECT_EQ(closing_lines(devices, 80).back(),
               "Late Pad: connected too late, not recorded. Run again with it connected.");
 }
 
@@ -299,9 +305,9 @@ TEST_F(LiveDisplay, OneLineWhereTheCursorDoesNotMove)
          80,
          "Recording: 8 s left  Flight Stick 1/12, Late Pad not recorded"},
         {devices, 80,
-         "Recording: 8 s left  Test Pad 1/19, Flight Stick 1/12, "
-         "\xe6\x89\x8b\xe6\x9f\x84\xe6\x89\x8b\xe6\x9f\x84... 0/19, 1 more"},
-        {devices, 60, "Recording: 8 s left  Test Pad 1/19, 3 more"},
+         "Recording: 8 s left  Test Pad 1/18, Flight Stick 1/12, "
+         "\xe6\x89\x8b\xe6\x9f\x84\xe6\x89\x8b\xe6\x9f\x84... 0/18, 1 more"},
+        {devices, 60, "Recording: 8 s left  Test Pad 1/18, 3 more"},
         {devices, 40, "Recording: 8 s left"},
     };
     for (const auto &c : cases) {
@@ -329,7 +335,7 @@ TEST_F(LiveDisplay, PastTheJoysticksTheRecordingHolds)
     ASSERT_EQ(devices.size(), attached.size());
     EXPECT_EQ(devices.front().state, DeviceProgress::recorded);
     EXPECT_EQ(devices.back().state, DeviceProgress::not_opened);
-    EXPECT_EQ(closing_lines(devices).back(), "Test Pad: could not be opened, not recorded.");
+    EXPECT_EQ(closing_lines(devices, 80).back(), "Test Pad: could not be opened, not recorded.");
 }
 
 // Devices that are not recorded: only where none was listed at the start is
@@ -372,7 +378,113 @@ TEST(LiveLinesText, DevicesNotRecorded)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(lines_text(device_lines(c.devices, 80)), lines_text(c.live));
-        EXPECT_EQ(lines_text(closing_lines(c.devices)), lines_text(c.closing));
+        EXPECT_EQ(lines_text(closing_lines(c.devices, 80)), lines_text(c.closing));
+    }
+}
+
+#ifndef _WIN32
+// The columns a terminal gives `text`, by the C library's own reckoning
+// (glibc's, from Unicode's data of its own): not the program's table.
+int terminal_columns(const std::string &text)
+{
+    std::mbstate_t state{};
+    const char *at = text.data();
+    const char *end = text.data() + text.size();
+    int columns = 0;
+    wchar_t code = 0;
+    for (std::size_t length; at < end && (length = std::mbrtowc(&code, at, end - at, &state)) > 0;
+         at += length) {
+        if (length > static_cast<std::size_t>(end - at)) {
+            ADD_FAILURE() << "not UTF-8: " << text;
+            return 1000;
+        }
+        columns += std::max(wcwidth(code), 0);
+    }
+    return columns;
+}
+
+// Names of every kind, on a mapped pad whose list of controls to press
+// fills what is left of its line: each line the player sees is narrower
+// than the terminal, whatever columns its characters take.
+TEST(LiveLinesText, NamesOfEveryKindFitTheWidth)
+{
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    const struct {
+        const char *what;
+        std::string name;
+    } names[] = {
+        {"ASCII", "Wireless Controller With A Rather Long Name Indeed"},
+        {"transport and map symbols",
+         "Pad \U0001F680\U0001F681\U0001F682\U0001F6A2\U0001F6B2"
+         "\U0001F680\U0001F681\U0001F682\U0001F6A2\U0001F6B2\U0001F6F8"},
+        {"symbols and pictographs extended-A",
+         "\U0001FA80\U0001FA81\U0001FA82\U0001FA90\U0001FA91\U0001FAA0\U0001FAB0\U0001FAC0"
+         "\U0001FAD0\U0001FA80\U0001FA81\U0001FA82"},
+        {"emoji among the miscellaneous symbols and dingbats",
+         "\u2614\u26A1\u26BD\u26D4\u26EA\u2705\u270A\u2728\u274C\u2753\u2795\u27B0\u27BF"
+         "\u2614\u26A1"},
+        {"text symbols among them, one column each", "\u2603\u2600\u2665\u2708 Pad \u2713"},
+        {"CJK", "\u624B\u67C4\u624B\u67C4\u624B\u67C4\u624B\u67C4\u624B\u67C4\u624B\u67C4"},
+        {"Hangul", "\uAC8C\uC784\uD328\uB4DC \uAC8C\uC784\uD328\uB4DC \uAC8C\uC784\uD328\uB4DC"},
+        {"fullwidth forms", "\uFF30\uFF41\uFF44\uFF30\uFF41\uFF44\uFF30\uFF41\uFF44\uFF30\uFF41"
+                            "\uFF44"},
+        {"combining marks", "Manette e\u0301e\u0301e\u0301e\u0301 n\u0303"},
+        {"control characters shown as escapes", "Pad\x1b[2J\r\n\t\x7f end"},
+        {"one long word", std::string(120, 'W')},
+        {"one long word of wide characters",
+         [] {
+             std::string rockets;
+             for (int i = 0; i < 60; ++i) {
+                 rockets += "\U0001F680";
+             }
+             return rockets;
+         }()},
+    };
+    for (const auto &n : names) {
+        DeviceProgress device;
+        device.name = n.name;
+        device.mapped = true;
+        for (const char *control : {"A", "B", "X", "Y", "back", "start", "left stick click",
+                                    "right stick click", "left shoulder button", "D-pad up"}) {
+            device.controls.push_back({Control::button, 0, control});
+        }
+        device.controls.push_back({Control::stick, 0, "left stick",
+                                   SDL_HAT_UP | SDL_HAT_DOWN | SDL_HAT_LEFT | SDL_HAT_RIGHT});
+        device.controls.back().reached = SDL_HAT_UP;
+        device.controls.back().touched = true;
+        std::vector<DeviceProgress> devices{device};
+        for (int width : {80, 60, 40, 20}) {
+            std::vector<std::string> lines = device_lines(devices, width);
+            const std::vector<std::string> closing = closing_lines(devices, width);
+            lines.insert(lines.end(), closing.begin(), closing.end());
+            lines.push_back(countdown_with_progress(devices, 8, width));
+            for (const std::string &line : lines) {
+                EXPECT_LT(terminal_columns(line), width)
+                    << n.what << ", width " << width << ": [" << line << "]";
+            }
+        }
+    }
+}
+#endif
+
+// Where the program was held up, the player reads that input may be
+// missing there, in tenths of a second that take in the whole span.
+TEST(LiveLinesText, HeldUp)
+{
+    const struct {
+        std::vector<HeldUp> spans;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{}, {}},
+        {{{1003, 3051}},
+         {"Input may be missing from 1.0 s to 3.1 s of the recording, as the program was",
+          "  held up: run it again."}},
+        {{{0, 250}, {2999, 9001}},
+         {"Input may be missing from 0.0 s to 0.3 s and from 2.9 s to 9.1 s of the",
+          "  recording, as the program was held up: run it again."}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(lines_text(held_up_lines(c.spans, 80)), lines_text(c.lines));
     }
 }
 

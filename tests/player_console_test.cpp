@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "windows_api.h"
+#endif
+
 namespace {
 
 // The program may wait for Enter only where its console window would close
@@ -65,5 +69,71 @@ TEST(PlayerConsole, WaitsOnlyInAConsoleOfItsOwn)
         EXPECT_EQ(closes_with_program(c.facts), c.waits) << c.where;
     }
 }
+
+#ifdef _WIN32
+// For the recording, QuickEdit and mouse input go, the extended flags come
+// (without them the console keeps its QuickEdit setting), and nothing else
+// changes.
+TEST(PlayerConsole, SelectionOffForTheRecording)
+{
+    constexpr unsigned long typing =
+        ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_INSERT_MODE;
+    const struct {
+        const char *what;
+        unsigned long mode;
+        unsigned long expected;
+    } cases[] = {
+        {"a classic console's default",
+         typing | ENABLE_MOUSE_INPUT | ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS,
+         typing | ENABLE_EXTENDED_FLAGS},
+        {"QuickEdit on without the extended flags", typing | ENABLE_QUICK_EDIT_MODE,
+         typing | ENABLE_EXTENDED_FLAGS},
+        {"already off", typing | ENABLE_EXTENDED_FLAGS, typing | ENABLE_EXTENDED_FLAGS},
+        {"virtual terminal input kept",
+         ENABLE_VIRTUAL_TERMINAL_INPUT | ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT,
+         ENABLE_VIRTUAL_TERMINAL_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(without_selection(c.mode), c.expected) << c.what;
+    }
+}
+
+// On a real console: the input mode loses its selection while
+// NoConsoleSelection lives and is as it was after. Where standard input is
+// not the console, the console's input is made standard input. Wine without
+// a terminal gives the tests no console whose mode can be set (its input
+// handles fail as invalid): there the test is skipped, and the mode is
+// checked by SelectionOffForTheRecording alone.
+TEST(PlayerConsole, ConsoleModePutBack)
+{
+    const HANDLE standard_input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    HANDLE input = standard_input;
+    if (!GetConsoleMode(input, &mode)) {
+        input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (input == INVALID_HANDLE_VALUE || !GetConsoleMode(input, &mode)) {
+            GTEST_SKIP() << "no console whose mode can be read: error " << GetLastError();
+        }
+        ASSERT_TRUE(SetStdHandle(STD_INPUT_HANDLE, input));
+    }
+    const DWORD before = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                         ENABLE_MOUSE_INPUT | ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS;
+    EXPECT_TRUE(SetConsoleMode(input, before)) << GetLastError();
+    EXPECT_TRUE(GetConsoleMode(input, &mode));
+    EXPECT_EQ(mode, before) << "the console keeps another mode than it was given";
+    {
+        const NoConsoleSelection no_selection;
+        EXPECT_TRUE(GetConsoleMode(input, &mode));
+        EXPECT_EQ(mode, without_selection(before));
+    }
+    EXPECT_TRUE(GetConsoleMode(input, &mode));
+    EXPECT_EQ(mode, before);
+    if (input != standard_input) {
+        SetStdHandle(STD_INPUT_HANDLE, standard_input);
+        CloseHandle(input);
+    }
+}
+#endif
 
 } // namespace

@@ -2,10 +2,12 @@
 #include "report_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -143,22 +145,78 @@ std::string output_while_running(const char *program, const std::filesystem::pat
     return printed;
 }
 
-Outcome run_on_terminal(const char *program, const std::filesystem::path &cwd,
-                        const std::vector<std::string> &args)
+namespace {
+
+// Adds what the program wrote next to `printed`; false once it has ended
+// and written everything. Never waits for a program that has ended: the
+// end opened here keeps the terminal open after the program's.
+bool read_more(OnTerminal &on)
 {
-    int terminal = -1;
-    const pid_t pid = start(program, cwd, args, Stdout::terminal, &terminal);
-    if (pid < 0) {
+    for (;;) {
+        const bool ended = !still_running(on.pid);
+        pollfd ready{on.terminal, POLLIN, 0};
+        if (poll(&ready, 1, 100) > 0) {
+            char buffer[256];
+            const ssize_t n = read(on.terminal, buffer, sizeof buffer);
+            if (n <= 0) {
+                return false; // every end of the terminal closed (EIO)
+            }
+            on.printed.append(buffer, static_cast<std::size_t>(n));
+            return true;
+        }
+        if (ended) {
+            return false;
+        }
+    }
+}
+
+} // namespace
+
+bool OnTerminal::read_until(const std::string &text)
+{
+    while (printed.find(text) == std::string::npos) {
+        if (!read_more(*this)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void OnTerminal::pause_output() const
+{
+    EXPECT_EQ(tcflow(program_end, TCOOFF), 0) << std::strerror(errno);
+}
+
+void OnTerminal::resume_output() const
+{
+    EXPECT_EQ(tcflow(program_end, TCOON), 0) << std::strerror(errno);
+}
+
+Outcome run_on_terminal(const char *program, const std::filesystem::path &cwd,
+                        const std::vector<std::string> &args,
+                        const std::function<void(OnTerminal &)> &meanwhile)
+{
+    OnTerminal on{};
+    on.pid = start(program, cwd, args, Stdout::terminal, &on.terminal);
+    if (on.pid < 0) {
         return {};
     }
-    // Read until the program's end closes the terminal (EIO).
-    Outcome result;
-    char buffer[256];
-    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) {
-        result.out.append(buffer, static_cast<std::size_t>(n));
+    on.program_end = open(ptsname(on.terminal), O_WRONLY | O_NOCTTY);
+    EXPECT_GE(on.program_end, 0) << std::strerror(errno);
+    if (meanwhile && on.program_end >= 0) {
+        meanwhile(on);
     }
-    close(terminal);
-    collect(pid, cwd, result);
+    // Read until the program's end closes the terminal; the end opened
+    // here is closed first, or the terminal would stay open.
+    if (on.program_end >= 0) {
+        close(on.program_end);
+    }
+    while (read_more(on)) {
+    }
+    close(on.terminal);
+    Outcome result;
+    result.out = std::move(on.printed);
+    collect(on.pid, cwd, result);
     return result;
 }
 

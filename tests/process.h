@@ -36,11 +36,30 @@ std::string output_while_running(const char *program, const std::filesystem::pat
                                  const std::vector<std::string> &args, int lines,
                                  const std::function<void()> &meanwhile);
 
+// A program running on a terminal of its own, for a test to act on while
+// it runs.
+struct OnTerminal {
+    pid_t pid;
+    int terminal;        // the terminal's other end, where what the program wrote is read
+    int program_end;     // the program's end, opened again: its output can be paused there
+    std::string printed; // what was read so far
+
+    // Reads what the program writes until `text` is among it; false when
+    // the program's end came first.
+    bool read_until(const std::string &text);
+    // Stops the terminal from taking the program's output, as Ctrl+S does:
+    // the program's next write waits until resume_output().
+    void pause_output() const;
+    void resume_output() const;
+};
+
 // Runs `program` as `run` does, with its standard output on a terminal of
 // its own; `out` is what reached the terminal, as the program wrote it
-// (the terminal turns line feeds into CR LF).
+// (the terminal turns line feeds into CR LF). `meanwhile`, when given, is
+// called once it has started.
 Outcome run_on_terminal(const char *program, const std::filesystem::path &cwd,
-                        const std::vector<std::string> &args);
+                        const std::vector<std::string> &args,
+                        const std::function<void(OnTerminal &)> &meanwhile = {});
 
 // Runs the Windows program `exe` under Wine (scripts/wine-run.sh) in `cwd`
 // with `args` to its end. Its output as a Linux program's: carriage returns

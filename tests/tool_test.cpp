@@ -7,10 +7,15 @@
 #include "report_file.h"
 
 #include <gtest/gtest-spi.h>
+#include <sys/wait.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <optional>
+#include <regex>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -199,12 +204,13 @@ const std::string on_terminal =
 const std::string nothing_found =
     "No controller found. Connect the controller, then run input_report again.";
 // What the virtual pads' script leaves, as the closing lines say it.
+// Broken between words to fit the 80 columns the terminal has.
 const std::string demo_pads_closing =
-    "Demo Pad: not used: Y, leftstick, right stick; not all the way: left stick down, "
-    "righttrigger.\r\n"
+    "Demo Pad: not used: Y, left stick click, right stick; not all the way: left\r\n"
+    "  stick down, right trigger.\r\n"
     "Demo PS Pad: everything used.\r\n"
-    "Demo Stick: not used: button 2, button 3, button 4, axis 1, axis 2; not all the way: hat "
-    "0 down/left.\r\n"
+    "Demo Stick: not used: button 2, button 3, button 4, axis 1, axis 2; not all the\r\n"
+    "  way: hat 0 down/left.\r\n"
     "Late Pad: connected too late, not recorded. Run again with it connected.\r\n";
 
 // What follows each carriage return that starts a countdown, up to the next.
@@ -271,9 +277,9 @@ TEST_F(Tool, ShowsEachControllerOnATerminal)
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out.rfind(on_terminal, 0), 0u) << result.out;
     for (const char *line :
-         {"\n  Demo Pad     0/19 done, to do: A, B, X, Y, back, guide, start, 12 more\x1b[K",
-          "\n  Demo Pad     14/19 done, to do: Y, leftstick, left stick down, 2 more\x1b[K",
-          "\n  Demo PS Pad  all 19 done\x1b[K",
+         {"\n  Demo Pad     0/18 done, to do: A, B, X, Y, back, start, 12 more\x1b[K",
+          "\n  Demo Pad     13/18 done, to do: Y, left stick click, left stick down, 2 more\x1b[K",
+          "\n  Demo PS Pad  all 18 done\x1b[K",
           "\n  Demo Stick   buttons 2/5, axes 1/3, hat directions 2/4\x1b[K",
           "\n  Late Pad     not recorded (too late): run again with it connected"}) {
         EXPECT_NE(result.out.find(line), std::string::npos) << line << " in\n" << result.out;
@@ -315,8 +321,8 @@ TEST_F(Tool, DumbTerminalGetsEachControllerOnTheCountdownLine)
     EXPECT_EQ(result.out.rfind(on_terminal + "\rRecording: ", 0), 0u) << result.out;
     const std::vector<std::string> drawn = countdowns(result.out);
     expect_counts_down(drawn, 2);
-    for (const char *progress : {" s left  Demo Pad 0/19, Demo PS Pad 0/19, Demo Stick 0/12",
-                                 " s left  Demo Pad 14/19, Demo PS Pad 19/19, Demo Stick 5/12, "
+    for (const char *progress : {" s left  Demo Pad 0/18, Demo PS Pad 0/18, Demo Stick 0/12",
+                                 " s left  Demo Pad 13/18, Demo PS Pad 18/18, Demo Stick 5/12, "
                                  "1 more"}) {
         EXPECT_NE(result.out.find(progress), std::string::npos) << progress << " in\n"
                                                                 << result.out;
@@ -333,6 +339,74 @@ TEST_F(Tool, DumbTerminalGetsEachControllerOnTheCountdownLine)
         << result.out;
     EXPECT_EQ(result.out.find(nothing_found), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
+}
+
+// Whether the report's last whole line is the one that closes it; the
+// recording may be writing the next.
+bool report_complete(const std::filesystem::path &path)
+{
+    std::string text = read_file(path);
+    text.erase(text.find_last_of('\n') == std::string::npos ? 0 : text.find_last_of('\n'));
+    const json last = json::parse(text.substr(text.find_last_of('\n') + 1), nullptr, false);
+    return last.is_object() && last.value("kind", "") == "complete";
+}
+
+// A terminal that takes no output (paused with Ctrl+S) holds up only the
+// display: the recording runs to its end and the report is finished while
+// the terminal still takes nothing. Written from the loop that reads the
+// pads, the display's next write would stop the loop, and the report would
+// not be finished until the terminal took output again. The deadline only
+// keeps a stopped loop from hanging the test.
+TEST_F(Tool, PausedTerminalCostsOnlyTheDisplay)
+{
+    const CapableTerminal terminal;
+    const WithVirtualPads pads;
+    bool finished_while_paused = false;
+    const Outcome result =
+        run_on_terminal(INPUT_REPORT_PATH, dir, {"r.jsonl", "2000"}, [&](OnTerminal &on) {
+            ASSERT_TRUE(on.read_until("Recording: ")) << on.printed;
+            on.pause_output();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!(finished_while_paused = report_complete(file("r.jsonl"))) &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            on.resume_output();
+        });
+    EXPECT_TRUE(finished_while_paused);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(result.out.ends_with(demo_pads_closing)) << result.out;
+    EXPECT_FALSE(events_of(read_report(file("r.jsonl"))).empty());
+}
+
+// Where the program itself was held up (here stopped for a second), the
+// player is told at the end that input may be missing there, a span of at
+// least that second. A stopped program reads no pads, whatever the
+// machine's speed.
+TEST_F(Tool, SaysWhereTheProgramWasHeldUp)
+{
+    const CapableTerminal terminal;
+    const Outcome result =
+        run_on_terminal(INPUT_REPORT_PATH, dir, {"r.jsonl", "3000"}, [&](OnTerminal &on) {
+            ASSERT_TRUE(on.read_until("Recording: ")) << on.printed;
+            ASSERT_EQ(kill(on.pid, SIGSTOP), 0);
+            int status = 0;
+            ASSERT_EQ(waitpid(on.pid, &status, WUNTRACED), on.pid);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            ASSERT_EQ(kill(on.pid, SIGCONT), 0);
+        });
+    EXPECT_EQ(result.status, 0) << result.err;
+    // Others, shorter, may come on a busy machine: one is at least the second.
+    const std::regex span("from\\s+([0-9]+\\.[0-9])\\s+s\\s+to\\s+([0-9]+\\.[0-9])\\s+s");
+    bool second_long = false;
+    for (auto found = std::sregex_iterator(result.out.begin(), result.out.end(), span);
+         found != std::sregex_iterator(); ++found) {
+        second_long = second_long || std::stod((*found)[2]) - std::stod((*found)[1]) >= 1.0;
+    }
+    EXPECT_TRUE(second_long) << result.out;
+    EXPECT_NE(result.out.find("Input may be missing from "), std::string::npos) << result.out;
+    EXPECT_TRUE(result.out.ends_with("run it again.\r\n")) << result.out;
+    EXPECT_TRUE(report_complete(file("r.jsonl")));
 }
 
 // Written to a file, the output is the two lines whatever the controllers;
@@ -352,6 +426,22 @@ TEST_F(Tool, FilesGetTheTwoLinesAndTheSameReport)
     EXPECT_FALSE(events_of(file_report).empty());
     EXPECT_EQ(snapshots(terminal_report).start, snapshots(file_report).start);
     EXPECT_EQ(snapshots(terminal_report).end, snapshots(file_report).end);
+}
+
+// The path a user gave is printed as it is safe on a terminal: control
+// characters as escapes, a byte that is not UTF-8 as U+FFFD.
+TEST_F(Tool, PathsPrintedSafely)
+{
+    const std::string name = "r\x1b]0;title\x07\xff.jsonl";
+    const std::string shown = "r\\x1b]0;title\\x07\xef\xbf\xbd.jsonl";
+    const Outcome recorded = run(INPUT_REPORT_PATH, dir, {name, "100"});
+    EXPECT_EQ(recorded.status, 0) << recorded.err;
+    EXPECT_EQ(recorded.out, started(shown));
+    EXPECT_EQ(read_report(file(name)).back()["kind"], "complete");
+
+    const Outcome refused = run(INPUT_REPORT_PATH, dir, {"missing\r/" + name, "100"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "Cannot create input report: missing\\x0d/" + shown + "\n");
 }
 
 TEST_F(Tool, WriteFailureExitsWithOne)

@@ -6,8 +6,8 @@
  * shows them as it would real ones. A fourth comes after the start.
  *
  * What the script leaves, and the program's closing lines say:
- *   Demo Pad     not used: Y, leftstick, right stick;
- *                not all the way: left stick down, righttrigger (half way)
+ *   Demo Pad     not used: Y, left stick click, right stick;
+ *                not all the way: left stick down, right trigger (half way)
  *   Demo PS Pad  everything used
  *   Demo Stick   not used: button 2, button 3, button 4, axis 1, axis 2;
  *                not all the way: hat 0 down/left

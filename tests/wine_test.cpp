@@ -36,6 +36,24 @@ TEST_F(WindowsTool, NoJoystickReportHasOnlyLineFeeds)
                                    complete_line(elapsed_ms, 0, 0));
 }
 
+// On a terminal Wine gives a console whose input mode can be set and read,
+// which the Windows suites run without: there the console program's part
+// that switches the console's selection off for the recording, and puts
+// its mode back, runs, and the test is not skipped.
+TEST_F(WindowsTool, ConsoleSelectionOffAndModePutBack)
+{
+    const Outcome result = run_on_terminal(WINE_RUN, dir,
+                                           {PLAYER_CONSOLE_TESTS_EXE,
+                                            "--gtest_filter=PlayerConsole.ConsoleModePutBack",
+                                            "--gtest_output=xml:results.xml"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string results = read_file(file("results.xml"));
+    for (const char *said :
+         {"tests=\"1\"", "failures=\"0\"", "skipped=\"0\"", "result=\"completed\""}) {
+        EXPECT_NE(results.find(said), std::string::npos) << said << " not in\n" << results;
+    }
+}
+
 // On a terminal Wine gives the program a console, and writes what reaches
 // that console to the terminal in the locale's character set: the path and
 // the closing line arrive as written, "é" and "☃" included (through the C

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -9,13 +10,56 @@ namespace {
 constexpr const char *label_names[] = {nullptr, "A",      "B",      "X",       "Y",
                                        "Cross", "Circle", "Square", "Triangle"};
 
+// Each of SDL's gamepad buttons in a player's words, in SDL_GamepadButton's
+// order; the face buttons' labels go first where SDL knows them. Null for
+// the buttons the system may take for itself, which a player may press and
+// the program never see: the guide button opens the system's or a
+// launcher's overlay, the share or capture button (SDL's first
+// additional button) takes a screenshot. They are never asked for, so
+// "everything used" can always be reached.
+constexpr const char *button_words[] = {
+    "bottom face button",
+    "right face button",
+    "left face button",
+    "top face button",
+    "back",
+    nullptr, // guide
+    "start",
+    "left stick click",
+    "right stick click",
+    "left shoulder button",
+    "right shoulder button",
+    "D-pad up",
+    "D-pad down",
+    "D-pad left",
+    "D-pad right",
+    nullptr, // share or capture
+    "upper right paddle",
+    "upper left paddle",
+    "lower right paddle",
+    "lower left paddle",
+    "touchpad click",
+    "extra button 2",
+    "extra button 3",
+    "extra button 4",
+    "extra button 5",
+    "extra button 6",
+};
+static_assert(std::size(button_words) == SDL_GAMEPAD_BUTTON_COUNT);
+
+// A stick by its x axis (its y axis is the next), a trigger by its axis;
+// null for a stick's y axis.
+constexpr const char *axis_words[] = {"left stick", nullptr,        "right stick",
+                                      nullptr,      "left trigger", "right trigger"};
+static_assert(std::size(axis_words) == SDL_GAMEPAD_AXIS_COUNT);
+
 std::string button_name(SDL_Gamepad *gamepad, SDL_GamepadButton button)
 {
     const SDL_GamepadButtonLabel label = SDL_GetGamepadButtonLabel(gamepad, button);
     if (label > SDL_GAMEPAD_BUTTON_LABEL_UNKNOWN && label <= SDL_GAMEPAD_BUTTON_LABEL_TRIANGLE) {
         return label_names[label];
     }
-    return SDL_GetGamepadStringForButton(button);
+    return button_words[button];
 }
 
 std::vector<Control> gamepad_controls(SDL_Gamepad *gamepad)
@@ -23,27 +67,23 @@ std::vector<Control> gamepad_controls(SDL_Gamepad *gamepad)
     std::vector<Control> controls;
     for (int button = 0; button < SDL_GAMEPAD_BUTTON_COUNT; ++button) {
         const auto named = static_cast<SDL_GamepadButton>(button);
-        if (SDL_GamepadHasButton(gamepad, named)) {
+        if (button_words[button] && SDL_GamepadHasButton(gamepad, named)) {
             controls.push_back({Control::button, button, button_name(gamepad, named)});
         }
     }
-    const struct {
-        SDL_GamepadAxis x;
-        const char *name;
-    } sticks[] = {{SDL_GAMEPAD_AXIS_LEFTX, "left stick"}, {SDL_GAMEPAD_AXIS_RIGHTX, "right stick"}};
-    for (const auto &stick : sticks) {
-        const auto y = static_cast<SDL_GamepadAxis>(stick.x + 1);
+    for (SDL_GamepadAxis x : {SDL_GAMEPAD_AXIS_LEFTX, SDL_GAMEPAD_AXIS_RIGHTX}) {
+        const auto y = static_cast<SDL_GamepadAxis>(x + 1);
         const Uint8 directions =
-            (SDL_GamepadHasAxis(gamepad, stick.x) ? SDL_HAT_LEFT | SDL_HAT_RIGHT : 0) |
+            (SDL_GamepadHasAxis(gamepad, x) ? SDL_HAT_LEFT | SDL_HAT_RIGHT : 0) |
             (SDL_GamepadHasAxis(gamepad, y) ? SDL_HAT_UP | SDL_HAT_DOWN : 0);
         if (directions) {
-            controls.push_back({Control::stick, stick.x, stick.name, directions});
+            controls.push_back({Control::stick, x, axis_words[x], directions});
         }
     }
     for (SDL_GamepadAxis trigger :
          {SDL_GAMEPAD_AXIS_LEFT_TRIGGER, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER}) {
         if (SDL_GamepadHasAxis(gamepad, trigger)) {
-            controls.push_back({Control::trigger, trigger, SDL_GetGamepadStringForAxis(trigger)});
+            controls.push_back({Control::trigger, trigger, axis_words[trigger]});
         }
     }
     return controls;

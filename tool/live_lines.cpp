@@ -33,6 +33,49 @@ std::string cut(const std::string &text, int columns)
     return text;
 }
 
+// `text` broken between words into lines narrower than `width` columns,
+// each after the first indented; a word wider than a line is broken where
+// the line ends.
+std::vector<std::string> wrapped(const std::string &text, int width)
+{
+    const int room = width - 1;
+    std::vector<std::string> lines{""};
+    int used = 0;      // the columns of the last line
+    bool fresh = true; // the last line holds no word yet
+    const auto next_line = [&] {
+        lines.push_back(std::string(indent, ' '));
+        used = indent;
+        fresh = true;
+    };
+    for (std::size_t at = 0;;) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, end - at);
+        if (!fresh) {
+            if (used + 1 + columns_in(word) > room) {
+                next_line();
+            } else {
+                lines.back() += ' ';
+                ++used;
+            }
+        }
+        for (std::size_t from = 0; from < word.size();) {
+            std::size_t after = from;
+            const int columns = columns_of(next_code_point(word, after));
+            if (!fresh && used + columns > room) {
+                next_line();
+            }
+            lines.back().append(word, from, after - from);
+            used += columns;
+            fresh = false;
+            from = after;
+        }
+        if (end == text.size()) {
+            return lines;
+        }
+        at = end + 1;
+    }
+}
+
 std::string directions_text(Uint8 missing)
 {
     const struct {
@@ -278,17 +321,38 @@ std::string countdown_with_progress(const std::vector<DeviceProgress> &devices, 
     return list.empty() ? seconds_left_line(seconds) : countdown + list;
 }
 
-std::vector<std::string> closing_lines(const std::vector<DeviceProgress> &devices)
+std::vector<std::string> closing_lines(const std::vector<DeviceProgress> &devices, int width,
+                                       bool news_said)
 {
     std::vector<std::string> lines;
-    if (nothing_found_at_start(devices)) {
-        lines.push_back(nothing_found);
+    if (nothing_found_at_start(devices) && !news_said) {
+        lines = wrapped(nothing_found, width);
     }
     for (const DeviceProgress &device : devices) {
-        // The whole name: this line is read out or pasted, and may wrap.
-        lines.push_back(name_of(device) + ": " + closing_words(device));
+        // The whole name: these lines are read out or pasted.
+        const std::vector<std::string> said =
+            wrapped(name_of(device) + ": " + closing_words(device), width);
+        lines.insert(lines.end(), said.begin(), said.end());
     }
     return lines;
+}
+
+std::vector<std::string> held_up_lines(const std::vector<HeldUp> &spans, int width)
+{
+    if (spans.empty()) {
+        return {};
+    }
+    // Tenths of a second, taking in the whole span.
+    const auto seconds = [](Uint64 ms, Uint64 round_up) {
+        const Uint64 tenths = (ms + round_up) / 100;
+        return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
+    };
+    std::string text = "Input may be missing";
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        text += std::string(i ? " and" : "") + " from " + seconds(spans[i].from_ms, 0) + " to " +
+                seconds(spans[i].to_ms, 99);
+    }
+    return wrapped(text + " of the recording, as the program was held up: run it again.", width);
 }
 
 std::string shown_name(const std::string &name, int columns)

@@ -27,9 +27,25 @@ std::string countdown_with_progress(const std::vector<DeviceProgress> &devices, 
 std::string nothing_found_news(const std::vector<DeviceProgress> &devices);
 
 // What stays on screen after the recording, for the player to read out or
-// paste: one line per device, everything used, or what never was touched
-// and what was not taken all the way.
-std::vector<std::string> closing_lines(const std::vector<DeviceProgress> &devices);
+// paste: per device, everything used, or what never was touched and what
+// was not taken all the way. Broken between words into lines narrower than
+// `width` columns, each line after a device's first indented. The news that
+// no controller was found comes first, unless `news_said` (a console that
+// cannot move its cursor was told at once).
+std::vector<std::string> closing_lines(const std::vector<DeviceProgress> &devices, int width,
+                                       bool news_said = false);
+
+// A span of the recording, in milliseconds from its start, in which the
+// program read no pads.
+struct HeldUp {
+    Uint64 from_ms;
+    Uint64 to_ms;
+};
+
+// After the closing lines, when the program was held up: that input may be
+// missing there, and to run it again. Empty when it never was; lines
+// narrower than `width` as closing_lines.
+std::vector<std::string> held_up_lines(const std::vector<HeldUp> &spans, int width);
 
 // A device's name as it is safe to show on a terminal: control characters
 // as escapes such as \x1b, bytes that are not UTF-8 as U+FFFD, cut on a

@@ -9,6 +9,8 @@
 #include "player_console.h"
 #include "program_version.h"
 #include "report_format.h"
+#include "terminal_writer.h"
+#include "visible_text.h"
 #include "window_argument.h"
 #include "xinput_pin.h"
 
@@ -16,6 +18,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -38,23 +41,30 @@ constexpr char usage[] =
 // How often the live lines may change: a few times a second.
 constexpr Uint64 redraw_ms = 100;
 
+// The loop passes every 5 ms or so. A pass this much later means SDL read
+// no pads for that long (the program was stopped, or the system held it
+// up), and input may be missing from the report there.
+constexpr Uint64 held_up_ms = 250;
+
 // The lines a player at a terminal watches: the seconds left and what each
-// device has shown.
+// device has shown, written by a thread of their own.
 struct Display {
     Progress progress;
-    LiveLines live;
+    TerminalWriter writer;
     std::vector<std::string> drawn;
     Uint64 drawn_at = 0;
-    std::string news_above; // written above the one redrawn line, once
+    bool news_said = false; // above the one redrawn line, at once
 
-    Display()
+    explicit Display(const std::string &instruction)
     {
+        writer.write(instruction);
         // Under a console's one redrawn line there is no room for the news:
         // it goes above, at once.
-        if (!live.moves_cursor()) {
-            news_above = nothing_found_news(progress.devices());
-            if (!news_above.empty()) {
-                write_text(stdout, news_above + "\n");
+        if (!writer.moves_cursor()) {
+            const std::string news = nothing_found_news(progress.devices());
+            news_said = !news.empty();
+            if (news_said) {
+                writer.write(news + "\n");
             }
         }
     }
@@ -65,40 +75,58 @@ struct Display {
             return;
         }
         std::vector<std::string> lines;
-        if (live.moves_cursor()) {
+        if (writer.moves_cursor()) {
             lines = device_lines(progress.devices(), terminal_width());
             lines.insert(lines.begin(), seconds_left_line(seconds_left));
         } else {
             lines = {countdown_with_progress(progress.devices(), seconds_left, terminal_width())};
         }
         if (lines != drawn) {
-            live.show(lines);
+            writer.show(lines);
             drawn = std::move(lines);
         }
         drawn_at = now;
     }
 
-    void finish()
+    // After the recording: waits for the terminal, which may have been
+    // paused, and writes the closing lines.
+    void finish(const std::vector<HeldUp> &held_up)
     {
-        live.clear();
-        for (const std::string &line : closing_lines(progress.devices())) {
-            if (line != news_above) {
-                write_text(stdout, line + "\n");
-            }
+        writer.finish();
+        const int width = terminal_width();
+        std::vector<std::string> lines = closing_lines(progress.devices(), width, news_said);
+        for (std::string &line : held_up_lines(held_up, width)) {
+            lines.push_back(std::move(line));
         }
+        std::string text;
+        for (const std::string &line : lines) {
+            text += line + "\n";
+        }
+        write_text(stdout, text);
     }
 };
 
 // Drives the recording to its end: the recorder's watch has seen each event
 // as SDL queued it, so the loop only drains the queue (for the display, on
-// a terminal) and ticks.
-void record(Uint64 started, std::uint32_t window_ms)
+// a terminal) and ticks. Nothing in it waits for the terminal.
+void record(Uint64 started, std::uint32_t window_ms, const std::string &instruction)
 {
     const std::unique_ptr<Display> display =
-        output_is_terminal() ? std::make_unique<Display>() : nullptr;
+        output_is_terminal() ? std::make_unique<Display>(instruction) : nullptr;
+    if (!display) {
+        write_text(stdout, instruction);
+    }
+    const NoConsoleSelection no_selection;
     const Uint64 window =
         SDL_clamp(window_ms, INPUT_REPORT_MIN_WINDOW_MS, INPUT_REPORT_MAX_WINDOW_MS);
+    std::vector<HeldUp> held_up;
+    std::optional<Uint64> last_pass;
     while (launcher_input_report_active()) {
+        const Uint64 pass = SDL_GetTicks();
+        if (last_pass && pass - *last_pass >= held_up_ms) {
+            held_up.push_back({*last_pass - started, pass - started});
+        }
+        last_pass = pass;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (display) {
@@ -115,7 +143,7 @@ void record(Uint64 started, std::uint32_t window_ms)
         SDL_Delay(5);
     }
     if (display) {
-        display->finish();
+        display->finish(held_up);
     }
 }
 
@@ -153,15 +181,14 @@ int main(int argc, char **argv)
         // is then never behind the recording.
         const Uint64 started = SDL_GetTicks();
         if (!launcher_input_report_start(path, nullptr, nullptr, nullptr, window_ms)) {
-            write_text(stderr, std::string("Cannot create input report: ") + path + "\n");
+            write_text(stderr, "Cannot create input report: " + visible_text(path) + "\n");
             status = 1;
         } else {
-            write_text(stdout, std::string("Press and release controller buttons, move sticks and "
-                                           "D-pad.\nReport: ") +
-                                   path + "\n");
-            record(started, window_ms);
+            record(started, window_ms,
+                   "Press and release controller buttons, move sticks and D-pad.\nReport: " +
+                       visible_text(path) + "\n");
             if (!launcher_input_report_written()) {
-                write_text(stderr, std::string("Cannot write input report: ") + path + "\n");
+                write_text(stderr, "Cannot write input report: " + visible_text(path) + "\n");
                 status = 1;
             }
         }

@@ -1,5 +1,6 @@
 #include "player_console.h"
 #include "text_columns.h"
+#include "visible_text.h"
 
 #include <SDL3/SDL.h>
 
@@ -19,6 +20,18 @@ namespace {
 
 // A player's console is 80 columns or wider; narrower ones get narrower lines.
 constexpr int widest = 80;
+
+#ifdef _WIN32
+// The console's input mode before NoConsoleSelection, for the console
+// control handler too; set before that is added.
+DWORD input_mode_before = 0;
+
+BOOL WINAPI put_input_mode_back(DWORD)
+{
+    SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), input_mode_before);
+    return FALSE; // the default handler then ends the program
+}
+#endif
 
 } // namespace
 
@@ -127,6 +140,34 @@ void LiveLines::clear()
     }
 }
 
+#ifdef _WIN32
+unsigned long without_selection(unsigned long mode)
+{
+    return (mode | ENABLE_EXTENDED_FLAGS) &
+           ~static_cast<unsigned long>(ENABLE_QUICK_EDIT_MODE | ENABLE_MOUSE_INPUT);
+}
+#endif
+
+NoConsoleSelection::NoConsoleSelection()
+{
+#ifdef _WIN32
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (GetConsoleMode(input, &input_mode_before) &&
+        SetConsoleMode(input, without_selection(input_mode_before))) {
+        SetConsoleCtrlHandler(put_input_mode_back, TRUE);
+    }
+#endif
+}
+
+NoConsoleSelection::~NoConsoleSelection()
+{
+#ifdef _WIN32
+    if (SetConsoleCtrlHandler(put_input_mode_back, FALSE)) {
+        put_input_mode_back(CTRL_C_EVENT);
+    }
+#endif
+}
+
 bool closes_with_program(const ConsoleFacts &facts)
 {
     // A terminal application hosting the console (the default on recent
@@ -167,25 +208,24 @@ ConsoleFacts this_console()
 void wait_for_enter(const char *report_path)
 {
 #ifdef _WIN32
-    // Written as UTF-16: the console shows any path, whatever its code page.
-    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    const auto write = [out](const wchar_t *text) {
-        WriteConsoleW(out, text, static_cast<DWORD>(wcslen(text)), nullptr, nullptr);
-    };
     if (wchar_t *path = report_path ? wide_path(report_path) : nullptr) {
         if (wchar_t *full = _wfullpath(nullptr, path, 0)) {
-            write(L"\nThe report is in ");
-            write(full);
-            write(L"\n");
+            // A lone surrogate in the name becomes U+FFFD, and what would
+            // act on the console is shown as an escape.
+            const int size =
+                WideCharToMultiByte(CP_UTF8, 0, full, -1, nullptr, 0, nullptr, nullptr);
+            std::string utf8(static_cast<std::size_t>(std::max(size, 1)), '\0');
+            WideCharToMultiByte(CP_UTF8, 0, full, -1, utf8.data(), size, nullptr, nullptr);
+            utf8.pop_back();
+            write_text(stdout, "\nThe report is in " + visible_text(utf8) + "\n");
             std::free(full);
         }
         std::free(path);
     }
-    write(L"Press Enter to close.\n");
 #else
     (void)report_path;
-    std::puts("Press Enter to close.");
 #endif
+    write_text(stdout, "Press Enter to close.\n");
     for (int c = std::getchar(); c != '\n' && c != EOF; c = std::getchar()) {
     }
 }

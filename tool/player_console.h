@@ -50,6 +50,27 @@ class LiveLines {
     std::size_t drawn_ = 0;
 };
 
+// Mouse selection switched off in the console for the recording. In a
+// classic Windows console, QuickEdit (on by default) starts a selection at
+// a click into the window, and while one is there every write to the
+// console waits: a player may well click into it. The console's input mode
+// is put back by the destructor, and by Ctrl+C or closing the window,
+// which end the program without it. Nothing elsewhere.
+class NoConsoleSelection {
+  public:
+    NoConsoleSelection();
+    ~NoConsoleSelection();
+    NoConsoleSelection(const NoConsoleSelection &) = delete;
+    NoConsoleSelection &operator=(const NoConsoleSelection &) = delete;
+};
+
+#ifdef _WIN32
+// A console input mode with QuickEdit and mouse input off, the rest as it
+// was; with the extended flags set, without which the console keeps its
+// QuickEdit setting.
+unsigned long without_selection(unsigned long mode);
+#endif
+
 // Which window GetAncestor(window, GA_ROOTOWNER) names for the console's
 // window: an unowned window is its own root owner.
 enum class RootOwner { none, window_itself, other_window };

@@ -4,7 +4,10 @@
 #pragma once
 
 #include "utf8_text.h"
+#include "wide_characters.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 // The next code point of UTF-8 `text` at `at`, advancing `at`; -1 for a
@@ -25,22 +28,16 @@ inline long next_code_point(const std::string &text, std::size_t &at)
     return code;
 }
 
-// Columns a terminal gives a code point: two for the wide East Asian
-// scripts and emoji, one for the rest (marks that take none are counted
-// as one, which only makes a line shorter than it could be).
+// Columns a terminal gives a code point: two for those Unicode gives East
+// Asian Width W or F and for emoji shown as emoji, one for the rest (marks
+// that take none are counted as one, which only makes a line shorter than
+// it could be).
 inline int columns_of(long code)
 {
-    const long wide[][2] = {{0x1100, 0x115F},   {0x2E80, 0x303E},  {0x3041, 0x33FF},
-                            {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},  {0xA000, 0xA4CF},
-                            {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},  {0xFE30, 0xFE4F},
-                            {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},  {0x1F300, 0x1F64F},
-                            {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD}};
-    for (const auto &range : wide) {
-        if (code >= range[0] && code <= range[1]) {
-            return 2;
-        }
-    }
-    return 1;
+    const auto *const after =
+        std::upper_bound(std::begin(wide_characters), std::end(wide_characters), code,
+                         [](long point, const WideRange &range) { return point < range.first; });
+    return after != std::begin(wide_characters) && code <= std::prev(after)->last ? 2 : 1;
 }
 
 inline int columns_in(const std::string &text)
