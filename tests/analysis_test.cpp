@@ -606,6 +606,12 @@ TEST(Analysis, SummaryWording)
           {{100, "axis", 1, 0, -32768}, {200, "axis", 1, 0, 32767}, {300, "axis", 1, 1, -16384}},
           {pad}},
          {"left stick: reaches left 100 %, right 100 %, up 50 %, down 0 %\n"}},
+        {"a trigger inside its rest zone never touched, as the console program counts it",
+         {{pad},
+          {{100, "axis", 1, 2, 0}, {200, "axis", 1, 2, -30000}, {300, "axis", 1, 5, -20000}},
+          {pad}},
+         {"axis 5 (righttrigger): -20000 to -20000\n", "; axis 0 (leftx), axis 1 (lefty), axis 2 "
+                                                       "(lefttrigger), axis 3 (rightx)"}},
         {"a count SDL could not make",
          {{uncounted}, {}, {uncounted}},
          {"; SDL could not count its axes, 11 buttons, 1 hat;"}},
