@@ -43,6 +43,12 @@ if(MODE STREQUAL "installed")
   foreach(program input_report input_report_view input_report_replay)
     run(${prefix}/bin/${program} --help)
   endforeach()
+  # The project's licence and the notices of what the programs carry.
+  foreach(notice LICENSE.txt licenses/SDL3.txt licenses/nlohmann-json.txt)
+    if(NOT EXISTS ${prefix}/share/doc/input_report/${notice})
+      message(FATAL_ERROR "the package lacks share/doc/input_report/${notice}")
+    endif()
+  endforeach()
 
   file(READ ${SOURCE_DIR}/docs/launcher.md page)
   write_block_after("${page}" "<!-- the launcher's CMakeLists.txt, built by the tests -->"
