@@ -503,6 +503,29 @@ TEST_F(Viewer, JsonLines)
     EXPECT_EQ(documents[2]["problems"][0]["problem"], "No such file or directory");
 }
 
+// Each finding carries its advice for the player in all three outputs: under
+// it in the summary and on the page, and as a member in --json.
+TEST_F(Viewer, EachFindingWithItsAdvice)
+{
+    const report_builder::Pad drifting = report_builder::axes({}, {9000, 0, -32768, 0, 0, -32768});
+    std::ofstream(file("drift.jsonl"), std::ios::binary)
+        << report_builder::text_of({.start = {drifting}, .inputs = {}, .end = {drifting}});
+    const std::string advice = "Recalibrate the stick in the system's controller settings";
+
+    const Outcome summary = run(INPUT_REPORT_VIEW_PATH, dir, {"drift.jsonl", "--html", "p.html"});
+    EXPECT_TRUE(
+        in_order(summary.out, {"Findings:\n  - ", "rested at 9000", "\n    Advice: " + advice}))
+        << summary.out;
+    EXPECT_TRUE(in_order(read_file(file("p.html")),
+                         {"data-code=\"stick_drift\"", "<div class=\"advice\">Advice: Recalibrate "
+                                                       "the stick in the system&#39;s controller"}))
+        << read_file(file("p.html"));
+    const Outcome document = run(INPUT_REPORT_VIEW_PATH, dir, {"--json", "drift.jsonl"});
+    const json finding = json::parse(document.out)["findings"][0];
+    EXPECT_EQ(finding["code"], "stick_drift");
+    EXPECT_EQ(finding["advice"].get<std::string>().rfind(advice, 0), 0u) << finding;
+}
+
 #ifdef SUPPORT_DOC_PATH
 // The support page's jq line for a desk, run as it stands on the viewer's
 // --json: a report with two drifting sticks is named once, a report
