@@ -11,7 +11,7 @@
 find_file(INPUT_REPORT_SDL3_NOTICE NAMES LICENSE.txt copyright
   PATHS ${SDL3_DIR}/../../../share/licenses/SDL3 # SDL's own install, as the set-up builds it
         ${SDL3_DIR}/../../../share/sdl3              # vcpkg
-        /usr/share/doc/libsdl3-dev                   # Debian's package
+        /usr/share/doc/libsdl3-dev /usr/share/doc/libsdl3-0 # Debian's packages
   NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 set(notices)
 if(INPUT_REPORT_SDL3_NOTICE)
