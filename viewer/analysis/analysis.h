@@ -127,9 +127,9 @@ struct DeviceUse {
     // first_update_within_ms. They hold the device's state at the start
     // where the start snapshot had not read it yet.
     std::size_t first_update = 0;
-    bool sent_input = false; // an event other than a trigger moving between rest positions
+    bool sent_input = false; // an event other than a trigger's inside its rest zone
     std::map<int, ButtonUse> buttons;
-    std::map<int, AxisUse> axes;                // triggers that only rested are left out
+    std::map<int, AxisUse> axes;                // triggers that stayed in their rest zone left out
     std::map<int, std::set<int>> hat_positions; // every position but centred
     // Hat -> position with opposite directions -> how often it was reported
     // (the start snapshot and each event that set it).
