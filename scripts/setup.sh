@@ -25,7 +25,7 @@ build_dir=${1:-$root/build}
 
 apt_install cmake make g++ pkg-config nlohmann-json3-dev
 case $mode in
-  tests) apt_install libgtest-dev libbenchmark-dev clang clang-tidy libclang-rt-dev ;;
+  tests) apt_install libgtest-dev libbenchmark-dev clang clang-tidy libclang-rt-dev unicode-data ;;
   bench) apt_install libbenchmark-dev ;;
 esac
 tests=OFF benchmarks=OFF
