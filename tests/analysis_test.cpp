@@ -401,6 +401,16 @@ TEST(Analysis, FindingsAndFalseAlarms)
           {with(pad, 7)}},
          {{FindingKind::reconnected, "disconnected after 150 ms and came back as instance 7"}},
          {FindingKind::disconnected, FindingKind::connected_late, FindingKind::shared_guid}},
+        {"two identical pads drop out and come back, each as the first that fits",
+         {{pad, with(pad, 2)},
+          merged(merged(presses(1, 0, 1, 1100, 0, 50), presses(7, 0, 1, 1000, 0, 50)),
+                 presses(8, 0, 1, 3000, 0, 50)),
+          {with(pad, 7), with(pad, 8)}},
+         {{FindingKind::reconnected, "(instance 1) disconnected after 1150 ms and came back as "
+                                     "instance 8."},
+          {FindingKind::reconnected, "(instance 2) disconnected during the recording and came "
+                                     "back as instance 7."}},
+         {FindingKind::disconnected, FindingKind::connected_late}},
         {"a pad hot-plugged and recorded",
          {{}, presses(4, 0, 1, 2000, 0, 50), {with(pad, 4)}},
          {{FindingKind::no_joystick, "No joystick"},
