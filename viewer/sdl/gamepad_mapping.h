@@ -22,7 +22,7 @@ std::vector<SDL_GamepadBinding> gamepad_bindings(const std::string &mapping);
 class GamepadBindings {
   public:
     GamepadBindings() = default;
-    explicit GamepadBindings(std::vector<SDL_GamepadBinding> bindings);
+    explicit GamepadBindings(std::vector<SDL_GamepadBinding> all);
 
     auto begin() const { return bindings.begin(); }
     auto end() const { return bindings.end(); }
