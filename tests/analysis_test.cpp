@@ -631,6 +631,13 @@ TEST(Analysis, SummaryWording)
         {"characters that reorder text in a name",
          {{Pad{.name = "Pad\\u202egnp.exe\\u2066\\u061c"}}, {}, {}},
          {"Device 1: Pad\\u202egnp.exe\\u2066\\u061c\n"}},
+        {"a long name, whole in its device's line and cut short in its findings",
+         {{Pad{.name = std::string(63, 'x') + "\xc3\xa9yyy"}},
+          {},
+          {Pad{.name = std::string(63, 'x') + "\xc3\xa9yyy"}}},
+         {"Device 1: " + std::string(63, 'x') + "\xc3\xa9yyy\n",
+          "Device \"" + std::string(63, 'x') +
+              "\xc3\xa9\xe2\x80\xa6\" (instance 1) sent no input"}},
         {"the update rate, over continuous motion only",
          {{pad},
           {{100, "axis", 1, 0, 1000},
@@ -695,6 +702,25 @@ TEST(Analysis, EndSnapshotCutOff)
                   std::string::npos)
             << c.name << ": " << summary.str();
     }
+}
+
+// A finding for each of thousands of stuck buttons names their device each
+// time: a long name must not make the summary grow with the name times the
+// buttons.
+TEST(Analysis, LongNameOfADeviceWithManyFindings)
+{
+    Pad stuck{.name = std::string(20000, 'N'), .mapping = ""};
+    stuck.buttons.assign(2000, 1);
+    const std::string report = text_of({{stuck}, {}, {stuck}});
+    std::istringstream in(report);
+    const input_report::Reading reading = input_report::read_report(in);
+    ASSERT_EQ(reading.verdict, input_report::Verdict::valid) << reading.problem;
+    const input_report::Analysis analysis = input_report::analyse(reading.report);
+    const auto findings = input_report::findings_of(reading.report, analysis);
+    EXPECT_GT(findings.size(), 2000u); // a stuck button each, and no input
+    std::ostringstream summary;
+    input_report::write_summary(summary, reading, analysis, findings);
+    EXPECT_LT(summary.str().size(), 10 * report.size());
 }
 
 // The characters every output escapes as reordering text are Unicode's
