@@ -7,19 +7,26 @@
 #include <string>
 #include <string_view>
 
-// Whether the three-byte sequence at text[at] is a character that reorders
-// the text around it (U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069):
-// a name holding one could make a line, or a page, read as something else.
-inline bool reorders_text(std::string_view text, std::size_t at)
+// The code point of the UTF-8 sequence of `length` bytes at text[at], as
+// utf8_sequence_length() measured it.
+inline char32_t utf8_code_point(std::string_view text, std::size_t at, std::size_t length)
 {
-    if (text.size() - at < 3 || text[at] != '\xE2') {
-        return false;
+    constexpr unsigned lead_bits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t point = static_cast<unsigned char>(text[at]) & lead_bits[length];
+    for (std::size_t k = 1; k < length; ++k) {
+        point = (point << 6U) | (static_cast<unsigned char>(text[at + k]) & 0x3FU);
     }
-    const auto second = static_cast<unsigned char>(text[at + 1]);
-    const auto third = static_cast<unsigned char>(text[at + 2]);
-    return (second == 0x80 &&
-            (third == 0x8E || third == 0x8F || (third >= 0xAA && third <= 0xAE))) ||
-           (second == 0x81 && third >= 0xA6 && third <= 0xA9);
+    return point;
+}
+
+// Whether a character reorders the text around it: Unicode's Bidi_Control
+// characters (PropList.txt), U+061C, U+200E, U+200F, U+202A to U+202E and
+// U+2066 to U+2069. A name holding one could make a line, or a page, read
+// as something else.
+inline bool reorders_text(char32_t point)
+{
+    return point == 0x061C || point == 0x200E || point == 0x200F ||
+           (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
 }
 
 // Printed as they are, control characters could rewrite the reader's
@@ -46,10 +53,9 @@ inline std::string visible_text(std::string_view text)
         } else if (byte == 0xC2 && next <= 0x9F) {
             std::snprintf(escape, sizeof escape, "\\u%04x", next);
             shown += escape;
-        } else if (length == 3 && reorders_text(text, i)) {
+        } else if (reorders_text(utf8_code_point(text, i, length))) {
             std::snprintf(escape, sizeof escape, "\\u%04x",
-                          0x2000U | ((static_cast<unsigned char>(text[i + 1]) & 0x3FU) << 6U) |
-                              (static_cast<unsigned char>(text[i + 2]) & 0x3FU));
+                          static_cast<unsigned>(utf8_code_point(text, i, length)));
             shown += escape;
         } else {
             shown.append(text, i, length);

@@ -347,8 +347,8 @@ class Reader {
 
     void end_enumeration(Members &members)
     {
-        report.end_snapshot = true;
         enumeration(members);
+        end_enumeration_read = true;
     }
 
     void enumeration(Members &members)
@@ -435,6 +435,7 @@ class Reader {
         const std::uint32_t dropped = members.unsigned_number("dropped");
         members.done();
         report.complete = true;
+        report.end_snapshot = end_enumeration_read;
         if (events != report.events.size()) {
             throw Problem{"the complete line counts " + std::to_string(events) +
                               " events, the report holds " + std::to_string(report.events.size()),
@@ -455,6 +456,7 @@ class Reader {
     bool uncounted = false;               // device lines read with no count to end them
     std::vector<std::size_t> event_lines; // the line of each event read
     std::size_t line_number = 0;
+    bool end_enumeration_read = false;
     // Look-ups by instance, so that the time to read a line does not grow
     // with the number of devices.
     Listed start_listed;

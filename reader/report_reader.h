@@ -79,8 +79,11 @@ struct Report {
     std::vector<Event> events;
     std::optional<Assignments> end;
     std::vector<Device> end_devices;
-    bool end_snapshot = false; // the end enumeration line was read
-    bool complete = false;     // the complete line was read
+    // The end enumeration line was read, and the complete line after it: only
+    // a finished report's end snapshot says which devices were there at the
+    // end, since one cut off inside it lacks the devices after the cut.
+    bool end_snapshot = false;
+    bool complete = false; // the complete line was read
     std::uint32_t elapsed_ms = 0;
     std::uint32_t dropped = 0;
 };

@@ -5,6 +5,7 @@
 #include "findings/findings.h"
 #include "output/summary.h"
 #include "report_builder.h"
+#include "visible_text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -399,6 +401,16 @@ TEST(Analysis, FindingsAndFalseAlarms)
           {with(pad, 7)}},
          {{FindingKind::reconnected, "disconnected after 150 ms and came back as instance 7"}},
          {FindingKind::disconnected, FindingKind::connected_late, FindingKind::shared_guid}},
+        {"two identical pads drop out and come back, each as the first that fits",
+         {{pad, with(pad, 2)},
+          merged(merged(presses(1, 0, 1, 1100, 0, 50), presses(7, 0, 1, 1000, 0, 50)),
+                 presses(8, 0, 1, 3000, 0, 50)),
+          {with(pad, 7), with(pad, 8)}},
+         {{FindingKind::reconnected, "(instance 1) disconnected after 1150 ms and came back as "
+                                     "instance 8."},
+          {FindingKind::reconnected, "(instance 2) disconnected during the recording and came "
+                                     "back as instance 7."}},
+         {FindingKind::disconnected, FindingKind::connected_late}},
         {"a pad hot-plugged and recorded",
          {{}, presses(4, 0, 1, 2000, 0, 50), {with(pad, 4)}},
          {{FindingKind::no_joystick, "No joystick"},
@@ -623,8 +635,15 @@ TEST(Analysis, SummaryWording)
          {{Pad{.name = "Pad\\u001b[2J\\u0085"}}, {}, {}},
          {"Device 1: Pad\\x1b[2J\\u0085\n"}},
         {"characters that reorder text in a name",
-         {{Pad{.name = "Pad\\u202egnp.exe\\u2066"}}, {}, {}},
-         {"Device 1: Pad\\u202egnp.exe\\u2066\n"}},
+         {{Pad{.name = "Pad\\u202egnp.exe\\u2066\\u061c"}}, {}, {}},
+         {"Device 1: Pad\\u202egnp.exe\\u2066\\u061c\n"}},
+        {"a long name, whole in its device's line and cut short in its findings",
+         {{Pad{.name = std::string(63, 'x') + "\xc3\xa9yyy"}},
+          {},
+          {Pad{.name = std::string(63, 'x') + "\xc3\xa9yyy"}}},
+         {"Device 1: " + std::string(63, 'x') + "\xc3\xa9yyy\n",
+          "Device \"" + std::string(63, 'x') +
+              "\xc3\xa9\xe2\x80\xa6\" (instance 1) sent no input"}},
         {"the update rate, over continuous motion only",
          {{pad},
           {{100, "axis", 1, 0, 1000},
@@ -650,6 +669,93 @@ TEST(Analysis, SummaryWording)
                 << c.name << ": expected \"" << part << "\" in:\n"
                 << summary.str();
         }
+    }
+}
+
+// A report cut off inside its end snapshot lacks the devices after the cut:
+// none of the devices at the start is called gone, nor any at the end late.
+TEST(Analysis, EndSnapshotCutOff)
+{
+    const std::string finished =
+        text_of({{pad, with(pad, 2)}, presses(1, 0, 1, 100, 0, 50), {with(pad, 2), with(pad, 3)}});
+    const std::string end_enumeration = enumeration_line(2);
+    const std::size_t end_snapshot = finished.rfind(end_enumeration);
+    ASSERT_NE(end_snapshot, std::string::npos);
+    const std::string after_enumeration = finished.substr(0, end_snapshot + end_enumeration.size());
+    const struct {
+        const char *name;
+        std::string report;
+    } cases[] = {
+        {"right after the end enumeration line", after_enumeration},
+        {"after the first of its device lines", after_enumeration + device_line(with(pad, 2))},
+        {"before the complete line", finished.substr(0, finished.rfind("{\"kind\":\"complete\""))},
+    };
+    for (const auto &c : cases) {
+        std::istringstream in(c.report);
+        const input_report::Reading reading = input_report::read_report(in);
+        ASSERT_EQ(reading.verdict, input_report::Verdict::unfinished)
+            << c.name << ": " << reading.problem;
+        const input_report::Analysis analysis = input_report::analyse(reading.report);
+        const auto findings = input_report::findings_of(reading.report, analysis);
+        for (const input_report::Finding &finding : findings) {
+            EXPECT_NE(finding.kind, FindingKind::disconnected) << c.name << ": " << finding.message;
+            EXPECT_NE(finding.kind, FindingKind::connected_late)
+                << c.name << ": " << finding.message;
+        }
+        std::ostringstream summary;
+        input_report::write_summary(summary, reading, analysis, findings);
+        EXPECT_NE(summary.str().find("present at the start (the report stops before the end)"),
+                  std::string::npos)
+            << c.name << ": " << summary.str();
+    }
+}
+
+// A finding for each of thousands of stuck buttons names their device each
+// time: a long name must not make the summary grow with the name times the
+// buttons.
+TEST(Analysis, LongNameOfADeviceWithManyFindings)
+{
+    Pad stuck{.name = std::string(20000, 'N'), .mapping = ""};
+    stuck.buttons.assign(2000, 1);
+    const std::string report = text_of({{stuck}, {}, {stuck}});
+    std::istringstream in(report);
+    const input_report::Reading reading = input_report::read_report(in);
+    ASSERT_EQ(reading.verdict, input_report::Verdict::valid) << reading.problem;
+    const input_report::Analysis analysis = input_report::analyse(reading.report);
+    const auto findings = input_report::findings_of(reading.report, analysis);
+    EXPECT_GT(findings.size(), 2000u); // a stuck button each, and no input
+    std::ostringstream summary;
+    input_report::write_summary(summary, reading, analysis, findings);
+    EXPECT_LT(summary.str().size(), 10 * report.size());
+}
+
+// The characters every output escapes as reordering text are Unicode's
+// Bidi_Control characters, as its PropList.txt gives them.
+TEST(Text, ReordersTextAsUnicodeSays)
+{
+    std::ifstream in("/usr/share/unicode/PropList.txt");
+    if (!in) {
+        GTEST_SKIP() << "no Unicode data files (Debian's unicode-data)";
+    }
+    std::set<char32_t> listed;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("; Bidi_Control ") == std::string::npos) {
+            continue;
+        }
+        const std::size_t dots = line.find("..");
+        const auto first = static_cast<char32_t>(std::stoul(line, nullptr, 16));
+        const auto last =
+            dots < line.find(';')
+                ? static_cast<char32_t>(std::stoul(line.substr(dots + 2), nullptr, 16))
+                : first;
+        for (char32_t point = first; point <= last; ++point) {
+            listed.insert(point);
+        }
+    }
+    ASSERT_FALSE(listed.empty());
+    for (char32_t point = 0; point <= 0x10FFFF; ++point) {
+        EXPECT_EQ(reorders_text(point), listed.contains(point))
+            << "U+" << std::hex << static_cast<unsigned>(point);
     }
 }
 

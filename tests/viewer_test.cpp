@@ -554,6 +554,115 @@ TEST_F(Viewer, SupportPageTriageExample)
 }
 #endif
 
+// Output that cannot be written is no success: the summary, the document
+// and the page to a device that is always full each end in status 3, with
+// the reason.
+TEST_F(Viewer, OutputThatCannotBeWritten)
+{
+    std::ofstream(file("valid.jsonl"), std::ios::binary) << whole;
+    // A summary longer than the standard output's buffer fails before its end.
+    std::ofstream(file("many.jsonl"), std::ios::binary) << [] {
+        report_builder::Recording recording;
+        for (unsigned i = 1; i <= 200; ++i) {
+            recording.start.push_back(report_builder::with(report_builder::Pad{}, i));
+        }
+        recording.end = recording.start;
+        return report_builder::text_of(recording);
+    }();
+    const std::string full = "Cannot write output: No space left on device\n";
+    const struct {
+        std::vector<std::string> args;
+        bool stdout_full;
+        std::string err;
+    } cases[] = {
+        {{"valid.jsonl"}, true, full},
+        {{"many.jsonl"}, true, full},
+        {{"--json", "valid.jsonl"}, true, full},
+        {{"--json", "many.jsonl"}, true, full},
+        {{"valid.jsonl", "many.jsonl"}, true, full + full},
+        {{"valid.jsonl", "--html", "/dev/full"},
+         false,
+         "Cannot write page: /dev/full: No space left on device\n"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" >/dev/full",
+                                         INPUT_REPORT_VIEW_PATH};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome result =
+            c.stdout_full ? run("/bin/sh", dir, args) : run(INPUT_REPORT_VIEW_PATH, dir, c.args);
+        const std::string named = c.args.front() + " " + c.args.back();
+        EXPECT_EQ(result.status, 3) << named << ": " << result.err;
+        EXPECT_EQ(result.err, c.err) << named;
+    }
+}
+
+// Characters that reorder text are written as JSON's escapes, which a JSON
+// reader decodes to the same name; the raw characters never reach a
+// terminal.
+TEST_F(Viewer, JsonEscapesWhatReordersText)
+{
+    const struct {
+        const char *name;
+        std::string escaped; // as the report and the document write it
+        std::string text;    // as a JSON reader decodes it
+    } cases[] = {
+        {"right-to-left override", "\\u202e", "\xe2\x80\xae"},
+        {"left-to-right mark", "\\u200e", "\xe2\x80\x8e"},
+        {"right-to-left embedding", "\\u202b", "\xe2\x80\xab"},
+        {"first strong isolate", "\\u2068", "\xe2\x81\xa8"},
+        {"pop directional isolate", "\\u2069", "\xe2\x81\xa9"},
+        {"Arabic letter mark", "\\u061c", "\xd8\x9c"},
+    };
+    for (const auto &c : cases) {
+        report_builder::Pad pad{.name = "Pad" + c.escaped + "exe"};
+        std::ofstream(file("r.jsonl"), std::ios::binary)
+            << report_builder::text_of({{pad}, {}, {pad}});
+        const Outcome result = run(INPUT_REPORT_VIEW_PATH, dir, {"--json", "r.jsonl"});
+        EXPECT_EQ(result.status, 0) << c.name << ": " << result.err;
+        EXPECT_EQ(result.out.find(c.text), std::string::npos) << c.name << ": " << result.out;
+        EXPECT_NE(result.out.find("\"Pad" + c.escaped + "exe\""), std::string::npos)
+            << c.name << ": " << result.out;
+        const json document = json::parse(result.out, nullptr, false);
+        ASSERT_FALSE(document.is_discarded()) << c.name << ": " << result.out;
+        EXPECT_EQ(document["devices"][0]["name"], "Pad" + c.text + "exe") << c.name;
+    }
+}
+
+// A device that lists the most controls SDL counts, and used none: its page
+// draws the controls of a pad and a line for the rest, a small multiple of
+// the report rather than a row and a cell for each of 196605 controls.
+TEST_F(Viewer, PageOfADeviceWithTheMostControls)
+{
+    const std::vector<int> most(0xFFFF, 0);
+    for (const bool mapped : {false, true}) {
+        report_builder::Pad pad{.axes = most, .buttons = most, .hats = most};
+        if (!mapped) {
+            pad.mapping.clear();
+        }
+        std::ofstream(file("r.jsonl"), std::ios::binary)
+            << report_builder::text_of({{pad}, {{100, "button", 1, 200, 1}}, {pad}});
+        const Outcome result = run(INPUT_REPORT_VIEW_PATH, dir, {"r.jsonl", "--html", "r.html"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        const auto report = std::filesystem::file_size(file("r.jsonl"));
+        const std::string page = read_file(file("r.html"));
+        // The summary in it lists every control never touched, a few bytes
+        // each: a page of a few times the report, where a row for each
+        // control made a hundred.
+        EXPECT_LT(page.size(), 8 * report) << "mapped " << mapped << ": a page of " << page.size()
+                                           << " bytes for a report of " << report;
+        EXPECT_TRUE(in_order(page, {"<svg class=\"timeline\"", "button 200",
+                                    "Not drawn: 196508 controls that never changed, past the "
+                                    "first 32 of each kind"}))
+            << "mapped " << mapped;
+        if (!mapped) {
+            EXPECT_TRUE(in_order(page, {"<ul class=\"controls\">",
+                                        "data-control=\"button 200\" data-state=\"used\"",
+                                        "Not shown: 196508 controls never touched, past the first "
+                                        "32 of each kind"}));
+        }
+    }
+}
+
 // A report's path is the one text the viewer prints that the reader has not
 // read. Each byte of it that starts no UTF-8 sequence, by RFC 3629's strict
 // rules, becomes U+FFFD in the summary and in --json, so both stay UTF-8.

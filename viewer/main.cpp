@@ -20,10 +20,12 @@
 #endif
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,9 +43,9 @@ constexpr char usage[] =
     "  --html PAGE  also write the report as an HTML page to PAGE\n"
     "\n"
     "Exit status: 0 when every report is valid; 1 when one is invalid; 2 when\n"
-    "one is unfinished; 3 when a report cannot be read, the page cannot be\n"
-    "written, or the arguments are wrong. With several reports, 3 wins over 1,\n"
-    "and 1 over 2.\n";
+    "one is unfinished; 3 when a report cannot be read, the output or the page\n"
+    "cannot be written, or the arguments are wrong. With several reports, 3\n"
+    "wins over 1, and 1 over 2.\n";
 
 // Exit statuses, and which wins when reports differ.
 constexpr int valid = 0;
@@ -111,13 +113,30 @@ int write_page(const char *path, const input_report::Reading &reading,
                   << (errno ? ": " + open_problem(errno) : std::string()) << "\n";
         return unusable;
     }
+    errno = 0;
     input_report::write_html(page, reading, analysis, findings);
     page.close();
     if (!page) {
-        std::cerr << "Cannot write page: " << input_report::visible(path) << "\n";
+        std::cerr << "Cannot write page: " << input_report::visible(path)
+                  << (errno ? ": " + open_problem(errno) : std::string()) << "\n";
         return unusable;
     }
     return valid;
+}
+
+// Writes `text` to the standard output, flushed; false, with the system's
+// reason on the standard error, when it cannot: a summary lost to a full
+// disk must not pass for one written.
+bool print(const std::string &text)
+{
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+        std::fflush(stdout) == 0) {
+        return true;
+    }
+    std::cerr << "Cannot write output" << (errno ? ": " + open_problem(errno) : std::string())
+              << "\n";
+    return false;
 }
 
 // Reads, checks and describes one report; its exit status.
@@ -129,7 +148,9 @@ int view(const char *path, const Arguments &arguments)
         std::cerr << "Cannot read report: " << input_report::visible(path) << ": "
                   << reading.problem << "\n";
         if (arguments.json) {
-            input_report::write_json(std::cout, path, reading, nullptr, {});
+            std::ostringstream document;
+            input_report::write_json(document, path, reading, nullptr, {});
+            print(document.str());
         }
         return unusable;
     }
@@ -139,16 +160,18 @@ int view(const char *path, const Arguments &arguments)
     }
     const input_report::Analysis analysis = input_report::analyse(reading.report);
     const auto findings = input_report::findings_of(reading.report, analysis);
+    std::ostringstream out;
     if (arguments.json) {
-        input_report::write_json(std::cout, path, reading, &analysis, findings);
+        input_report::write_json(out, path, reading, &analysis, findings);
     } else {
         if (arguments.reports.size() > 1) {
-            std::cout << (path == arguments.reports.front() ? "" : "\n")
-                      << "== " << input_report::visible(path) << " ==\n";
+            out << (path == arguments.reports.front() ? "" : "\n")
+                << "== " << input_report::visible(path) << " ==\n";
         }
-        input_report::write_summary(std::cout, reading, analysis, findings);
+        input_report::write_summary(out, reading, analysis, findings);
     }
-    int status = reading.verdict == Verdict::valid     ? valid
+    int status = !print(out.str())                     ? unusable
+                 : reading.verdict == Verdict::valid   ? valid
                  : reading.verdict == Verdict::invalid ? invalid
                                                        : unfinished;
     if (arguments.html) {

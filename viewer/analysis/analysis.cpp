@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace input_report {
@@ -134,8 +136,7 @@ void count_opposite_hat_positions(DeviceUse &use)
 
 // The binding that reads a gamepad stick axis from a whole raw axis; null
 // when the mapping makes it some other way (from half axes or buttons).
-const SDL_GamepadBinding *whole_axis_binding(const std::vector<SDL_GamepadBinding> &bindings,
-                                             SDL_GamepadAxis axis)
+const SDL_GamepadBinding *whole_axis_binding(const GamepadBindings &bindings, SDL_GamepadAxis axis)
 {
     for (const SDL_GamepadBinding &binding : bindings) {
         if (binding.output_type == SDL_GAMEPAD_BINDTYPE_AXIS && binding.output.axis.axis == axis &&
@@ -303,31 +304,94 @@ std::optional<std::uint32_t> event_limit_ms(const Report &report)
     return report.events.back().elapsed_ms;
 }
 
+// Candidates in order, each with a key: finds the first whose key is above a
+// threshold and takes it, in time that grows with the log of their number
+// (a tree of the largest key under each node).
+class FirstAbove {
+  public:
+    explicit FirstAbove(const std::vector<std::int64_t> &keys)
+    {
+        while (leaves < keys.size()) {
+            leaves *= 2;
+        }
+        largest.assign(2 * leaves, taken);
+        std::copy(keys.begin(), keys.end(), largest.begin() + static_cast<std::ptrdiff_t>(leaves));
+        for (std::size_t node = leaves - 1; node > 0; --node) {
+            largest[node] = std::max(largest[2 * node], largest[2 * node + 1]);
+        }
+    }
+
+    std::optional<std::size_t> take(std::int64_t threshold)
+    {
+        if (largest[1] <= threshold) {
+            return std::nullopt;
+        }
+        std::size_t node = 1;
+        while (node < leaves) {
+            node = largest[2 * node] > threshold ? 2 * node : 2 * node + 1;
+        }
+        const std::size_t found = node - leaves;
+        for (largest[node] = taken; node > 1; node /= 2) {
+            largest[node / 2] = std::max(largest[node], largest[node ^ 1]);
+        }
+        return found;
+    }
+
+    // Below every threshold: a candidate taken, or none.
+    static constexpr std::int64_t taken = -2;
+    // Below every key: any candidate will do.
+    static constexpr std::int64_t any = -1;
+
+  private:
+    std::size_t leaves = 1;
+    std::vector<std::int64_t> largest;
+};
+
 // A pad that drops out and comes back: one device only at the start and one
 // only at the end, same GUID and name, the second's input after the
-// first's.
+// first's. Each device only at the start takes the first such device at the
+// end not yet taken.
 void pair_reconnected(const Report &report, std::vector<DeviceUse> &devices)
 {
     if (!report.end_snapshot) {
         return;
+    }
+    using Identity = std::pair<std::string_view, std::string_view>; // GUID and name
+    struct Candidates {
+        std::vector<std::size_t> devices;
+        std::vector<std::int64_t> first_input_ms;
+    };
+    std::map<Identity, Candidates> at_end;
+    for (std::size_t d = 0; d < devices.size(); ++d) {
+        const DeviceUse &use = devices[d];
+        if (use.presence == Presence::end_only) {
+            Candidates &same = at_end[{use.device.guid, use.device.name}];
+            same.devices.push_back(d);
+            // One that sent nothing came back whenever the first went.
+            same.first_input_ms.push_back(use.events.empty()
+                                              ? std::numeric_limits<std::int64_t>::max()
+                                              : use.events.front()->elapsed_ms);
+        }
+    }
+    std::map<Identity, FirstAbove> untaken;
+    for (const auto &[identity, candidates] : at_end) {
+        untaken.emplace(identity, FirstAbove(candidates.first_input_ms));
     }
     for (std::size_t gone = 0; gone < devices.size(); ++gone) {
         DeviceUse &first = devices[gone];
         if (first.presence != Presence::start_only) {
             continue;
         }
-        for (std::size_t back = 0; back < devices.size(); ++back) {
-            DeviceUse &second = devices[back];
-            const bool later = first.events.empty() || second.events.empty() ||
-                               second.events.front()->elapsed_ms > first.events.back()->elapsed_ms;
-            if (second.presence != Presence::end_only || second.came_back_from ||
-                second.device.guid != first.device.guid ||
-                second.device.name != first.device.name || !later) {
-                continue;
-            }
+        const auto same = untaken.find({first.device.guid, first.device.name});
+        if (same == untaken.end()) {
+            continue;
+        }
+        const std::optional<std::size_t> found = same->second.take(
+            first.events.empty() ? FirstAbove::any : first.events.back()->elapsed_ms);
+        if (found) {
+            const std::size_t back = at_end.at(same->first).devices[*found];
             first.came_back_as = back;
-            second.came_back_from = gone;
-            break;
+            devices[back].came_back_from = gone;
         }
     }
 }
@@ -400,6 +464,13 @@ int StickReach::reach(StickDirection direction) const
     return furthest[static_cast<std::size_t>(direction)] * 100 / travel;
 }
 
+const std::vector<std::size_t> &changes_of(const DeviceUse &use, Control control, int index)
+{
+    static const std::vector<std::size_t> none;
+    const auto found = use.control_changes.find({control, index});
+    return found == use.control_changes.end() ? none : found->second;
+}
+
 std::optional<int> value_at_start(const DeviceUse &use, Control control, int index)
 {
     if (!use.listed_at_start() || index < 0) {
@@ -423,13 +494,8 @@ std::string control_label(const DeviceUse &use, Control control, int index)
                                         : control == Control::axis ? SDL_GAMEPAD_BINDTYPE_AXIS
                                                                    : SDL_GAMEPAD_BINDTYPE_HAT;
     std::string elements;
-    for (const SDL_GamepadBinding &binding : use.bindings) {
-        const int input = type == SDL_GAMEPAD_BINDTYPE_BUTTON ? binding.input.button
-                          : type == SDL_GAMEPAD_BINDTYPE_AXIS ? binding.input.axis.axis
-                                                              : binding.input.hat.hat;
-        if (binding.input_type == type && input == index) {
-            elements += (elements.empty() ? "" : "/") + element_name(binding);
-        }
+    for (const SDL_GamepadBinding *binding : use.bindings.reading(type, index)) {
+        elements += (elements.empty() ? "" : "/") + element_name(*binding);
     }
     return elements.empty() ? label : label + " (" + elements + ")";
 }
@@ -530,7 +596,10 @@ Analysis analyse(const Report &report)
         use.presence = Presence::start_only;
         add(std::move(use));
     }
-    for (const Device &device : report.end_devices) {
+    // The devices of an end snapshot cut off are not all the devices at the
+    // end: none of them is judged gone.
+    const std::vector<Device> no_devices;
+    for (const Device &device : report.end_snapshot ? report.end_devices : no_devices) {
         const auto same = find(device.instance);
         if (same != analysis.devices.end()) {
             same->at_end = device;
@@ -555,7 +624,7 @@ Analysis analyse(const Report &report)
     for (DeviceUse &use : analysis.devices) {
         use.guid = decode_guid(use.device.guid);
         if (use.device.mapped) {
-            use.bindings = gamepad_bindings(use.device.mapping);
+            use.bindings = GamepadBindings(gamepad_bindings(use.device.mapping));
             std::copy_if(
                 use.bindings.begin(), use.bindings.end(), std::back_inserter(use.bound_to_nothing),
                 [&use](const auto &binding) { return reads_nothing(use.device, binding); });
@@ -563,6 +632,10 @@ Analysis analyse(const Report &report)
         const std::vector<const Event *> &events = events_of[use.device.instance];
         use.events = changes(events, use);
         use.first_update = first_update(events, use.events);
+        for (std::size_t e = 0; e < use.events.size(); ++e) {
+            use.control_changes[{use.events[e]->control, static_cast<int>(use.events[e]->index)}]
+                .push_back(e);
+        }
         count_buttons(use);
         count_axes_and_hats(use);
         count_opposite_hat_positions(use);

@@ -117,7 +117,7 @@ struct DeviceUse {
     std::optional<Device> at_end;
     Presence presence = Presence::start_and_end;
     std::optional<JoystickGuid> guid;
-    std::vector<SDL_GamepadBinding> bindings; // from the mapping, as SDL reads it
+    GamepadBindings bindings; // from the mapping, as SDL reads it
     // Bindings to a raw control beyond the device's counts, which SDL keeps
     // and never reads: a mapping made for another model.
     std::vector<SDL_GamepadBinding> bound_to_nothing;
@@ -127,6 +127,10 @@ struct DeviceUse {
     // first_update_within_ms. They hold the device's state at the start
     // where the start snapshot had not read it yet.
     std::size_t first_update = 0;
+    // Where each control's changes are in `events`: a walk over one
+    // control's changes costs those alone, however many controls a device
+    // has.
+    std::map<std::pair<Control, int>, std::vector<std::size_t>> control_changes;
     bool sent_input = false; // an event other than a trigger's inside its rest zone
     std::map<int, ButtonUse> buttons;
     std::map<int, AxisUse> axes;                // triggers that stayed in their rest zone left out
@@ -184,6 +188,9 @@ bool reads_nothing(const Device &device, const SDL_GamepadBinding &binding);
 // "button 0 (a)", "axis 4 (lefttrigger)", "hat 0 (dpup/dpright/...)": a raw
 // control and, with a mapping, the gamepad elements it drives.
 std::string control_label(const DeviceUse &use, Control control, int index);
+
+// Where the changes of one control are in `use.events`, in order.
+const std::vector<std::size_t> &changes_of(const DeviceUse &use, Control control, int index);
 
 // A control's value in the start snapshot; nothing when the snapshot does
 // not list the device, or it has no such control (a mapping may name any

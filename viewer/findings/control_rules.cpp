@@ -61,11 +61,8 @@ template <typename Fault> AxisValues axis_values(const DeviceUse &use, int a, Fa
 {
     AxisValues axis{{use.device.axis_values[a]}, std::nullopt};
     const bool snapshot_at_rest = !fault(axis.values.front());
-    for (std::size_t e = 0; e < use.events.size(); ++e) {
+    for (const std::size_t e : changes_of(use, Control::axis, a)) {
         const Event &event = *use.events[e];
-        if (event.control != Control::axis || static_cast<int>(event.index) != a) {
-            continue;
-        }
         if (snapshot_at_rest && e < use.first_update && !axis.first_update_ms) {
             axis.values.clear();
             axis.first_update_ms = event.elapsed_ms;

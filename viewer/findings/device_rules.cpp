@@ -8,6 +8,7 @@
 #include "plural.h"
 #include "report_format.h"
 #include "sdl/usb_ids.h"
+#include "utf8_text.h"
 
 #include <algorithm>
 #include <limits>
@@ -17,6 +18,9 @@
 namespace input_report::rules {
 namespace {
 
+// Characters of a device's name a finding shows; the device's section shows
+// it whole.
+constexpr std::size_t name_in_findings = 64;
 // Devices named in one finding before "and N more".
 constexpr std::size_t devices_named = 8;
 // Controls named as the ones that used the event limit.
@@ -83,7 +87,15 @@ std::string device_label(const DeviceUse &use)
     if (use.presence == Presence::events_only) {
         return "instance " + std::to_string(use.device.instance);
     }
-    return "\"" + use.device.name + "\" (instance " + std::to_string(use.device.instance) + ")";
+    // A finding for each of a device's controls would repeat a long name as
+    // often: the output would grow with the name times the controls.
+    const std::string &name = use.device.name;
+    std::size_t end = 0;
+    for (std::size_t shown = 0; end < name.size() && shown < name_in_findings; ++shown) {
+        end += std::max<std::size_t>(1, utf8_sequence_length(name, end));
+    }
+    return "\"" + name.substr(0, end) + (end < name.size() ? "\xe2\x80\xa6" : "") +
+           "\" (instance " + std::to_string(use.device.instance) + ")";
 }
 
 std::string device_named(const Analysis &analysis, std::size_t d)

@@ -28,7 +28,7 @@ class Found {
 using Rule = void (*)(const Report &report, const Analysis &analysis, Found &found);
 
 // "\"Pad\" (instance 3)", or "instance 3" for a device known only from its
-// events.
+// events; a long name cut short, with an ellipsis.
 std::string device_label(const DeviceUse &use);
 // "Device \"Pad\" (instance 3)": the device at `d` at the start of a sentence.
 std::string device_named(const Analysis &analysis, std::size_t d);

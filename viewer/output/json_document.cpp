@@ -1,15 +1,17 @@
 #include "json_document.h"
 #include "sdl/usb_ids.h"
-#include "utf8_text.h"
+#include "visible_text.h"
 
 #include <cstdio>
 
 namespace input_report {
 namespace {
 
-// A JSON string. Control characters, C1 ones included, are escaped so the
-// document is safe on a terminal too; bytes that are not UTF-8 (a path from
-// the command line may hold them) become U+FFFD.
+// A JSON string. Control characters, C1 ones included, and the characters
+// that reorder text are escaped, as the summary shows them, so the document
+// is safe on a terminal too; a JSON reader decodes each escape to the same
+// text. Bytes that are not UTF-8 (a path from the command line may hold
+// them) become U+FFFD.
 std::string quoted(const std::string &text)
 {
     std::string json = "\"";
@@ -26,8 +28,10 @@ std::string quoted(const std::string &text)
         if (byte == '"' || byte == '\\') {
             json += '\\';
             json += text[i];
-        } else if (byte < 0x20 || byte == 0x7F || (byte == 0xC2 && next <= 0x9F)) {
-            std::snprintf(escape, sizeof escape, "\\u%04x", byte == 0xC2 ? next : byte);
+        } else if (byte < 0x20 || byte == 0x7F || (byte == 0xC2 && next <= 0x9F) ||
+                   reorders_text(utf8_code_point(text, i, length))) {
+            std::snprintf(escape, sizeof escape, "\\u%04x",
+                          static_cast<unsigned>(utf8_code_point(text, i, length)));
             json += escape;
         } else {
             json.append(text, i, length);

@@ -66,12 +66,9 @@ std::string untouched(const DeviceUse &use)
 
 bool bound(const DeviceUse &use, SDL_GamepadBindingType type, int index, int hat_bit = 0)
 {
-    return std::any_of(use.bindings.begin(), use.bindings.end(), [&](const auto &binding) {
-        return binding.input_type == type &&
-               (type == SDL_GAMEPAD_BINDTYPE_BUTTON ? binding.input.button == index
-                : type == SDL_GAMEPAD_BINDTYPE_AXIS
-                    ? binding.input.axis.axis == index
-                    : binding.input.hat.hat == index && (binding.input.hat.hat_mask & hat_bit));
+    const auto reading = use.bindings.reading(type, index);
+    return std::any_of(reading.begin(), reading.end(), [&](const SDL_GamepadBinding *binding) {
+        return type != SDL_GAMEPAD_BINDTYPE_HAT || (binding->input.hat.hat_mask & hat_bit);
     });
 }
 

@@ -4,8 +4,10 @@
 #include <SDL3/SDL_stdinc.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
+#include <set>
 #include <utility>
 
 namespace {
@@ -92,26 +94,48 @@ bool binding(const char *element, const char *control, bool labels, SDL_GamepadB
     return true;
 }
 
-// SDL leaves out a binding equal to one it has, as another name for the
-// same element.
-bool same(const SDL_GamepadBinding &a, const SDL_GamepadBinding &b)
+// A binding as one sortable key: SDL leaves out a binding equal to one it
+// has, as another name for the same element, and a set of keys finds one
+// among many bindings at once.
+std::array<int, 8> key(const SDL_GamepadBinding &binding)
 {
-    if (a.input_type != b.input_type || a.output_type != b.output_type) {
-        return false;
+    std::array<int, 8> key{binding.input_type, binding.output_type};
+    switch (binding.input_type) {
+    case SDL_GAMEPAD_BINDTYPE_BUTTON:
+        key[2] = binding.input.button;
+        break;
+    case SDL_GAMEPAD_BINDTYPE_AXIS:
+        key[2] = binding.input.axis.axis;
+        key[3] = binding.input.axis.axis_min;
+        key[4] = binding.input.axis.axis_max;
+        break;
+    default:
+        key[2] = binding.input.hat.hat;
+        key[3] = binding.input.hat.hat_mask;
+        break;
     }
-    const bool same_input =
-        a.input_type == SDL_GAMEPAD_BINDTYPE_BUTTON ? a.input.button == b.input.button
-        : a.input_type == SDL_GAMEPAD_BINDTYPE_AXIS
-            ? a.input.axis.axis == b.input.axis.axis &&
-                  a.input.axis.axis_min == b.input.axis.axis_min &&
-                  a.input.axis.axis_max == b.input.axis.axis_max
-            : a.input.hat.hat == b.input.hat.hat && a.input.hat.hat_mask == b.input.hat.hat_mask;
-    const bool same_output = a.output_type == SDL_GAMEPAD_BINDTYPE_BUTTON
-                                 ? a.output.button == b.output.button
-                                 : a.output.axis.axis == b.output.axis.axis &&
-                                       a.output.axis.axis_min == b.output.axis.axis_min &&
-                                       a.output.axis.axis_max == b.output.axis.axis_max;
-    return same_input && same_output;
+    if (binding.output_type == SDL_GAMEPAD_BINDTYPE_BUTTON) {
+        key[5] = binding.output.button;
+    } else {
+        key[5] = binding.output.axis.axis;
+        key[6] = binding.output.axis.axis_min;
+        key[7] = binding.output.axis.axis_max;
+    }
+    return key;
+}
+
+// The raw control a binding reads, by its index.
+int input_index(const SDL_GamepadBinding &binding)
+{
+    switch (binding.input_type) {
+    case SDL_GAMEPAD_BINDTYPE_BUTTON:
+        return binding.input.button;
+    case SDL_GAMEPAD_BINDTYPE_AXIS:
+        return binding.input.axis.axis;
+    default:
+        break;
+    }
+    return binding.input.hat.hat;
 }
 
 } // namespace
@@ -135,13 +159,10 @@ std::vector<SDL_GamepadBinding> gamepad_bindings(const std::string &mapping)
     }
     const bool labels =
         elements.find(",hint:SDL_GAMECONTROLLER_USE_BUTTON_LABELS:=1") != std::string::npos;
+    std::set<std::array<int, 8>> known;
     const auto add = [&](const char *element, const char *control) {
         SDL_GamepadBinding bind;
-        if (!binding(element, control, labels, bind)) {
-            return;
-        }
-        if (std::none_of(bindings.begin(), bindings.end(),
-                         [&bind](const SDL_GamepadBinding &known) { return same(known, bind); })) {
+        if (binding(element, control, labels, bind) && known.insert(key(bind)).second) {
             bindings.push_back(bind);
         }
     };
@@ -188,12 +209,31 @@ std::string element_name(const SDL_GamepadBinding &binding)
     return sign + (name ? name : "?");
 }
 
-const SDL_GamepadBinding *axis_binding(const std::vector<SDL_GamepadBinding> &bindings, int axis)
+GamepadBindings::GamepadBindings(std::vector<SDL_GamepadBinding> all) : bindings(std::move(all))
 {
-    for (const SDL_GamepadBinding &binding : bindings) {
-        if (binding.input_type == SDL_GAMEPAD_BINDTYPE_AXIS && binding.input.axis.axis == axis &&
-            binding.output_type == SDL_GAMEPAD_BINDTYPE_AXIS) {
-            return &binding;
+    for (std::size_t b = 0; b < bindings.size(); ++b) {
+        by_input[{bindings[b].input_type, input_index(bindings[b])}].push_back(b);
+    }
+}
+
+std::vector<const SDL_GamepadBinding *> GamepadBindings::reading(SDL_GamepadBindingType type,
+                                                                 int index) const
+{
+    std::vector<const SDL_GamepadBinding *> found;
+    const auto at = by_input.find({type, index});
+    if (at != by_input.end()) {
+        for (const std::size_t b : at->second) {
+            found.push_back(&bindings[b]);
+        }
+    }
+    return found;
+}
+
+const SDL_GamepadBinding *axis_binding(const GamepadBindings &bindings, int axis)
+{
+    for (const SDL_GamepadBinding *binding : bindings.reading(SDL_GAMEPAD_BINDTYPE_AXIS, axis)) {
+        if (binding->output_type == SDL_GAMEPAD_BINDTYPE_AXIS) {
+            return binding;
         }
     }
     return nullptr;

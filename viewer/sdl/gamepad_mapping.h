@@ -7,7 +7,9 @@
 
 #include <SDL3/SDL_gamepad.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The bindings of a mapping as SDL_GetGamepadBindings() gives them for a
@@ -15,11 +17,34 @@
 // elements.
 std::vector<SDL_GamepadBinding> gamepad_bindings(const std::string &mapping);
 
+// A mapping's bindings, with those that read each raw control looked up at
+// once: a mapping may hold as many bindings as its line has room for, and a
+// device as many controls, so walking every binding for every control would
+// take the one times the other.
+class GamepadBindings {
+  public:
+    GamepadBindings() = default;
+    explicit GamepadBindings(std::vector<SDL_GamepadBinding> all);
+
+    auto begin() const { return bindings.begin(); }
+    auto end() const { return bindings.end(); }
+    bool empty() const { return bindings.empty(); }
+
+    // The bindings that read raw control `index` of `type`, in the mapping's
+    // order.
+    std::vector<const SDL_GamepadBinding *> reading(SDL_GamepadBindingType type, int index) const;
+
+  private:
+    std::vector<SDL_GamepadBinding> bindings;
+    // (input type, raw index) -> where its bindings are in `bindings`.
+    std::map<std::pair<SDL_GamepadBindingType, int>, std::vector<std::size_t>> by_input;
+};
+
 // "lefttrigger", "-leftx", "a": the gamepad element a binding drives.
 std::string element_name(const SDL_GamepadBinding &binding);
 
 // The binding that makes raw axis `axis` a gamepad axis; null when none does.
-const SDL_GamepadBinding *axis_binding(const std::vector<SDL_GamepadBinding> &bindings, int axis);
+const SDL_GamepadBinding *axis_binding(const GamepadBindings &bindings, int axis);
 
 // Whether a binding from axis_binding() drives a trigger.
 bool is_trigger(const SDL_GamepadBinding *binding);

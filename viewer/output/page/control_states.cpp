@@ -50,25 +50,43 @@ const char *state_name(State state)
 // trigger that does not return is held, a stick off centre drifts, an axis
 // changing on its own at rest is noisy, a stick short of its travel or a hat
 // reporting opposite directions is worn.
-State ControlStates::flagged(Control control, int index) const
+FlaggedControls::FlaggedControls(const std::vector<Finding> &findings)
 {
-    State state = State::absent;
     for (const Finding &finding : findings) {
-        if (finding.device != device || !finding.control || finding.control->control != control ||
-            finding.control->index != index) {
+        if (!finding.device || !finding.control) {
             continue;
         }
-        if (control_fault(finding.kind) == ControlFault::held) {
-            state = std::max(state, State::held);
-        } else if (control_fault(finding.kind) == ControlFault::off_centre) {
+        State state = State::absent;
+        switch (control_fault(finding.kind)) {
+        case ControlFault::held:
+            state = State::held;
+            break;
+        case ControlFault::off_centre:
             state = State::drifting;
-        } else if (control_fault(finding.kind) == ControlFault::noisy) {
-            state = std::max(state, State::noisy);
-        } else if (control_fault(finding.kind) == ControlFault::worn) {
-            state = std::max(state, State::worn);
+            break;
+        case ControlFault::noisy:
+            state = State::noisy;
+            break;
+        case ControlFault::worn:
+            state = State::worn;
+            break;
+        case ControlFault::none:
+            continue;
         }
+        State &known = states[{*finding.device, finding.control->control, finding.control->index}];
+        known = std::max(known, state);
     }
-    return state;
+}
+
+State FlaggedControls::of(std::size_t device, Control control, int index) const
+{
+    const auto found = states.find({device, control, index});
+    return found == states.end() ? State::absent : found->second;
+}
+
+State ControlStates::flagged(Control control, int index) const
+{
+    return flags.of(device, control, index);
 }
 
 bool ControlStates::points_nowhere(const SDL_GamepadBinding &binding, Element &element) const

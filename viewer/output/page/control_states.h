@@ -7,10 +7,18 @@
 #include "findings/finding.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace input_report {
+
+// Of the controls of one kind that did nothing, how many the picture and
+// the timeline draw: every one a pad has (SDL names 26 gamepad buttons), and
+// no more, so that a device that lists thousands of controls draws a page
+// of those used, not of every one it counts.
+constexpr int idle_controls_drawn = 32;
 
 // What happened to a control, worst last: an element takes the worst of
 // the raw controls that drive it. An element bound to a control the device
@@ -33,12 +41,24 @@ struct Element {
     void tell(const std::string &part) { story += (story.empty() ? "" : "; ") + part; }
 };
 
+// The state the findings give each control they name, of every device,
+// gathered once: drawing a control then walks no list of findings.
+class FlaggedControls {
+  public:
+    explicit FlaggedControls(const std::vector<Finding> &findings);
+
+    // The worst state a finding gives the control; absent when none does.
+    State of(std::size_t device, Control control, int index) const;
+
+  private:
+    std::map<std::tuple<std::size_t, Control, int>, State> states;
+};
+
 class ControlStates {
   public:
     // `device` is the device's place in `analysis.devices`.
-    ControlStates(const Analysis &analysis, const std::vector<Finding> &findings,
-                  std::size_t device)
-        : use(analysis.devices[device]), findings(findings), device(device)
+    ControlStates(const Analysis &analysis, const FlaggedControls &flags, std::size_t device)
+        : use(analysis.devices[device]), flags(flags), device(device)
     {
     }
 
@@ -64,7 +84,7 @@ class ControlStates {
     // device lacks; whether it does.
     bool points_nowhere(const SDL_GamepadBinding &binding, Element &element) const;
 
-    const std::vector<Finding> &findings;
+    const FlaggedControls &flags;
     std::size_t device;
 };
 

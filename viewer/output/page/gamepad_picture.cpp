@@ -3,6 +3,8 @@
 #include "html_text.h"
 #include "output/summary.h"
 
+#include "plural.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -234,25 +236,34 @@ std::string gamepad(const ControlStates &states)
     return svg.str();
 }
 
-// Every raw control of an unmapped device, one cell each.
+// The raw controls of an unmapped device, one cell each: every one used or
+// named by a finding, and the first few never touched of each kind.
 std::string raw_grid(const ControlStates &states)
 {
     const Device &device = states.use.device;
     std::ostringstream grid;
     grid << "<ul class=\"controls\">";
-    const auto cell = [&grid](const Element &element, const std::string &name) {
-        grid << "<li class=\"control " << state_name(element.state) << "\" data-control=\"" << name
-             << "\" data-state=\"" << state_name(element.state) << "\"><b>" << name << "</b> "
-             << html_escaped(element.detail) << "</li>";
+    std::size_t left_out = 0;
+    const auto cells = [&](const char *kind, int count, auto element_of) {
+        int idle = 0;
+        for (int i = 0; i < count; ++i) {
+            const Element element = element_of(i);
+            if (element.state == State::untouched && idle++ >= idle_controls_drawn) {
+                ++left_out;
+                continue;
+            }
+            const std::string name = kind + std::to_string(i);
+            grid << "<li class=\"control " << state_name(element.state) << "\" data-control=\""
+                 << name << "\" data-state=\"" << state_name(element.state) << "\"><b>" << name
+                 << "</b> " << html_escaped(element.detail) << "</li>";
+        }
     };
-    for (int b = 0; b < device.buttons; ++b) {
-        cell(states.raw_button(b), "button " + std::to_string(b));
-    }
-    for (int a = 0; a < device.axes; ++a) {
-        cell(states.raw_axis(a), "axis " + std::to_string(a));
-    }
-    for (int h = 0; h < device.hats; ++h) {
-        cell(states.raw_hat(h), "hat " + std::to_string(h));
+    cells("button ", device.buttons, [&](int b) { return states.raw_button(b); });
+    cells("axis ", device.axes, [&](int a) { return states.raw_axis(a); });
+    cells("hat ", device.hats, [&](int h) { return states.raw_hat(h); });
+    if (left_out) {
+        grid << "<li class=\"left-out\">Not shown: " << plural(left_out, "control", "controls")
+             << " never touched, past the first " << idle_controls_drawn << " of each kind</li>";
     }
     grid << "</ul>";
     return grid.str();
@@ -260,10 +271,10 @@ std::string raw_grid(const ControlStates &states)
 
 } // namespace
 
-std::string device_picture(const Analysis &analysis, const std::vector<Finding> &findings,
+std::string device_picture(const Analysis &analysis, const FlaggedControls &flags,
                            std::size_t device)
 {
-    const ControlStates states(analysis, findings, device);
+    const ControlStates states(analysis, flags, device);
     return analysis.devices[device].device.mapped ? gamepad(states) : raw_grid(states);
 }
 

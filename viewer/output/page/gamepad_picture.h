@@ -4,7 +4,7 @@
 #pragma once
 
 #include "analysis/analysis.h"
-#include "findings/finding.h"
+#include "control_states.h"
 
 #include <string>
 
@@ -12,7 +12,7 @@ namespace input_report {
 
 // Inline SVG for a mapped device, an HTML grid for an unmapped one.
 // `device` is the device's place in `analysis.devices`.
-std::string device_picture(const Analysis &analysis, const std::vector<Finding> &findings,
+std::string device_picture(const Analysis &analysis, const FlaggedControls &flags,
                            std::size_t device);
 
 // What the colours mean for the device at `device`.

@@ -5,6 +5,7 @@
 // and prints on A4.
 
 #include "html_page.h"
+#include "control_states.h"
 #include "gamepad_picture.h"
 #include "html_text.h"
 #include "output/summary.h"
@@ -63,8 +64,9 @@ constexpr char style[] =
     "height:.9em;border:1px solid #555;margin-right:.3em;vertical-align:-.1em}"
     ".controls{display:grid;grid-template-columns:repeat(auto-fill,minmax(10em,1fr));gap:4px;"
     "list-style:none;padding:0;margin:0}.controls li{border:1px solid #888;padding:.15em .4em;"
-    "font-size:.9em}"
+    "font-size:.9em}.controls .left-out{grid-column:1/-1;border:none;color:#666}"
     ".timeline text{font-size:12px;fill:#333}.timeline .scale{font-size:9px;fill:#777}"
+    ".timeline .left-out{fill:#666}"
     ".timeline .row{fill:#fafafa;stroke:#bbb}.timeline .centre{stroke:#ccc}"
     ".timeline .grid line{stroke:#e2e2e2}.timeline .time line{stroke:#666}"
     ".timeline .time text{text-anchor:middle;font-size:11px}"
@@ -229,8 +231,9 @@ void write_identity(std::ostream &out, const Report &report, const Analysis &ana
     out << "</dl>";
 }
 
+// `slow`: as write_identity's.
 void write_device(std::ostream &out, const Reading &reading, const Analysis &analysis,
-                  const std::vector<Finding> &findings, std::size_t d)
+                  const FlaggedControls &flags, std::size_t d, bool slow)
 {
     const DeviceUse &use = analysis.devices[d];
     const std::string number = std::to_string(d + 1);
@@ -239,12 +242,9 @@ void write_device(std::ostream &out, const Reading &reading, const Analysis &ana
                             ? "instance " + std::to_string(use.device.instance)
                             : use.device.name)
         << "</h2>\n<div class=\"device-head\">";
-    const bool slow = std::any_of(findings.begin(), findings.end(), [d](const Finding &finding) {
-        return finding.kind == FindingKind::slow_updates && finding.device == d;
-    });
     write_identity(out, reading.report, analysis, use, slow);
     if (use.presence != Presence::events_only) {
-        out << "<div class=\"picture\">" << device_picture(analysis, findings, d)
+        out << "<div class=\"picture\">" << device_picture(analysis, flags, d)
             << picture_legend(use) << "</div>";
     }
     out << "</div>\n<h3>Timeline</h3>" << timeline_svg(reading.report, analysis, d)
@@ -288,8 +288,16 @@ void write_html(std::ostream &out, const Reading &reading, const Analysis &analy
     }
     out << "</ul>\n";
     write_players(out, report, analysis);
+    // What the findings say of each device, gathered once for all of them.
+    const FlaggedControls flags(findings);
+    std::vector<bool> slow(analysis.devices.size());
+    for (const Finding &finding : findings) {
+        if (finding.kind == FindingKind::slow_updates && finding.device) {
+            slow[*finding.device] = true;
+        }
+    }
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
-        write_device(out, reading, analysis, findings, d);
+        write_device(out, reading, analysis, flags, d, slow[d]);
     }
     std::ostringstream summary;
     write_summary(summary, reading, analysis, findings);

@@ -1,6 +1,9 @@
 #include "timeline.h"
+#include "control_states.h"
 #include "html_text.h"
 #include "text.h"
+
+#include "plural.h"
 
 #include <algorithm>
 #include <sstream>
@@ -114,14 +117,27 @@ class Timeline {
     std::string svg()
     {
         const Device &device = use.device;
-        for (int a = 0; a < device.axes; ++a) {
-            axis(a);
-        }
-        for (int b = 0; b < device.buttons; ++b) {
-            button(b);
-        }
-        for (int h = 0; h < device.hats; ++h) {
-            hat(h);
+        // Every control that changed, and the first few that did not.
+        std::size_t left_out = 0;
+        const auto rows_of = [&](Control control, int count, auto draw) {
+            int idle = 0;
+            for (int i = 0; i < count; ++i) {
+                if (!changes_of(use, control, i).empty() || idle++ < idle_controls_drawn) {
+                    draw(i);
+                } else {
+                    ++left_out;
+                }
+            }
+        };
+        rows_of(Control::axis, device.axes, [this](int a) { axis(a); });
+        rows_of(Control::button, device.buttons, [this](int b) { button(b); });
+        rows_of(Control::hat, device.hats, [this](int h) { hat(h); });
+        if (left_out) {
+            rows << "<text class=\"left-out\" x=\"4\" y=\"" << y + line_height - 3 << "\">"
+                 << "Not drawn: " << plural(left_out, "control", "controls")
+                 << " that never changed, past the first " << idle_controls_drawn
+                 << " of each kind</text>";
+            y += line_height + row_gap;
         }
         const int rows_bottom = y;
         std::ostringstream svg;
@@ -210,10 +226,10 @@ class Timeline {
         if (from_start && index < static_cast<int>(start.size())) {
             value = start[static_cast<std::size_t>(index)];
         }
-        for (const Event *event : use.events) {
-            if (event->control != control || static_cast<int>(event->index) != index ||
-                event->elapsed_ms > input_end) {
-                continue;
+        for (const std::size_t e : changes_of(use, control, index)) {
+            const Event *event = use.events[e];
+            if (event->elapsed_ms > input_end) {
+                break;
             }
             if (value) {
                 draw(at, event->elapsed_ms, *value);
