@@ -66,6 +66,12 @@ constexpr Row rows[] = {
      "% of its travel towards three of its four directions and, towards the fourth, past its dead "
      "zone but under 75 %, and back from there (not cut off on its way by the window's end or the "
      "event limit): worn or obstructed"},
+    {FindingKind::trigger_short, Severity::problem, ControlFault::worn, false, "trigger_short",
+     rules::trigger_short,
+     "a trigger (the mapping's `lefttrigger` or `righttrigger`) squeezed out of its rest zone at "
+     "least 3 times whose furthest pull stays under 75 % of its travel, while the other trigger "
+     "of the pad reached at least 90 %: worn, or a trigger stop engaged; not judged when the "
+     "other trigger stopped short too (two triggers squeezed halfway alike are a light touch)"},
     {FindingKind::opposite_directions, Severity::problem, ControlFault::worn, false,
      "opposite_directions", rules::opposite_directions,
      "a hat reporting up with down, or left with right, in one position (in the start snapshot or "
@@ -74,6 +80,12 @@ constexpr Row rows[] = {
      rules::bouncing_button,
      "on one button, at least two presses, or gaps between a release and the next press, shorter "
      "than 10 ms"},
+    {FindingKind::ghost_press, Severity::problem, ControlFault::worn, false, "ghost_press",
+     rules::ghost_press,
+     "a button with at least 2 presses held from 10 to under 25 ms (a finger's quickest tap holds "
+     "30 ms or more, mashing 50 ms or more), with no other press of it, nor any change by hand "
+     "of another control of the device, within 100 ms: an electrical fault or a worn contact; "
+     "presses under 10 ms are bouncing"},
     {FindingKind::mirrored_input, Severity::problem, ControlFault::none, false, "mirrored_input",
      rules::mirrored_input,
      "two devices with at least 5 presses each, at least 80 % of each one's presses within 15 ms "
@@ -85,6 +97,16 @@ constexpr Row rows[] = {
      "as a mapping made for another model does: names each such element (\"guide is button 14, "
      "but the device has 11 buttons\"), which SDL keeps and never reads; not judged where the "
      "counts are unknown"},
+    {FindingKind::wrong_device, Severity::problem, ControlFault::none, true, "wrong_device",
+     rules::wrong_device,
+     "a player assigned a listed device that sent no input while a listed device no player is "
+     "assigned sent input: the player holds a pad the launcher does not listen to; names both"},
+    {FindingKind::no_gamepad_mapping, Severity::problem, ControlFault::none, true,
+     "no_gamepad_mapping", rules::no_gamepad_mapping,
+     "a player assigned a listed device SDL has no gamepad mapping for, with at least 4 axes (two "
+     "sticks), a hat and 10 buttons, as a gamepad has: the launcher sees no gamepad; says how to "
+     "give it one (a mapping for its GUID in SDL's `SDL_GAMECONTROLLERCONFIG` environment "
+     "variable)"},
     {FindingKind::held_joystick_limit, Severity::warning, ControlFault::none, false,
      "held_joystick_limit", rules::held_joystick_limit,
      "the start snapshot lists more than 64 joysticks SDL could open: the recorder holds only the "
@@ -102,6 +124,13 @@ constexpr Row rows[] = {
      "a slow hand on a coarse stick): says the input lag; says the recording program may be the "
      "cause when every device with a measured rate shows the same gap (within 2 ms) or the report "
      "is a launcher's; the page marks the device's update rate"},
+    {FindingKind::stutter, Severity::warning, ControlFault::none, false, "stutter", rules::stutter,
+     "a device whose axes moved continuously, usually at most 16 ms apart, that fell silent at "
+     "least 5 times for 60 to under 250 ms, with continuous motion (five updates at most 100 ms "
+     "apart) on both sides, each time coming back with an axis moved by at least half of what "
+     "the silence's updates would have carried at its median step (a player who pauses comes "
+     "back one usual step away): wireless interference or a busy USB port; says how many, how "
+     "long and their share of the motion; the summary's update line gives the longest gaps"},
     {FindingKind::noisy_axis, Severity::warning, ControlFault::noisy, false, "noisy_axis",
      rules::noisy_axis,
      "an axis other than a trigger that, with no button or hat of its device changing within 100 "
@@ -109,6 +138,13 @@ constexpr Row rows[] = {
      "zone, across a band of at least 1024 (four steps of an 8-bit stick), reversing direction at "
      "least once in three changes: a worn potentiometer; names the band and the count; the page "
      "marks the control noisy"},
+    {FindingKind::noisy_trigger, Severity::warning, ControlFault::noisy, false, "noisy_trigger",
+     rules::noisy_trigger,
+     "a trigger that, by the noisy axis rule, changed at least 50 times inside its rest zone "
+     "(XInput's trigger threshold) across a band of at least 1024, reversing direction at least "
+     "once in three changes, and was back at its rest at least once in three changes (a finger "
+     "resting on a trigger holds it off its rest): a worn sensor; the page marks the control "
+     "noisy"},
     {FindingKind::system_driver, Severity::warning, ControlFault::none, false, "system_driver",
      rules::system_driver,
      "a Sony or Nintendo pad whose GUID names no SDL driver (DirectInput on Windows): another "

@@ -109,7 +109,13 @@ void draw_button(std::ostream &svg, const ControlStates &states, const Spot &spo
 
 void draw_trigger(std::ostream &svg, const ControlStates &states, SDL_GamepadAxis axis, int x)
 {
-    const Element element = states.axis(axis);
+    Element element = states.axis(axis);
+    const DeviceUse &use = states.use;
+    const auto reach = std::find_if(use.triggers.begin(), use.triggers.end(),
+                                    [&](const auto &each) { return each.element == axis; });
+    if (reach != use.triggers.end()) {
+        element.tell(trigger_text(*reach));
+    }
     open_element(svg, element, SDL_GetGamepadStringForAxis(axis));
     svg << "<rect class=\"shape\" x=\"" << x << "\" y=\"2\" width=\"" << trigger_width
         << "\" height=\"16\" rx=\"4\"/><text x=\"" << x + trigger_width / 2 << "\" y=\"13\">"
