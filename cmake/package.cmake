@@ -1,6 +1,7 @@
 # The download for players: input_report-VERSION-windows-x64.zip, one folder
-# with the three programs, the DLLs they need, a text for players and SDL's
-# licence. `make package` builds it with CPack.
+# with the three programs, the DLLs they need, a text for players, the
+# project's licence and the notices of what the programs carry. `make
+# package` builds it with CPack.
 set(player_programs input_report)
 foreach(program input_report_view input_report_replay_tool)
   if(TARGET ${program})
@@ -11,13 +12,7 @@ install(TARGETS ${player_programs} RUNTIME DESTINATION . COMPONENT player)
 install(IMPORTED_RUNTIME_ARTIFACTS SDL3::SDL3-shared RUNTIME DESTINATION . COMPONENT player)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/README-players.txt DESTINATION .
   RENAME README.txt COMPONENT player)
-find_file(SDL3_LICENSE LICENSE.txt
-  PATHS ${SDL3_DIR}/../../../share/licenses/SDL3 NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-if(SDL3_LICENSE)
-  install(FILES ${SDL3_LICENSE} DESTINATION . RENAME LICENSE-SDL3.txt COMPONENT player)
-else()
-  message(WARNING "SDL's licence text was not found beside ${SDL3_DIR}: the package lacks it")
-endif()
+input_report_install_notices(DESTINATION . COMPONENT player)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-windows-x64)

@@ -8,8 +8,9 @@
 # `make run` needs the build tools, nlohmann-json and SDL 3. With --tests,
 # also what only the tests and checks need: GoogleTest, Google Benchmark
 # (the benchmarks are built, not run), clang and its tools, a browser for
-# the viewer's pages, and the Windows build with Wine to run it
-# (setup-windows.sh). With --bench, Google Benchmark.
+# the viewer's pages, jq for the support page's example, and the Windows
+# build with Wine to run it (setup-windows.sh). With --bench, Google
+# Benchmark.
 #
 # Usage: scripts/setup.sh [--tests | --bench] [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -25,7 +26,7 @@ build_dir=${1:-$root/build}
 
 apt_install cmake make g++ pkg-config nlohmann-json3-dev
 case $mode in
-  tests) apt_install libgtest-dev libbenchmark-dev clang clang-tidy libclang-rt-dev ;;
+  tests) apt_install libgtest-dev libbenchmark-dev clang clang-tidy clang-format libclang-rt-dev jq ;;
   bench) apt_install libbenchmark-dev ;;
 esac
 tests=OFF benchmarks=OFF

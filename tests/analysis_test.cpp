@@ -790,6 +790,12 @@ TEST(Analysis, SummaryWording)
           {{100, "axis", 1, 0, -32768}, {200, "axis", 1, 0, 32767}, {300, "axis", 1, 1, -16384}},
           {pad}},
          {"left stick: reaches left 100 %, right 100 %, up 50 %, down 0 %\n"}},
+        {"a trigger inside its rest zone never touched, as the console program counts it",
+         {{pad},
+          {{100, "axis", 1, 2, 0}, {200, "axis", 1, 2, -30000}, {300, "axis", 1, 5, -20000}},
+          {pad}},
+         {"axis 5 (righttrigger): -20000 to -20000\n", "; axis 0 (leftx), axis 1 (lefty), axis 2 "
+                                                       "(lefttrigger), axis 3 (rightx)"}},
         {"a count SDL could not make",
          {{uncounted}, {}, {uncounted}},
          {"; SDL could not count its axes, 11 buttons, 1 hat;"}},
@@ -855,9 +861,11 @@ TEST(Analysis, SummaryWording)
 }
 
 #ifdef FINDINGS_DOC_PATH
-// The support page's table of findings gives each rule as the viewer applies
-// it, and its --json codes name each kind.
-TEST(Analysis, EachRuleAsTheSupportPageGivesIt)
+// The support page's table of findings gives each kind's --json code,
+// severity, meaning and advice as the viewer gives them, its rules below the
+// table each rule as the viewer applies it, and its --json codes name each
+// kind.
+TEST(Analysis, EachFindingAsTheSupportPageGivesIt)
 {
     std::ifstream in(FINDINGS_DOC_PATH, std::ios::binary);
     const std::string page{std::istreambuf_iterator<char>(in), {}};
@@ -867,10 +875,15 @@ TEST(Analysis, EachRuleAsTheSupportPageGivesIt)
         page.substr(codes_row + 1, page.find('\n', codes_row + 1) - codes_row);
     for (std::size_t k = 0; k < input_report::finding_kind_count(); ++k) {
         const auto kind = static_cast<FindingKind>(k);
-        const std::string row = std::string(" | ") + input_report::finding_rule(kind) + " |\n";
-        EXPECT_NE(page.find(row), std::string::npos)
-            << input_report::finding_code(kind) << ": no row ending in \"" << row << "\"";
         const std::string code = std::string("`") + input_report::finding_code(kind) + "`";
+        const std::string row = " | " + code + " | " + input_report::finding_severity(kind) +
+                                " | " + input_report::finding_meaning(kind) + " | " +
+                                input_report::finding_advice(kind) + " |\n";
+        EXPECT_NE(page.find(row), std::string::npos)
+            << code << ": no row in the table of findings ending in \"" << row << "\"";
+        const std::string rule = std::string(" | ") + input_report::finding_rule(kind) + " |\n";
+        EXPECT_NE(page.find(rule), std::string::npos)
+            << code << ": no row in the rules ending in \"" << rule << "\"";
         EXPECT_NE(codes.find(code), std::string::npos) << code << " is not in the --json codes";
     }
 }

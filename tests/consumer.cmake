@@ -1,6 +1,8 @@
-# Builds and runs the consumer project against the recorder: MODE is
+# Builds and runs the consumer projects against the recorder: MODE is
 # "installed" (cmake --install into a scratch prefix, then find_package) or
-# "subdirectory" (add_subdirectory of the source tree).
+# "subdirectory" (add_subdirectory of the source tree). Installed, the
+# launcher developer's page is taken at its word too: the build and the
+# program it shows, built from exactly its text with nothing added.
 set(work ${BUILD_DIR}/consumer-${MODE})
 file(REMOVE_RECURSE ${work})
 
@@ -11,13 +13,60 @@ function(run)
   endif()
 endfunction()
 
+# Writes into `file` the fenced block that follows the line `marker` in the
+# Markdown text `page`.
+function(write_block_after page marker file)
+  string(FIND "${page}" "${marker}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "docs/launcher.md has no line \"${marker}\"")
+  endif()
+  string(SUBSTRING "${page}" ${at} -1 rest)
+  string(FIND "${rest}" "\n```" open)
+  math(EXPR open "${open} + 4")
+  string(SUBSTRING "${rest}" ${open} -1 rest)
+  string(FIND "${rest}" "\n" line_end) # past the fence's language
+  math(EXPR line_end "${line_end} + 1")
+  string(SUBSTRING "${rest}" ${line_end} -1 rest)
+  string(FIND "${rest}" "```\n" close)
+  string(SUBSTRING "${rest}" 0 ${close} block)
+  file(WRITE ${file} "${block}")
+endfunction()
+
+cmake_path(GET SDL3_DIR PARENT_PATH sdl_prefix) # lib/cmake
+cmake_path(GET sdl_prefix PARENT_PATH sdl_prefix) # lib
+cmake_path(GET sdl_prefix PARENT_PATH sdl_prefix)
+
 if(MODE STREQUAL "installed")
-  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${work}/prefix)
-  set(source_option "-DCMAKE_PREFIX_PATH=${work}/prefix")
+  set(prefix ${work}/prefix)
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
   # The installed programs start, finding their libraries from where they are.
   foreach(program input_report input_report_view input_report_replay)
-    run(${work}/prefix/bin/${program} --help)
+    run(${prefix}/bin/${program} --help)
   endforeach()
+  # The project's licence and the notices of what the programs carry.
+  foreach(notice LICENSE.txt licenses/SDL3.txt licenses/nlohmann-json.txt)
+    if(NOT EXISTS ${prefix}/share/doc/input_report/${notice})
+      message(FATAL_ERROR "the package lacks share/doc/input_report/${notice}")
+    endif()
+  endforeach()
+
+  file(READ ${SOURCE_DIR}/docs/launcher.md page)
+  write_block_after("${page}" "<!-- the launcher's CMakeLists.txt, built by the tests -->"
+    ${work}/page/CMakeLists.txt)
+  write_block_after("${page}" "<!-- launcher.c, built and run by the tests -->"
+    ${work}/page/launcher.c)
+  # As a launcher's developer points CMake at both packages.
+  run(${CMAKE_COMMAND} -E env "CMAKE_PREFIX_PATH=${prefix}:${sdl_prefix}"
+    ${CMAKE_COMMAND} -S ${work}/page -B ${work}/page-build)
+  run(${CMAKE_COMMAND} --build ${work}/page-build)
+  execute_process(COMMAND ${work}/page-build/launcher WORKING_DIRECTORY ${work}
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  file(STRINGS ${work}/controller-report.jsonl lines)
+  list(POP_BACK lines last)
+  if(NOT result EQUAL 0 OR NOT last MATCHES "^{\"kind\":\"complete\"")
+    message(FATAL_ERROR "the launcher of docs/launcher.md: status ${result}\n${out}\n${last}")
+  endif()
+  set(source_option "-DCMAKE_PREFIX_PATH=${prefix}")
 else()
   set(source_option "-DINPUT_REPORT_SOURCE=${SOURCE_DIR}")
 endif()

@@ -133,20 +133,20 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
              axis(pads[0], rightx, near_full_travel - 1);
              axis(pads[0], righty, -near_full_travel);
              axis(pads[0], lefttrigger, 32767);
-             axis(pads[0], righttrigger, 0); // half way
+             axis(pads[0], righttrigger, 1); // half way
          },
          80,
          {"  Test Pad  1/19 done, to do: A, B, X, Y, back, guide, start, 11 more"},
          {"Test Pad: not used: A, B, X, Y, back, guide, start, leftstick, rightstick, "
           "leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright; not all the way: left "
           "stick down, right stick down/left/right, righttrigger."}},
-        {"a stick or trigger pushed a quarter of its travel was touched, less was not used",
+        {"a stick pushed a quarter of its travel was touched, a trigger out of its rest zone",
          {gamepad("Test Pad")},
          [](const Joysticks &pads) {
              axis(pads[0], leftx, touched_travel - 1);
              axis(pads[0], righty, touched_travel);
-             axis(pads[0], lefttrigger, -12000);  // about a third of its travel
-             axis(pads[0], righttrigger, -20000); // about a fifth
+             axis(pads[0], lefttrigger, -24000);  // an eighth of its travel
+             axis(pads[0], righttrigger, -26000); // a tenth: inside its rest zone
          },
          80,
          {"  Test Pad  0/19 done, to do: A, B, X, Y, back, guide, start, 12 more"},
@@ -161,10 +161,16 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
          {"Test Pad: everything used."}},
         {"everything but a trigger taken all the way",
          {gamepad("Test Pad")},
-         [](const Joysticks &pads) { use_all(pads[0], 0); },
+         [](const Joysticks &pads) { use_all(pads[0], 1); },
          80,
          {"  Test Pad  18/19 done, to do: righttrigger"},
          {"Test Pad: not all the way: righttrigger."}},
+        {"a trigger reading 0, as one SDL has not read yet, at rest as the viewer has it",
+         {gamepad("Test Pad")},
+         [](const Joysticks &pads) { use_all(pads[0], 0); },
+         80,
+         {"  Test Pad  18/19 done, to do: righttrigger"},
+         {"Test Pad: not used: righttrigger."}},
         {"an unmapped joystick: counts of buttons, axes and hat directions",
          {{"Flight Stick", SDL_JOYSTICK_TYPE_UNKNOWN, 3, 5, 1}},
          [](const Joysticks &pads) {

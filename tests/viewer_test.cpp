@@ -503,6 +503,34 @@ TEST_F(Viewer, JsonLines)
     EXPECT_EQ(documents[2]["problems"][0]["problem"], "No such file or directory");
 }
 
+#ifdef SUPPORT_DOC_PATH
+// The support page's jq line for a desk, run as it stands on the viewer's
+// --json: a report with two drifting sticks is named once, a report
+// without drift and one that cannot be read not at all.
+TEST_F(Viewer, SupportPageTriageExample)
+{
+    std::ifstream in(SUPPORT_DOC_PATH, std::ios::binary);
+    const std::string page{std::istreambuf_iterator<char>(in), {}};
+    const std::size_t at = page.find("\ninput_report_view --json reports/*.jsonl | jq ");
+    ASSERT_NE(at, std::string::npos) << "no triage example on the support page";
+    const std::string command = page.substr(at + 1, page.find('\n', at + 1) - at - 1);
+
+    std::filesystem::create_directories(file("reports/unreadable.jsonl"));
+    // Both sticks off centre, on a gamepad.
+    const report_builder::Pad drifting =
+        report_builder::axes({}, {9000, 0, -32768, 9000, 0, -32768});
+    std::ofstream(file("reports/drift.jsonl"), std::ios::binary)
+        << report_builder::text_of({.start = {drifting}, .inputs = {}, .end = {drifting}});
+    std::ofstream(file("reports/fine.jsonl"), std::ios::binary) << whole;
+    const std::string viewer_dir =
+        std::filesystem::path(INPUT_REPORT_VIEW_PATH).parent_path().string();
+    const Outcome result =
+        run("/bin/sh", dir, {"-c", "PATH='" + viewer_dir + "':\"$PATH\"; " + command});
+    EXPECT_EQ(result.status, 0) << command << "\n" << result.err;
+    EXPECT_EQ(result.out, "\"reports/drift.jsonl\"\n") << command;
+}
+#endif
+
 // A report's path is the one text the viewer prints that the reader has not
 // read. Each byte of it that starts no UTF-8 sequence, by RFC 3629's strict
 // rules, becomes U+FFFD in the summary and in --json, so both stay UTF-8.

@@ -65,7 +65,8 @@ static void play(int pass)
         SDL_SetJoystickVirtualAxis(pad, 0, -32768);
         SDL_SetJoystickVirtualAxis(pad, 1, -32768);
         SDL_SetJoystickVirtualAxis(pad, 4, 32767);
-        SDL_SetJoystickVirtualAxis(pad, 5, 0);
+        /* Half way: 0 is at rest, as SDL reads a pad it has not read yet. */
+        SDL_SetJoystickVirtualAxis(pad, 5, 1);
         buttons(ps_pad, 15, true, -1, -1);
         for (int axis = 0; axis < 6; ++axis) {
             SDL_SetJoystickVirtualAxis(ps_pad, axis, axis < 4 ? -32768 : 32767);

@@ -116,8 +116,10 @@ TEST_F(WindowsTool, PackageRecordsViewsAndReplays)
     ASSERT_EQ(run(CMAKE_PATH, downloads, {"-E", "tar", "xf", WINDOWS_PACKAGE}).status, 0);
     const std::filesystem::path folder = *std::filesystem::directory_iterator(downloads);
     EXPECT_EQ(folder.filename().string().rfind("input_report-", 0), 0u) << folder;
+    // The project's licence and the notice of everything the programs carry.
     for (const char *name : {"input_report.exe", "input_report_view.exe", "input_report_replay.exe",
-                             "SDL3.dll", "README.txt", "LICENSE-SDL3.txt"}) {
+                             "SDL3.dll", "README.txt", "LICENSE.txt", "licenses/SDL3.txt",
+                             "licenses/nlohmann-json.txt", "licenses/mingw-w64-runtime.txt"}) {
         EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
     }
     const auto program = [&folder](const char *name) { return (folder / name).string(); };

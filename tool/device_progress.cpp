@@ -1,7 +1,11 @@
 #include "device_progress.h"
+#include "trigger_touch.h"
 
 #include <algorithm>
 #include <cstdlib>
+
+using input_report::trigger_threshold;
+using input_report::trigger_touched;
 
 namespace {
 
@@ -16,6 +20,24 @@ std::string button_name(SDL_Gamepad *gamepad, SDL_GamepadButton button)
         return label_names[label];
     }
     return SDL_GetGamepadStringForButton(button);
+}
+
+// The binding that makes a raw axis the gamepad's `trigger`, if one does.
+std::optional<SDL_GamepadBinding> raw_axis_of(SDL_Gamepad *gamepad, SDL_GamepadAxis trigger)
+{
+    int count = 0;
+    SDL_GamepadBinding **bindings = SDL_GetGamepadBindings(gamepad, &count);
+    std::optional<SDL_GamepadBinding> found;
+    for (int i = 0; bindings && i < count; ++i) {
+        const SDL_GamepadBinding &binding = *bindings[i];
+        if (binding.input_type == SDL_GAMEPAD_BINDTYPE_AXIS &&
+            binding.output_type == SDL_GAMEPAD_BINDTYPE_AXIS &&
+            binding.output.axis.axis == trigger) {
+            found = binding;
+        }
+    }
+    SDL_free(bindings);
+    return found;
 }
 
 std::vector<Control> gamepad_controls(SDL_Gamepad *gamepad)
@@ -43,7 +65,9 @@ std::vector<Control> gamepad_controls(SDL_Gamepad *gamepad)
     for (SDL_GamepadAxis trigger :
          {SDL_GAMEPAD_AXIS_LEFT_TRIGGER, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER}) {
         if (SDL_GamepadHasAxis(gamepad, trigger)) {
-            controls.push_back({Control::trigger, trigger, SDL_GetGamepadStringForAxis(trigger)});
+            Control control{Control::trigger, trigger, SDL_GetGamepadStringForAxis(trigger)};
+            control.raw_axis = raw_axis_of(gamepad, trigger);
+            controls.push_back(control);
         }
     }
     return controls;
@@ -135,6 +159,21 @@ Control *Progress::find(SDL_JoystickID which, bool mapped, Control::Kind kind, i
     return nullptr;
 }
 
+// Both triggers may read one raw axis, each half of it.
+void Progress::see_trigger_axis(SDL_JoystickID which, int raw_axis, int value)
+{
+    for (DeviceProgress &device : devices_) {
+        if (device.id != which || !device.mapped) {
+            continue;
+        }
+        for (Control &control : device.controls) {
+            if (control.raw_axis && control.raw_axis->input.axis.axis == raw_axis) {
+                control.touched = control.touched || trigger_touched(*control.raw_axis, value);
+            }
+        }
+    }
+}
+
 void Progress::see(const SDL_Event &event)
 {
     switch (event.type) {
@@ -159,7 +198,9 @@ void Progress::see(const SDL_Event &event)
     case SDL_EVENT_GAMEPAD_AXIS_MOTION:
         if (Control *trigger = find(event.gaxis.which, true, Control::trigger, event.gaxis.axis)) {
             trigger->used = trigger->used || event.gaxis.value >= near_full_travel;
-            trigger->touched = trigger->touched || event.gaxis.value >= touched_travel;
+            // One bound to a button or a hat has no rest reading to tell apart.
+            trigger->touched = trigger->touched || trigger->used ||
+                               (!trigger->raw_axis && event.gaxis.value > trigger_threshold);
         } else if (Control *stick =
                        find(event.gaxis.which, true, Control::stick, event.gaxis.axis)) {
             stick->reached |= stick_direction(stick->index == event.gaxis.axis, event.gaxis.value);
@@ -176,6 +217,8 @@ void Progress::see(const SDL_Event &event)
         if (Control *axis = find(event.jaxis.which, false, Control::axis, event.jaxis.axis)) {
             axis->used = axis->used || std::abs(event.jaxis.value - axis->rest) >= axis_moved;
             axis->touched = axis->used;
+        } else {
+            see_trigger_axis(event.jaxis.which, event.jaxis.axis, event.jaxis.value);
         }
         break;
     case SDL_EVENT_JOYSTICK_HAT_MOTION:

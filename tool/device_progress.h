@@ -5,6 +5,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct Control {
     bool used = false;    // a button pressed, a trigger or an axis moved far enough
     bool touched = false; // used, or taken part of the way: see touched_travel
     Sint16 rest = 0;      // where an unmapped axis was at the start
+    // A trigger's binding to a raw axis, whose readings say whether it was
+    // touched by the rule the viewer follows (trigger_touch.h).
+    std::optional<SDL_GamepadBinding> raw_axis{};
 
     bool done() const { return directions ? (reached & directions) == directions : used; }
 };
@@ -48,9 +52,10 @@ constexpr int near_full_travel = 26214;
 // An unmapped axis counts as moved this far from where it rested.
 constexpr int axis_moved = 16384;
 
-// A stick or trigger pushed this far (a quarter of its travel) was touched
-// on purpose, not just resting off centre: the closing line then says it
-// was not taken all the way rather than not used.
+// A stick pushed this far (a quarter of its travel) was touched on purpose,
+// not just resting off centre: the closing line then says it was not taken
+// all the way rather than not used. A trigger is touched out of its rest
+// zone (trigger_touch.h).
 constexpr int touched_travel = 8192;
 
 class Progress {
@@ -70,6 +75,7 @@ class Progress {
 
   private:
     Control *find(SDL_JoystickID which, bool mapped, Control::Kind kind, int index);
+    void see_trigger_axis(SDL_JoystickID which, int raw_axis, int value);
 
     std::vector<DeviceProgress> devices_;
     std::vector<SDL_Gamepad *> gamepads_;

@@ -86,7 +86,7 @@ void count_buttons(DeviceUse &use)
 
 void count_axes_and_hats(DeviceUse &use)
 {
-    std::map<int, bool> moved; // axis -> a value that is not a trigger's rest
+    std::map<int, bool> moved; // axis -> a value out of a trigger's rest zone
     for (const Event *event : use.events) {
         const int index = static_cast<int>(event->index);
         if (event->control == Control::hat) {
@@ -95,7 +95,7 @@ void count_axes_and_hats(DeviceUse &use)
             }
         } else if (event->control == Control::axis) {
             const SDL_GamepadBinding *binding = axis_binding(use.bindings, index);
-            const bool input = !is_trigger(binding) || !trigger_at_rest(*binding, event->value);
+            const bool input = !is_trigger(binding) || trigger_touched(*binding, event->value);
             const auto [axis, first] =
                 use.axes.try_emplace(index, AxisUse{event->value, event->value});
             axis->second.min = std::min(axis->second.min, event->value);

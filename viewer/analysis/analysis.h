@@ -182,9 +182,9 @@ struct DeviceUse {
     // first_update_within_ms. They hold the device's state at the start
     // where the start snapshot had not read it yet.
     std::size_t first_update = 0;
-    bool sent_input = false; // an event other than a trigger moving between rest positions
+    bool sent_input = false; // an event other than a trigger's inside its rest zone
     std::map<int, ButtonUse> buttons;
-    // Triggers that only rested, and axes that only flickered inside their
+    // Triggers that stayed in their rest zone, and axes that only flickered inside their
     // rest zone as noise, are left out: no hand moved them.
     std::map<int, AxisUse> axes;
     // Axes that moved and only ever took their two ends and their centre.

@@ -10,8 +10,6 @@ namespace input_report {
 
 constexpr int left_stick_dead_zone = 7849;
 constexpr int right_stick_dead_zone = 8689;
-// XInput's trigger threshold, 30 of 255, on SDL's scale of 0 to 32767.
-constexpr int trigger_threshold = 30 * 32767 / 255;
 
 // The dead zone of a stick axis read over its whole range; nothing for
 // other axes.

@@ -78,7 +78,13 @@ std::size_t finding_kind_count();
 const char *finding_code(FindingKind kind);
 // "problem", "warning" or "note".
 const char *finding_severity(FindingKind kind);
-// When it is in words, as the table of findings in docs/support.md gives it.
+// What it means, in one line: "a stick rests off centre".
+const char *finding_meaning(FindingKind kind);
+// One sentence of advice for the player, which a support desk can paste into
+// a reply: "Recalibrate the stick ...".
+const char *finding_advice(FindingKind kind);
+// When it is in words, as the rules below the table of findings in
+// docs/support.md give it.
 const char *finding_rule(FindingKind kind);
 // Whether it is about the launcher's players rather than one device.
 bool about_players(FindingKind kind);

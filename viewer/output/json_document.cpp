@@ -260,6 +260,7 @@ void write_json(std::ostream &out, const char *path, const Reading &reading,
                 object.member("device")
                     << (finding.device ? std::to_string(*finding.device + 1) : "null");
                 object.member("message") << quoted(finding.message);
+                object.member("advice") << quoted(finding_advice(finding.kind));
             });
         }
     }

@@ -394,7 +394,8 @@ void write_summary(std::ostream &out, const Reading &reading, const Analysis &an
         out << "  none\n";
     }
     for (const Finding &finding : findings) {
-        out << "  - " << visible(finding.message) << "\n";
+        out << "  - " << visible(finding.message)
+            << "\n    Advice: " << finding_advice(finding.kind) << "\n";
     }
 }
 

@@ -205,11 +205,6 @@ bool is_trigger(const SDL_GamepadBinding *binding)
                        binding->output.axis.axis == SDL_GAMEPAD_AXIS_RIGHT_TRIGGER);
 }
 
-bool trigger_at_rest(const SDL_GamepadBinding &binding, int value)
-{
-    return value == 0 || value == binding.input.axis.axis_min;
-}
-
 int gamepad_axis_value(const SDL_GamepadBinding &binding, int value)
 {
     const long long in_low = binding.input.axis.axis_min;
@@ -222,16 +217,4 @@ int gamepad_axis_value(const SDL_GamepadBinding &binding, int value)
     const long long out = out_low + (value - in_low) * (out_high - out_low) / in_span;
     return static_cast<int>(
         std::clamp(out, std::min(out_low, out_high), std::max(out_low, out_high)));
-}
-
-int trigger_pull(const SDL_GamepadBinding &binding, int value, int full)
-{
-    if (trigger_at_rest(binding, value)) {
-        return 0;
-    }
-    const long long low = binding.input.axis.axis_min;
-    const long long span = binding.input.axis.axis_max - low;
-    return span ? static_cast<int>(
-                      std::clamp((value - low) * full / span, 0LL, static_cast<long long>(full)))
-                : 0;
 }

@@ -3,6 +3,8 @@
 // on the machine that recorded it.
 #pragma once
 
+#include "trigger_touch.h"
+
 #include <SDL3/SDL_gamepad.h>
 
 #include <string>
@@ -22,14 +24,6 @@ const SDL_GamepadBinding *axis_binding(const std::vector<SDL_GamepadBinding> &bi
 // Whether a binding from axis_binding() drives a trigger.
 bool is_trigger(const SDL_GamepadBinding *binding);
 
-// A trigger rests at the low end of its input, or at 0 where SDL had not
-// read the device yet.
-bool trigger_at_rest(const SDL_GamepadBinding &binding, int value);
-
 // A raw axis value as the gamepad axis `binding` makes of it, -32768 to
 // 32767 (0 to 32767 for a trigger or a half axis).
 int gamepad_axis_value(const SDL_GamepadBinding &binding, int value);
-
-// How far a trigger is pulled, from 0 at rest to `full` pulled all the way,
-// in whole steps (integer arithmetic: the same on every platform).
-int trigger_pull(const SDL_GamepadBinding &binding, int value, int full);

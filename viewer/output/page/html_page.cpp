@@ -29,6 +29,7 @@ constexpr char style[] =
     "border-left:4px solid}.findings .problem{border-color:#c0392b;background:#fdecea}"
     ".findings .warning{border-color:#d68910;background:#fef5e7}"
     ".findings .note{border-color:#2874a6;background:#eaf2f8}"
+    ".findings .advice{margin-top:.2em}"
     ".severity{font-weight:bold;font-size:.8em;text-transform:uppercase;margin-right:.5em}"
     "table{border-collapse:collapse}th,td{border:1px solid #ccc;padding:.2em .5em;"
     "text-align:left;vertical-align:top}.changed{background:#fff0a8}"
@@ -281,7 +282,9 @@ void write_html(std::ostream &out, const Reading &reading, const Analysis &analy
         } else if (about_players(finding.kind) && players) {
             out << "<a href=\"#players\">Players</a>: ";
         }
-        out << html_escaped(finding.message) << "</li>";
+        out << html_escaped(finding.message)
+            << "<div class=\"advice\">Advice: " << html_quoted(finding_advice(finding.kind))
+            << "</div></li>";
     }
     out << "</ul>\n";
     write_players(out, report, analysis);
