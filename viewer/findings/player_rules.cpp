@@ -182,15 +182,22 @@ void wrong_device(const Report &report, const Analysis &analysis, Found &found)
             assigned[*device] = true;
         }
     }
-    std::string used; // the listed devices no player is assigned that sent input
+    std::vector<std::size_t> used; // the listed devices no player is assigned that sent input
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
         if (!assigned[d] && use.presence != Presence::events_only && use.sent_input) {
-            used += (used.empty() ? "" : ", ") + device_label(use);
+            used.push_back(d);
         }
     }
     if (used.empty()) {
         return;
+    }
+    std::string names;
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        names += (i == 0                 ? ""
+                  : i + 1 == used.size() ? " and "
+                                         : ", ") +
+                 device_label(analysis.devices[used[i]]);
     }
     for (const Player &player : model->players) {
         const std::optional<std::size_t> device = assigned_device(analysis, player);
@@ -198,8 +205,9 @@ void wrong_device(const Report &report, const Analysis &analysis, Found &found)
             found.add(std::nullopt,
                       "Player " + std::to_string(player.player) + " is assigned " +
                           device_label(analysis.devices[*device]) +
-                          ", which sent no input, while " + used +
-                          ", assigned to no player, was used: the player holds a controller the "
+                          ", which sent no input, while " + names + ", assigned to no player, " +
+                          (used.size() == 1 ? "was" : "were") +
+                          " used: the player holds a controller the "
                           "launcher does not listen to. Assign the player the controller in use.");
         }
     }
