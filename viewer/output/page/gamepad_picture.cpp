@@ -277,7 +277,8 @@ std::string picture_legend(const DeviceUse &device)
 {
     return std::string("<ul class=\"legend\"><li class=\"used\">used (presses, range)</li>"
                        "<li class=\"untouched\">never touched</li><li class=\"worn\">worn: "
-                       "short of its travel, or opposite directions at once</li><li "
+                       "short of its travel, opposite directions at once, or pressed by no "
+                       "finger</li><li "
                        "class=\"held\">held at both snapshots, never released</li><li "
                        "class=\"drifting\">drifting: off centre throughout</li><li "
                        "class=\"noisy\">noisy: changing on its own at rest</li>") +
