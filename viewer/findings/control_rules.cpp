@@ -20,6 +20,9 @@ namespace {
 constexpr int trigger_rest_limit = 10;
 // A button bouncing this often is a worn switch, not one slip.
 constexpr int bounces_for_finding = 2;
+// A stick resting this far off centre, 10 % of its travel, is off: healthy
+// sticks rest within about 5 % of it.
+constexpr int off_centre_min = 3277;
 // Presses no finger made this often are a fault, not one odd tap.
 constexpr std::size_t ghost_presses_for_finding = 2;
 // A trigger squeezed this often and stopping short every time is stopped
@@ -423,6 +426,40 @@ void noisy_trigger(const Report & /*report*/, const Analysis &analysis, Found &f
                           "pulls sees the trigger squeezed.",
                       ControlRef{Control::axis, a});
         }
+    }
+}
+
+// A stick that rests off centre at both snapshots, but inside its dead
+// zone: no drift a game with XInput's dead zones sees, but a centre a
+// calibration should move.
+void stick_off_centre(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        for_each_resting_axis(use, [&](int a, const SDL_GamepadBinding *binding) {
+            const std::optional<int> dead_zone =
+                is_trigger(binding) ? std::nullopt : stick_dead_zone(binding);
+            if (!dead_zone) {
+                return;
+            }
+            const int start = use.device.axis_values[a];
+            const int end = use.at_end->axis_values[a];
+            const auto off = [&](int value) {
+                return std::abs(value) >= off_centre_min && std::abs(value) <= *dead_zone;
+            };
+            if (!off(start) || !off(end) || (start > 0) != (end > 0)) {
+                return;
+            }
+            found.add(d,
+                      device_named(analysis, d) + ": " + control_label(use, Control::axis, a) +
+                          " rested at " + std::to_string(start) + " at the start and " +
+                          std::to_string(end) + " at the end: off centre by " +
+                          std::to_string(std::min(std::abs(start), std::abs(end)) * 100 / 32767) +
+                          " % of its travel or more, inside its dead zone of " +
+                          std::to_string(*dead_zone) +
+                          ". A game with a smaller dead zone sees the stick pushed.",
+                      ControlRef{Control::axis, a});
+        });
     }
 }
 

@@ -35,6 +35,7 @@ enum class FindingKind {
     stutter,
     noisy_axis,
     noisy_trigger,
+    stick_off_centre,
     system_driver,
     players_share_device,
     xinput_limit,

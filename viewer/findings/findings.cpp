@@ -190,6 +190,14 @@ constexpr Row rows[] = {
      "once in three changes, and was back at its rest at least once in three changes (a finger "
      "resting on a trigger holds it off its rest): a worn sensor; the page marks the control "
      "noisy"},
+    {FindingKind::stick_off_centre, Severity::warning, ControlFault::none, false,
+     "stick_off_centre", rules::stick_off_centre, "a stick rests off centre inside its dead zone",
+     "Recalibrate the stick in the system's controller settings, and record again.",
+     "a stick axis (`leftx`, `lefty`, `rightx`, `righty`) at least 3277 (10 % of its travel) off "
+     "centre on one side at both snapshots, and inside its dead zone at both (past it is stick "
+     "drift): its centre is off, as a worn or uncalibrated stick's is, where healthy sticks rest "
+     "within about 5 % of it; a game's dead zone hides it, but a game with a smaller one sees the "
+     "stick pushed"},
     {FindingKind::system_driver, Severity::warning, ControlFault::none, false, "system_driver",
      rules::system_driver, "SDL's own driver is not reading the pad",
      "Close any other program that uses the controller, such as a remapping program or the maker's "

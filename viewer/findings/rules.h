@@ -58,6 +58,7 @@ void ghost_press(const Report &report, const Analysis &analysis, Found &found);
 void mirrored_input(const Report &report, const Analysis &analysis, Found &found);
 void noisy_axis(const Report &report, const Analysis &analysis, Found &found);
 void noisy_trigger(const Report &report, const Analysis &analysis, Found &found);
+void stick_off_centre(const Report &report, const Analysis &analysis, Found &found);
 
 // Who the devices are.
 void mapping_mismatch(const Report &report, const Analysis &analysis, Found &found);
