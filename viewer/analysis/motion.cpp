@@ -29,8 +29,9 @@ constexpr std::uint32_t quiet_ms = motion_gap_ms;
 // short to be a dropout.
 constexpr std::uint32_t hitch_min_ms = 60;
 // The motion went on through a hitch when the change across it is at least
-// this share of what the silence's updates would have carried at the
-// motion's median step: a player who pauses comes back with one usual step.
+// 1 / hitch_carried_divisor of what the silence's updates would have carried
+// at the motion's median step: a player who pauses comes back one usual
+// step away.
 constexpr int hitch_carried_divisor = 2;
 
 bool moving_axis(const DeviceUse &use, const Event &event)
