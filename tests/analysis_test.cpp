@@ -154,6 +154,18 @@ std::vector<Input> circled_in_dead_zone(unsigned from)
     return inputs;
 }
 
+// An arcade stick's left stick pushed around at the player's pace, every
+// 33 ms: its axes only ever at their ends or centre.
+std::vector<Input> arcade_stick(unsigned from)
+{
+    const int values[] = {-32768, 0, 32767, 0};
+    std::vector<Input> inputs;
+    for (unsigned i = 0; i < 40; ++i) {
+        inputs.push_back({from + i * 33, "axis", 1, i % 2, values[(i / 2) % 4]});
+    }
+    return inputs;
+}
+
 struct Case {
     const char *name;
     Recording recording;
@@ -168,7 +180,17 @@ const std::vector<FindingKind> false_alarms = {
     FindingKind::no_input,       FindingKind::disconnected,
     FindingKind::connected_late, FindingKind::shared_guid,
     FindingKind::dropout,        FindingKind::slow_updates,
-    FindingKind::noisy_axis};
+    FindingKind::noisy_axis,     FindingKind::trigger_short,
+    FindingKind::ghost_press,    FindingKind::stutter,
+    FindingKind::noisy_trigger};
+
+// The false alarms but the one a case is about.
+std::vector<FindingKind> false_alarms_but(FindingKind kind)
+{
+    std::vector<FindingKind> others = false_alarms;
+    std::erase(others, kind);
+    return others;
+}
 
 TEST(Analysis, FindingsAndFalseAlarms)
 {
@@ -531,6 +553,129 @@ TEST(Analysis, FindingsAndFalseAlarms)
          {{FindingKind::rebound, "slot 0 was rebound during the recording: keyboard \"A\" from "
                                  "value 4 to 30."}},
          {FindingKind::unlisted_device, FindingKind::xinput_limit}},
+        {"an arcade stick: only its ends and its centre, at the player's pace",
+         {{pad}, arcade_stick(100), {pad}},
+         {},
+         {FindingKind::slow_updates, FindingKind::stick_reach, FindingKind::dropout,
+          FindingKind::noisy_axis, FindingKind::stutter, FindingKind::no_input}},
+        {"a trigger that stops at 60 % while the other reaches its full travel",
+         {{pad}, merged(squeezes(2, 4, 60, 100), squeezes(5, 2, 100, 1500)), {pad}},
+         {{FindingKind::trigger_short, "the left trigger was squeezed 4 times and never went "
+                                       "past 60 % of its travel, while the right trigger reached "
+                                       "100 %: worn, or a trigger stop engaged."}},
+         false_alarms_but(FindingKind::trigger_short)},
+        {"both triggers squeezed halfway alike, and one squeezed halfway alone",
+         {{pad, with(pad, 2)},
+          merged(merged(squeezes(2, 4, 60, 100), squeezes(5, 4, 58, 1500)),
+                 [] {
+                     std::vector<Input> inputs = squeezes(2, 4, 60, 100);
+                     for (Input &input : inputs) {
+                         input.instance = 2;
+                     }
+                     return inputs;
+                 }()),
+          {pad, with(pad, 2)}},
+         {},
+         false_alarms_but(FindingKind::shared_guid)},
+        {"a button pressing on its own for 15 ms at a time",
+         {{pad}, presses(1, 1, 3, 500, 1000, 15), {pad}},
+         {{FindingKind::ghost_press, "button 1 (b) registered 3 presses shorter than a finger "
+                                     "makes, while nothing else on the device moved (15 ms at 500 "
+                                     "ms, 15 ms at 1500 ms, 15 ms at 2500 ms"}},
+         false_alarms_but(FindingKind::ghost_press)},
+        {"taps of 50 ms, mashing, quick presses while a stick moves, a bouncing switch",
+         {{pad},
+          merged(merged(presses(1, 0, 3, 500, 1000, 50), presses(1, 1, 10, 3000, 60, 15)),
+                 merged(merged(sweep(1, 0, 4000, 8, 60, -30000, 1000),
+                               presses(1, 2, 2, 4100, 200, 15)),
+                        presses(1, 3, 3, 5000, 200, 4))),
+          {pad}},
+         {},
+         {FindingKind::ghost_press}},
+        {"a trigger flickering off its rest on its own",
+         {{pad}, trigger_flicker(5, 500, 80), {pad}},
+         {{FindingKind::noisy_trigger, "axis 5 (righttrigger) kept flickering off its rest and "
+                                       "back, up to 2 % pulled, while nothing else on it was "
+                                       "pressed or pushed: 79 changes inside its rest zone"},
+          {FindingKind::no_input, "sent no input during the recording"}},
+         {FindingKind::noisy_axis}},
+        {"a stick that stutters: six silences of 80 to 150 ms its motion goes on through",
+         {{pad}, swept_with_silences(true), {pad}},
+         {{FindingKind::stutter,
+           "updated every 8 ms while its sticks or triggers moved (the median), but fell silent "
+           "6 times for 80 to 152 ms and came back where the motion had gone on to: 696 ms in "
+           "all, 23 % of its 2992 ms of motion."}},
+         false_alarms_but(FindingKind::stutter)},
+        {"a player who holds the stick still six times for 80 to 150 ms",
+         {{pad}, swept_with_silences(false), {pad}},
+         {},
+         false_alarms},
+        {"a stick resting 11 % off centre, inside its dead zone, at both snapshots",
+         {{axes(pad, {0, -3700, -32768, 0, 0, -32768})},
+          pushed({32768, 32767, 32768, 32767}),
+          {axes(pad, {0, -3600, -32768, 0, 0, -32768})}},
+         {{FindingKind::stick_off_centre,
+           "axis 1 (lefty) rested at -3700 at the start and -3600 at the end: off centre by 10 % "
+           "of its travel or more, inside its dead zone of 7849."}},
+         {FindingKind::stick_drift}},
+        {"sticks resting 5 % off centre, off centre at one snapshot only, or across it",
+         {{axes(pad, {1600, -3700, -32768, 4000, 0, -32768})},
+          {},
+          {axes(pad, {1500, 0, -32768, -4000, 0, -32768})}},
+         {},
+         {FindingKind::stick_off_centre, FindingKind::stick_drift}},
+        {"a player on a pad that sends nothing while an unassigned one is used",
+         {{pad, with(pad, 2)},
+          presses(2, 0, 3, 100, 300, 60),
+          {pad, with(pad, 2)},
+          0,
+          assignments("begin", {1}),
+          assignments("end", {1})},
+         {{FindingKind::wrong_device,
+           "Player 1 is assigned \"Pad\" (instance 1), which sent no input, while \"Pad\" "
+           "(instance 2), assigned to no player, was used: the player holds a controller the "
+           "launcher does not listen to."}},
+         {}},
+        {"a player on the pad used, and a pad no player is assigned used too",
+         {{pad, with(pad, 2)},
+          merged(presses(1, 0, 3, 100, 300, 60), presses(2, 0, 3, 100, 300, 60)),
+          {pad, with(pad, 2)},
+          0,
+          assignments("begin", {1}),
+          assignments("end", {1})},
+         {},
+         {FindingKind::wrong_device}},
+        {"a player on a pad that sends nothing, and nothing else used",
+         {{pad, with(pad, 2)},
+          {},
+          {pad, with(pad, 2)},
+          0,
+          assignments("begin", {1}),
+          assignments("end", {1})},
+         {{FindingKind::no_input, "(instance 1) sent no input"}},
+         {FindingKind::wrong_device}},
+        {"a player on a pad-shaped joystick SDL has no mapping for",
+         {{Pad{.mapping = ""}},
+          {},
+          {Pad{.mapping = ""}},
+          0,
+          assignments("begin", {1}),
+          assignments("end", {1})},
+         {{FindingKind::no_gamepad_mapping,
+           "Player 1 is assigned \"Pad\" (instance 1), which SDL has no gamepad mapping for, "
+           "though it has 6 axes, 1 hat and 11 buttons, as a gamepad has: the launcher sees no "
+           "gamepad. A mapping line for its GUID 030000005e0400008e02000000007801"},
+          {FindingKind::no_gamepad_mapping, "SDL_GAMECONTROLLERCONFIG"}},
+         {}},
+        {"a player on a mapped pad, another on a three-axis flight stick without a mapping",
+         {{pad, with(Pad{.mapping = "", .axes = {0, 0, 0}, .buttons = std::vector<int>(12, 0)}, 2)},
+          {},
+          {pad, with(Pad{.mapping = "", .axes = {0, 0, 0}, .buttons = std::vector<int>(12, 0)}, 2)},
+          0,
+          assignments("begin", {1, 2}),
+          assignments("end", {1, 2})},
+         {},
+         {FindingKind::no_gamepad_mapping}},
     };
     for (const Case &c : cases) {
         const input_report::Reading reading = read(c.recording);
@@ -654,7 +799,30 @@ TEST(Analysis, SummaryWording)
            {140, "axis", 1, 0, 6000},
            {3000, "axis", 1, 0, 0}},
           {pad}},
-         {"updates while moving: at least 125 a second (median 8 ms apart over 40 ms of motion)"}},
+         {"updates while moving: at least 125 a second (median 8 ms apart over 40 ms of motion; "
+          "the "
+          "longest gaps 8, 8 and 8 ms)"}},
+        {"an arcade stick",
+         {{pad}, arcade_stick(100), {pad}},
+         {"left stick: digital: only its centre and the ends of its travel\n"}},
+        {"each trigger's furthest pull",
+         {{pad}, merged(squeezes(2, 4, 60, 100), squeezes(5, 2, 100, 1500)), {pad}},
+         {"left trigger: furthest pull 60 %, 4 squeezes\n",
+          "right trigger: furthest pull 100 %, 2 squeezes\n"}},
+        {"a trigger that only flickered at rest is not used",
+         {{pad}, trigger_flicker(5, 500, 80), {pad}},
+         {"  no input during the recording\n"}},
+        {"the longest gaps of a stutter",
+         {{pad}, swept_with_silences(true), {pad}},
+         {"updates while moving: at least 125 a second (median 8 ms apart over 2992 ms of "
+          "motion; the longest gaps 152, 144 and 120 ms)"}},
+        {"a launcher's players and a binding changed",
+         {{pad}, {}, {pad}, 0, assignments("begin", {1}), assignments("end", {1}, "A", 30)},
+         {"\nPlayers:\n  player 1 (source 0): instance 1, GUID none: device 1, \"Pad\"\n"
+          "    slot 0 rebound: keyboard \"A\" (4), gamepad \"A\" (0) to keyboard \"A\" (30), "
+          "gamepad \"A\" (0)\n  player 2 (source 0): no device\n    slot 0 rebound",
+          "  player 8 (source 0): no device\n    slot 0 rebound: keyboard \"A\" (4), gamepad "
+          "\"A\" (0) to keyboard \"A\" (30), gamepad \"A\" (0)\n\nDevice 1: Pad\n"}},
     };
     for (const auto &c : cases) {
         const input_report::Reading reading = read(c.recording);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,62 @@ inline std::vector<Input> jitter(unsigned instance, unsigned axis, unsigned from
     for (int i = 0; i < count; ++i) {
         inputs.push_back({from + i * 8U, "axis", instance, axis,
                           centre + (i % 2 ? 600 + (i % 4) * 50 : -500 - (i % 3) * 100)});
+    }
+    return inputs;
+}
+
+// Axis `axis` (a trigger of `Pad`) squeezed `count` times to `percent` of
+// its travel and let go, 8 ms between updates, a squeeze every 300 ms from
+// `from`.
+inline std::vector<Input> squeezes(unsigned axis, int count, int percent, unsigned from,
+                                   unsigned instance = 1)
+{
+    std::vector<Input> inputs;
+    const int peak = -32768 + 65535 * percent / 100;
+    for (int c = 0; c < count; ++c) {
+        const unsigned at = from + static_cast<unsigned>(c) * 300;
+        for (unsigned k = 1; k <= 8; ++k) {
+            const int step = static_cast<int>(k <= 4 ? k : 8 - k);
+            inputs.push_back(
+                {at + k * 8, "axis", instance, axis, -32768 + (peak + 32768) * step / 4});
+        }
+    }
+    return inputs;
+}
+
+// A trigger flickering off its rest and back, `count` times 8 ms apart from
+// `from`, as a worn sensor does.
+inline std::vector<Input> trigger_flicker(unsigned axis, unsigned from, int count,
+                                          unsigned instance = 1)
+{
+    std::vector<Input> inputs;
+    for (int i = 0; i < count; ++i) {
+        inputs.push_back({from + static_cast<unsigned>(i) * 8, "axis", instance, axis,
+                          i % 2 ? -32768 + 1100 + (i % 3) * 200 : -32768});
+    }
+    return inputs;
+}
+
+// The left stick's x swept back and forth, 500 a step every 8 ms from 1000
+// to 4000 ms. Six times its updates stop for 80 to 150 ms: `lost`, its
+// motion goes on meanwhile (a hitch); else the player holds it still.
+inline std::vector<Input> swept_with_silences(bool lost, unsigned instance = 1)
+{
+    const std::pair<unsigned, unsigned> silences[] = {{1400, 80},  {1800, 100}, {2200, 150},
+                                                      {2600, 120}, {3000, 90},  {3400, 140}};
+    std::vector<Input> inputs;
+    unsigned step = 0;
+    for (unsigned t = 1000; t < 4000; t += 8) {
+        const auto silent = std::find_if(std::begin(silences), std::end(silences), [t](auto s) {
+            return t > s.first && t < s.first + s.second;
+        });
+        if (silent != std::end(silences)) {
+            step += lost;
+            continue;
+        }
+        const int phase = static_cast<int>(step++ % 100);
+        inputs.push_back({t, "axis", instance, 0,
+                          phase < 50 ? -25000 + phase * 1000 : 25000 - (phase - 50) * 1000});
     }
     return inputs;
 }

@@ -343,6 +343,30 @@ TEST_F(Viewer, PageInABrowser)
           "data-element=\"guide\" data-state=\"nowhere\"><title>guide: button 14: the device "
           "has no such control</title>",
           "<li class=\"nowhere\">points nowhere"}},
+        {"a short trigger and a ghost press, a stutter, a noisy trigger, and players on the "
+         "wrong pad and on a joystick without a mapping",
+         {{pad, with(pad, 2), with(pad, 3), with(Pad{.mapping = ""}, 4)},
+          merged(merged(merged(squeezes(2, 4, 60, 100), squeezes(5, 2, 100, 1500)),
+                        presses(1, 1, 2, 3000, 1000, 15)),
+                 merged(swept_with_silences(true, 2), trigger_flicker(5, 500, 80, 3))),
+          {pad, with(pad, 2), with(pad, 3), with(Pad{.mapping = ""}, 4)},
+          0,
+          assignments("begin", {3, 4}),
+          assignments("end", {3, 4})},
+         {"data-code=\"trigger_short\"", "the left trigger was squeezed 4 times",
+          "data-code=\"ghost_press\"",
+          "Player 1 is assigned \"Pad\" (instance 3), which sent no input, while \"Pad\" "
+          "(instance 1) and \"Pad\" (instance 2), assigned to no player, were used",
+          "data-code=\"no_gamepad_mapping\"", "data-code=\"stutter\"",
+          "data-code=\"noisy_trigger\"", "<section class=\"device\" id=\"device-1\">",
+          "data-element=\"lefttrigger\" data-state=\"worn\"><title>lefttrigger: axis 2 "
+          "(lefttrigger): -32768 to 6553, short of its travel; furthest pull 60 %, 4 "
+          "squeezes</title>",
+          "data-element=\"righttrigger\" data-state=\"used\"",
+          "data-element=\"b\" data-state=\"worn\"", "<section class=\"device\" id=\"device-2\">",
+          "(median 8 ms apart), silent 6 times for up to 152 ms</dd>",
+          "<section class=\"device\" id=\"device-3\">",
+          "data-element=\"righttrigger\" data-state=\"noisy\""}},
         {"the event limit reached, and a pad connected late",
          {{pad}, merged(flood, presses(2, 0, 2, 500, 200, 50)), {pad, with(pad, 2)}, 500},
          {"data-code=\"event_limit\"><span class=\"severity\">problem</span>The event limit of "
@@ -524,6 +548,49 @@ TEST_F(Viewer, EachFindingWithItsAdvice)
     const json finding = json::parse(document.out)["findings"][0];
     EXPECT_EQ(finding["code"], "stick_drift");
     EXPECT_EQ(finding["advice"].get<std::string>().rfind(advice, 0), 0u) << finding;
+}
+
+// What the page shows of players and controls, --json gives too: each
+// player's device and changed bindings, each trigger's pull, the longest
+// gaps of a stutter.
+TEST_F(Viewer, JsonPlayersTriggersAndGaps)
+{
+    using namespace report_builder;
+    const Pad pad;
+    std::ofstream(file("r.jsonl"), std::ios::binary)
+        << text_of({{pad, with(pad, 2)},
+                    merged(squeezes(2, 4, 60, 100), swept_with_silences(true, 2)),
+                    {pad, with(pad, 2)},
+                    0,
+                    assignments("begin", {1, 999}),
+                    assignments("end", {1, 999}, "A", 30)});
+    const Outcome result = run(INPUT_REPORT_VIEW_PATH, dir, {"--json", "r.jsonl"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const json document = json::parse(result.out, nullptr, false);
+    ASSERT_FALSE(document.is_discarded()) << result.out;
+    const json &players = document["players"];
+    ASSERT_EQ(players.size(), 8u) << result.out;
+    EXPECT_EQ(players[0]["instance"], 1);
+    EXPECT_EQ(players[0]["listed"], true);
+    EXPECT_EQ(players[0]["device"], 1);
+    EXPECT_EQ(players[0]["guid"], "");
+    EXPECT_EQ(players[0]["changed_bindings"],
+              json::parse(R"([{"slot":0,"before":{"keyboard":"A","key_value":4,"gamepad":"A",)"
+                          R"("pad_value":0},"after":{"keyboard":"A","key_value":30,)"
+                          R"("gamepad":"A","pad_value":0}}])"));
+    EXPECT_EQ(players[1]["instance"], 999);
+    EXPECT_EQ(players[1]["listed"], false);
+    EXPECT_EQ(players[1]["device"], nullptr);
+    EXPECT_EQ(document["devices"][0]["triggers"],
+              json::parse(R"([{"element":"lefttrigger","axis":2,"furthest_percent":60,)"
+                          R"("squeezes":4}])"));
+    EXPECT_EQ(document["devices"][1]["update_gap_ms"], 8);
+    EXPECT_EQ(document["devices"][1]["update_longest_gaps_ms"], json::parse("[152,144,120]"));
+    EXPECT_EQ(document["devices"][1]["hitches"], 6);
+
+    std::ofstream(file("r.jsonl"), std::ios::binary) << text_of({{pad}, {}, {pad}});
+    EXPECT_EQ(json::parse(run(INPUT_REPORT_VIEW_PATH, dir, {"--json", "r.jsonl"}).out)["players"],
+              nullptr);
 }
 
 #ifdef SUPPORT_DOC_PATH

@@ -1,4 +1,5 @@
 #include "analysis.h"
+#include "axis_rest.h"
 #include "motion.h"
 
 #include "report_format.h"
@@ -94,10 +95,7 @@ void count_axes_and_hats(DeviceUse &use)
             if (event->value) {
                 use.hat_positions[index].insert(event->value);
             }
-            use.sent_input = true;
-        } else if (event->control == Control::button) {
-            use.sent_input = true;
-        } else {
+        } else if (event->control == Control::axis) {
             const SDL_GamepadBinding *binding = axis_binding(use.bindings, index);
             const bool input = !is_trigger(binding) || trigger_touched(*binding, event->value);
             const auto [axis, first] =
@@ -105,10 +103,60 @@ void count_axes_and_hats(DeviceUse &use)
             axis->second.min = std::min(axis->second.min, event->value);
             axis->second.max = std::max(axis->second.max, event->value);
             moved[index] = moved[index] || input;
-            use.sent_input = use.sent_input || input;
         }
     }
     std::erase_if(use.axes, [&moved](const auto &axis) { return !moved[axis.first]; });
+}
+
+// An arcade stick, or a D-pad read as a stick, reports only the two ends of
+// its axes and their centre: how often it changes is the player's pace, and
+// its reach and steps say nothing of wear or lag.
+void mark_digital_axes(DeviceUse &use)
+{
+    const auto digital = [](int value) {
+        return value == SDL_JOYSTICK_AXIS_MIN || value == 0 || value == SDL_JOYSTICK_AXIS_MAX;
+    };
+    std::set<int> analogue;
+    for (const auto &[axis, range] : use.axes) {
+        if (!digital(value_at_start(use, Control::axis, axis).value_or(0))) {
+            analogue.insert(axis);
+        }
+    }
+    for (const Event *event : use.events) {
+        if (event->control == Control::axis && !digital(event->value)) {
+            analogue.insert(static_cast<int>(event->index));
+        }
+    }
+    for (const auto &[axis, range] : use.axes) {
+        if (!analogue.contains(axis)) {
+            use.digital_axes.insert(axis);
+        }
+    }
+}
+
+// An axis that only flickered inside its rest zone, as noise, was moved by
+// no hand: it is not input.
+void leave_out_flicker(DeviceUse &use)
+{
+    std::set<int> out_of_rest;
+    for (const Event *event : use.events) {
+        const int index = static_cast<int>(event->index);
+        const SDL_GamepadBinding *binding = axis_binding(use.bindings, index);
+        if (event->control == Control::axis &&
+            distance_from_rest(binding, event->value) > rest_zone(binding)) {
+            out_of_rest.insert(index);
+        }
+    }
+    for (const auto &[axis, changes] : use.resting_changes) {
+        if (!out_of_rest.contains(axis) &&
+            noisy(changes, is_trigger(axis_binding(use.bindings, axis)))) {
+            use.axes.erase(axis);
+        }
+    }
+    use.sent_input = !use.axes.empty() ||
+                     std::any_of(use.events.begin(), use.events.end(), [](const Event *event) {
+                         return event->control != Control::axis;
+                     });
 }
 
 template <typename Number> Number median(std::vector<Number> values)
@@ -205,6 +253,14 @@ void trace_sticks(DeviceUse &use)
         stick.x_axis = x_axis;
         stick.x_raw = x->input.axis.axis;
         stick.y_raw = y->input.axis.axis;
+        // An axis that did not move keeps its start value: digital when
+        // that is its centre.
+        const auto digital = [&use](int raw) {
+            return use.digital_axes.contains(raw) ||
+                   (!use.axes.contains(raw) &&
+                    value_at_start(use, Control::axis, raw).value_or(0) == 0);
+        };
+        stick.digital = digital(stick.x_raw) && digital(stick.y_raw);
         int x_value = value_at_start(use, Control::axis, stick.x_raw).value_or(0);
         int y_value = value_at_start(use, Control::axis, stick.y_raw).value_or(0);
         reach_to(stick, gamepad_axis_value(*x, x_value), gamepad_axis_value(*y, y_value));
@@ -224,9 +280,46 @@ void trace_sticks(DeviceUse &use)
     }
 }
 
+// How far each trigger that was pulled went, and how often it was squeezed
+// out of its rest zone.
+void trace_triggers(DeviceUse &use)
+{
+    for (const SDL_GamepadAxis element :
+         {SDL_GAMEPAD_AXIS_LEFT_TRIGGER, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER}) {
+        const auto binding =
+            std::find_if(use.bindings.begin(), use.bindings.end(), [element](const auto &each) {
+                return each.output_type == SDL_GAMEPAD_BINDTYPE_AXIS &&
+                       each.output.axis.axis == element &&
+                       each.input_type == SDL_GAMEPAD_BINDTYPE_AXIS;
+            });
+        if (binding == use.bindings.end() || !use.axes.contains(binding->input.axis.axis)) {
+            continue;
+        }
+        TriggerReach trigger;
+        trigger.element = element;
+        trigger.raw = binding->input.axis.axis;
+        bool out = false; // of its rest zone
+        const auto pulled_to = [&](int value) {
+            trigger.furthest_percent =
+                std::max(trigger.furthest_percent, trigger_pull(*binding, value, 100));
+            const bool now = distance_from_rest(&*binding, value) > trigger_threshold;
+            trigger.squeezes += now && !out;
+            out = now;
+        };
+        pulled_to(value_at_start(use, Control::axis, trigger.raw).value_or(0));
+        for (const Event *event : use.events) {
+            if (event->control == Control::axis && static_cast<int>(event->index) == trigger.raw) {
+                pulled_to(event->value);
+            }
+        }
+        use.triggers.push_back(trigger);
+    }
+}
+
 // Measured over spans of continuous motion only: the gaps of a device at
 // rest say nothing about how often it reports. The steps tell a device that
-// reports seldom from a hand that moves slowly.
+// reports seldom from a hand that moves slowly. A digital axis changes at
+// the player's pace, not the device's.
 void measure_update_rate(DeviceUse &use)
 {
     std::vector<std::uint32_t> gaps;
@@ -235,7 +328,8 @@ void measure_update_rate(DeviceUse &use)
     std::optional<std::uint32_t> last;
     for (const Event *event : use.events) {
         const int index = static_cast<int>(event->index);
-        if (event->control != Control::axis || !use.axes.contains(index)) {
+        if (event->control != Control::axis || !use.axes.contains(index) ||
+            use.digital_axes.contains(index)) {
             continue;
         }
         const auto [previous, first] =
@@ -256,6 +350,9 @@ void measure_update_rate(DeviceUse &use)
     }
     rate.median_gap_ms = median(gaps);
     rate.median_step = median(steps);
+    std::sort(gaps.begin(), gaps.end(), std::greater<>());
+    gaps.resize(std::min(gaps.size(), longest_gaps_named));
+    rate.longest_gaps_ms = gaps;
     use.update_rate = rate;
 }
 
@@ -529,6 +626,24 @@ bool reads_nothing(const Device &device, const SDL_GamepadBinding &binding)
     return index < 0 || (count >= 0 && index >= count);
 }
 
+bool noisy(const RestingChanges &changes, bool trigger)
+{
+    return changes.events >= noise_min_changes && changes.max - changes.min >= noise_min_band &&
+           changes.reversals * noise_changes_per_reversal >= changes.events &&
+           (!trigger || changes.at_rest * noise_changes_per_reversal >= changes.events);
+}
+
+bool same_binding(const Binding &a, const Binding &b)
+{
+    return a.keyboard == b.keyboard && a.gamepad == b.gamepad && a.key_value == b.key_value &&
+           a.pad_value == b.pad_value;
+}
+
+const char *trigger_name(const TriggerReach &trigger)
+{
+    return trigger.element == SDL_GAMEPAD_AXIS_LEFT_TRIGGER ? "left trigger" : "right trigger";
+}
+
 bool same_assigned_device(const Player &a, const Player &b)
 {
     return a.instance ? a.instance == b.instance
@@ -639,10 +754,15 @@ Analysis analyse(const Report &report)
         count_buttons(use);
         count_axes_and_hats(use);
         count_opposite_hat_positions(use);
+        mark_digital_axes(use);
+        count_resting_changes(use);
+        leave_out_flicker(use);
         trace_sticks(use);
+        trace_triggers(use);
         measure_update_rate(use);
         find_dropouts(use);
-        count_resting_changes(use);
+        find_hitches(use);
+        find_ghost_presses(use);
     }
     pair_reconnected(report, analysis.devices);
     mark_beyond_held(analysis.devices);

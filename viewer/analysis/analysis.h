@@ -25,6 +25,16 @@ enum class Presence {
 // A press, or a gap between a release and the next press, this short is a
 // switch bouncing rather than a finger.
 constexpr std::uint32_t bounce_ms = 10;
+// A finger's quickest tap holds a button 30 ms or more, mashing 50 ms or
+// more: a press held at least bounce_ms and under this is no finger's.
+constexpr std::uint32_t ghost_press_under_ms = 25;
+
+// A press no finger made: held from bounce_ms to under ghost_press_under_ms,
+// with nothing else on the device changing by hand around it.
+struct GhostPress {
+    std::uint32_t at_ms = 0;
+    std::uint32_t held_ms = 0;
+};
 
 struct ButtonUse {
     int presses = 0;
@@ -54,6 +64,21 @@ constexpr std::uint32_t first_update_within_ms = 50;
 // A stick that went this far, in percent, towards a direction reached its
 // full travel there.
 constexpr int full_reach_percent = 90;
+// Pushed past its dead zone towards a direction but under this share of
+// its travel there, in percent, a stick or a trigger stops short. Pads reach
+// their full travel, or within a few percent of it where their calibration
+// stops short (full_reach_percent allows for that); a worn or obstructed
+// one loses a quarter or more.
+constexpr int short_reach_percent = 75;
+
+// An axis at rest that changes this often, back and forth, over a band of
+// four steps of an 8-bit stick or more, is worn: a hand resting on a stick
+// moves it a few times, a sweep through the centre goes one way, and a
+// healthy 8-bit stick jitters a step either way (127 to 129 is -129 to 385 on
+// SDL's scale, a band of 514).
+constexpr int noise_min_changes = 50;
+constexpr int noise_min_band = 1024;
+constexpr int noise_changes_per_reversal = 3;
 
 enum class StickDirection { left, right, up, down };
 // "left", "right", "up", "down".
@@ -67,6 +92,9 @@ struct StickReach {
     SDL_GamepadAxis x_axis = SDL_GAMEPAD_AXIS_LEFTX; // the stick's x: leftx or rightx
     int x_raw = 0;                                   // the raw axes the mapping reads it from
     int y_raw = 0;
+    // Both axes only ever at their ends or centre: an arcade stick, or a
+    // D-pad read as a stick, whose reach says nothing of wear.
+    bool digital = false;
     // How far it went towards each direction, as a gamepad value: up to
     // 32768 left and up, 32767 right and down.
     std::array<int, 4> furthest{};
@@ -83,11 +111,31 @@ struct StickReach {
     int reach(StickDirection direction) const;
 };
 
+// How far a trigger of a gamepad mapping was pulled.
+struct TriggerReach {
+    SDL_GamepadAxis element = SDL_GAMEPAD_AXIS_LEFT_TRIGGER; // lefttrigger or righttrigger
+    int raw = 0;                                             // the raw axis it is read from
+    int furthest_percent = 0;
+    int squeezes = 0; // pulls out of its rest zone
+};
+
+// The longest gaps between updates named with an update rate.
+constexpr std::size_t longest_gaps_named = 3;
+
 // Time between a device's updates while its sticks or triggers moved.
 struct UpdateRate {
     std::uint32_t median_gap_ms = 0;
-    std::uint32_t motion_ms = 0; // how long the motion it was measured over lasted
+    std::uint32_t motion_ms = 0; // how long the motion it was measured over lasted, hitches too
     int median_step = 0;         // how far the axis that updated moved since its last update
+    std::vector<std::uint32_t> longest_gaps_ms; // longest first, hitches included
+};
+
+// A device moving continuously at a working pad's pace that fell silent
+// for a moment and came back where the motion had gone on to: an update
+// lost to a crowded wireless link or a busy USB port.
+struct Hitch {
+    std::uint32_t from_ms = 0;
+    std::uint32_t until_ms = 0;
 };
 
 // A device that sent nothing while its axes moved, and came back with one
@@ -108,7 +156,14 @@ struct RestingChanges {
     int max = 0;
     int events = 0;
     int reversals = 0; // changes of direction from one of them to the next
+    int at_rest = 0;   // changes to the exact rest of a trigger
 };
+
+// Whether an axis's resting changes are noise by the noisy-axis rule; a
+// trigger's must also come back to its rest, at least once in
+// noise_changes_per_reversal changes: a finger resting on a trigger holds it
+// off its rest.
+bool noisy(const RestingChanges &changes, bool trigger);
 
 struct DeviceUse {
     // As at the start, else as at the end; for a device known only from its
@@ -133,15 +188,22 @@ struct DeviceUse {
     std::map<std::pair<Control, int>, std::vector<std::size_t>> control_changes;
     bool sent_input = false; // an event other than a trigger's inside its rest zone
     std::map<int, ButtonUse> buttons;
-    std::map<int, AxisUse> axes;                // triggers that stayed in their rest zone left out
-    std::map<int, std::set<int>> hat_positions; // every position but centred
+    // Triggers that stayed in their rest zone, and axes that only flickered inside their
+    // rest zone as noise, are left out: no hand moved them.
+    std::map<int, AxisUse> axes;
+    // Axes that moved and only ever took their two ends and their centre.
+    std::set<int> digital_axes;
+    std::map<int, std::vector<GhostPress>> ghost_presses; // by button
+    std::map<int, std::set<int>> hat_positions;           // every position but centred
     // Hat -> position with opposite directions -> how often it was reported
     // (the start snapshot and each event that set it).
     std::map<int, std::map<int, int>> opposite_hat_positions;
     std::vector<StickReach> sticks; // the mapping's sticks that moved, each read from two raw axes
+    std::vector<TriggerReach> triggers; // the mapping's triggers that were pulled
     std::optional<UpdateRate> update_rate;
     std::vector<Dropout> dropouts;
-    std::map<int, RestingChanges> resting_changes; // by axis; sticks and other axes, no triggers
+    std::vector<Hitch> hitches;
+    std::map<int, RestingChanges> resting_changes; // by axis; digital axes left out
     // A pad that drops out and comes back gets a new instance: on the first
     // device the one it came back as, on that one the first.
     std::optional<std::size_t> came_back_as;
@@ -180,6 +242,10 @@ std::optional<std::size_t> assigned_device(const Analysis &analysis, const Playe
 // "instance 3", "GUID 0300...": the device a player is assigned, as the
 // launcher names it; empty for none.
 std::string assigned_name(const Player &player);
+// Whether a binding slot holds the same texts and values.
+bool same_binding(const Binding &a, const Binding &b);
+// "left trigger", "right trigger".
+const char *trigger_name(const TriggerReach &trigger);
 
 // Whether a binding of a mapping reads a control `device` does not have;
 // false where its count is unknown.

@@ -24,10 +24,21 @@ constexpr int travel_end = 32767 - 1024;
 // A hand's change of another control this close to an axis's means a hand
 // is at the pad.
 constexpr std::uint32_t quiet_ms = motion_gap_ms;
+// A silence this long in continuous motion is no update merely late (four
+// of the slowest working pad's 16 ms gaps); under silence_min_ms it is too
+// short to be a dropout.
+constexpr std::uint32_t hitch_min_ms = 60;
+// The motion went on through a hitch when the change across it is at least
+// 1 / hitch_carried_divisor of what the silence's updates would have carried
+// at the motion's median step: a player who pauses comes back one usual
+// step away.
+constexpr int hitch_carried_divisor = 2;
 
 bool moving_axis(const DeviceUse &use, const Event &event)
 {
-    return event.control == Control::axis && use.axes.contains(static_cast<int>(event.index));
+    const int index = static_cast<int>(event.index);
+    return event.control == Control::axis && use.axes.contains(index) &&
+           !use.digital_axes.contains(index);
 }
 
 // The last value of each axis in the continuous motion that ends at
@@ -50,6 +61,26 @@ std::map<int, int> moving_into(const DeviceUse &use, std::size_t last)
         values.try_emplace(static_cast<int>(event.index), event.value);
     }
     return gaps < motion_min_gaps ? std::map<int, int>{} : values;
+}
+
+// Whether continuous motion goes on from `use.events[first]`: at least
+// motion_min_gaps updates, each at most motion_gap_ms after the one before.
+bool moving_from(const DeviceUse &use, std::size_t first)
+{
+    std::size_t gaps = 0;
+    std::uint32_t before = use.events[first]->elapsed_ms;
+    for (std::size_t i = first; i < use.events.size() && gaps < motion_min_gaps; ++i) {
+        const Event &event = *use.events[i];
+        if (!moving_axis(use, event)) {
+            continue;
+        }
+        if (event.elapsed_ms - before > motion_gap_ms) {
+            return false;
+        }
+        gaps += event.elapsed_ms != before;
+        before = event.elapsed_ms;
+    }
+    return gaps >= motion_min_gaps;
 }
 
 // The first value of `axis` once the device is back at `use.events[first]`,
@@ -178,7 +209,7 @@ void count_resting_changes(DeviceUse &use)
             continue;
         }
         const SDL_GamepadBinding *binding = axis_binding(use.bindings, axis);
-        const bool counted = !is_trigger(binding) &&
+        const bool counted = !use.digital_axes.contains(axis) &&
                              distance_from_rest(binding, event.value) <= rest_zone(binding) &&
                              far(before[i], event.elapsed_ms) && far(after[i], event.elapsed_ms);
         if (!counted) {
@@ -190,6 +221,7 @@ void count_resting_changes(DeviceUse &use)
         changes->second.min = std::min(changes->second.min, event.value);
         changes->second.max = std::max(changes->second.max, event.value);
         ++changes->second.events;
+        changes->second.at_rest += is_trigger(binding) && trigger_at_rest(*binding, event.value);
         const auto link = chain.find(axis);
         if (link != chain.end()) {
             const int direction = event.value > link->second.first ? 1 : -1;
@@ -197,6 +229,95 @@ void count_resting_changes(DeviceUse &use)
             link->second = {event.value, direction};
         } else {
             chain[axis] = {event.value, 0};
+        }
+    }
+}
+
+void find_hitches(DeviceUse &use)
+{
+    if (!use.update_rate || use.update_rate->median_gap_ms > judged_gap_max_ms) {
+        return;
+    }
+    UpdateRate &rate = *use.update_rate;
+    std::optional<std::size_t> last; // the last update of a moving axis
+    for (std::size_t i = 0; i < use.events.size(); ++i) {
+        if (!moving_axis(use, *use.events[i])) {
+            continue;
+        }
+        const std::optional<std::size_t> before = last;
+        last = i;
+        if (!before) {
+            continue;
+        }
+        const std::uint32_t from = use.events[*before]->elapsed_ms;
+        const std::uint32_t until = use.events[i]->elapsed_ms;
+        const std::uint32_t silence = until - from;
+        if (silence < hitch_min_ms || silence >= silence_min_ms || !moving_from(use, i)) {
+            continue;
+        }
+        int across = 0;
+        for (const auto &[axis, value] : moving_into(use, *before)) {
+            const std::optional<int> back = value_on_return(use, i, axis, rate.median_gap_ms);
+            across = std::max(across, back ? std::abs(*back - value) : 0);
+        }
+        const long long carried = static_cast<long long>(rate.median_step) * silence /
+                                  rate.median_gap_ms / hitch_carried_divisor;
+        if (across > 0 && across >= carried) {
+            use.hitches.push_back({from, until});
+        }
+    }
+    // Those up to motion_gap_ms are in the motion and its gaps already.
+    for (const Hitch &hitch : use.hitches) {
+        const std::uint32_t silence = hitch.until_ms - hitch.from_ms;
+        if (silence > motion_gap_ms) {
+            rate.motion_ms += silence;
+            rate.longest_gaps_ms.push_back(silence);
+        }
+    }
+    std::sort(rate.longest_gaps_ms.begin(), rate.longest_gaps_ms.end(), std::greater<>());
+    rate.longest_gaps_ms.resize(std::min(rate.longest_gaps_ms.size(), longest_gaps_named));
+}
+
+void find_ghost_presses(DeviceUse &use)
+{
+    struct Press {
+        std::size_t down; // its events
+        std::size_t up;
+    };
+    std::map<int, std::vector<Press>> presses;
+    std::map<int, std::size_t> down;
+    for (std::size_t i = 0; i < use.events.size(); ++i) {
+        const Event &event = *use.events[i];
+        const int button = static_cast<int>(event.index);
+        if (event.control != Control::button) {
+            continue;
+        }
+        if (event.value) {
+            down[button] = i;
+        } else if (const auto pressed = down.find(button); pressed != down.end()) {
+            presses[button].push_back({pressed->second, i});
+            down.erase(pressed);
+        }
+    }
+    const auto before = nearest_hand(use, false);
+    const auto after = nearest_hand(use, true);
+    const auto far = [](std::optional<std::uint32_t> other, std::uint32_t at) {
+        return !other || (*other > at ? *other - at : at - *other) > quiet_ms;
+    };
+    for (const auto &[button, list] : presses) {
+        for (std::size_t p = 0; p < list.size(); ++p) {
+            const std::uint32_t at = use.events[list[p].down]->elapsed_ms;
+            const std::uint32_t released = use.events[list[p].up]->elapsed_ms;
+            const std::uint32_t held = released - at;
+            // A press of its own: no finger mashing the button around it.
+            const bool alone = (p == 0 || at - use.events[list[p - 1].up]->elapsed_ms > quiet_ms) &&
+                               (p + 1 == list.size() ||
+                                use.events[list[p + 1].down]->elapsed_ms - released > quiet_ms);
+            if (held >= bounce_ms && held < ghost_press_under_ms && alone &&
+                far(before[list[p].down], at) && far(after[list[p].down], at) &&
+                far(before[list[p].up], released) && far(after[list[p].up], released)) {
+                use.ghost_presses[button].push_back({at, held});
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
-// How a device's axes behaved over time, beyond their ranges: silences while
-// they moved that end in a jump (dropouts), and changes while they rested.
+// How a device's controls behaved over time, beyond their ranges: silences
+// while its axes moved that end in a jump (dropouts) or where the motion went
+// on to (hitches), changes while they rested, and presses no finger made.
 #pragma once
 
 #include "analysis.h"
@@ -12,5 +13,12 @@ void find_dropouts(DeviceUse &use);
 
 // Fills `use.resting_changes`.
 void count_resting_changes(DeviceUse &use);
+
+// Fills `use.hitches`, and counts them into the update rate's motion and
+// longest gaps; judged only where dropouts are.
+void find_hitches(DeviceUse &use);
+
+// Fills `use.ghost_presses`.
+void find_ghost_presses(DeviceUse &use);
 
 } // namespace input_report

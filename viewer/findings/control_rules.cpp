@@ -16,28 +16,22 @@
 namespace input_report::rules {
 namespace {
 
-// A stick pushed past its dead zone towards a direction but under this
-// share of its travel there, in percent, stops short. Pads reach their full
-// travel, or within a few percent of it where their calibration stops short
-// (full_reach_percent allows for that); a worn or obstructed stick loses a
-// quarter or more.
-constexpr int short_reach_percent = 75;
 // A trigger pulled this far, in percent, at rest does not return.
 constexpr int trigger_rest_limit = 10;
 // A button bouncing this often is a worn switch, not one slip.
 constexpr int bounces_for_finding = 2;
+// A stick resting this far off centre, 10 % of its travel, is off: healthy
+// sticks rest within about 5 % of it.
+constexpr int off_centre_min = 3277;
+// Presses no finger made this often are a fault, not one odd tap.
+constexpr std::size_t ghost_presses_for_finding = 2;
+// A trigger squeezed this often and stopping short every time is stopped
+// by something, not by a light finger once.
+constexpr int squeezes_for_finding = 3;
 // Presses of two devices this close together are one press seen twice.
 constexpr std::uint32_t mirror_ms = 15;
 constexpr int mirror_min_presses = 5;
 constexpr double mirror_share = 0.8;
-// An axis at rest that changes this often, back and forth, over a band of
-// four steps of an 8-bit stick or more, is worn: a hand resting on a stick
-// moves it a few times, a sweep through the centre goes one way, and a
-// healthy 8-bit stick jitters a step either way (127 to 129 is -129 to 385 on
-// SDL's scale, a band of 514).
-constexpr int noise_min_changes = 50;
-constexpr int noise_min_band = 1024;
-constexpr int noise_changes_per_reversal = 3;
 
 // How far a trigger is pulled, in percent.
 int pulled(const SDL_GamepadBinding &binding, int value)
@@ -200,6 +194,9 @@ void stick_reach(const Report & /*report*/, const Analysis &analysis, Found &fou
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
         for (const StickReach &stick : use.sticks) {
+            if (stick.digital) {
+                continue;
+            }
             const bool left = stick.x_axis == SDL_GAMEPAD_AXIS_LEFTX;
             const int dead_zone = left ? left_stick_dead_zone : right_stick_dead_zone;
             std::optional<StickDirection> short_of;
@@ -233,6 +230,34 @@ void stick_reach(const Report & /*report*/, const Analysis &analysis, Found &fou
                           " % of its travel " + (across ? "to the " : "") +
                           direction_name(*short_of) + " (" + others + "): worn or obstructed.",
                       ControlRef{Control::axis, across ? stick.x_raw : stick.y_raw});
+        }
+    }
+}
+
+// A trigger that stops well short every time it is squeezed, while the
+// other trigger of the pad reaches its full travel: the player's finger can
+// pull both, so one is held back.
+void trigger_short(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        for (const TriggerReach &trigger : use.triggers) {
+            const auto other = std::find_if(
+                use.triggers.begin(), use.triggers.end(),
+                [&](const TriggerReach &each) { return each.element != trigger.element; });
+            if (trigger.squeezes < squeezes_for_finding ||
+                trigger.furthest_percent >= short_reach_percent || other == use.triggers.end() ||
+                other->furthest_percent < full_reach_percent) {
+                continue;
+            }
+            found.add(d,
+                      device_named(analysis, d) + ": the " + trigger_name(trigger) +
+                          " was squeezed " + std::to_string(trigger.squeezes) +
+                          " times and never went past " + std::to_string(trigger.furthest_percent) +
+                          " % of its travel, while the " + trigger_name(*other) + " reached " +
+                          std::to_string(other->furthest_percent) +
+                          " %: worn, or a trigger stop engaged.",
+                      ControlRef{Control::axis, trigger.raw});
         }
     }
 }
@@ -273,6 +298,31 @@ void bouncing_button(const Report & /*report*/, const Analysis &analysis, Found 
                         " ms, too quick for a finger: a worn or dirty switch.",
                     ControlRef{Control::button, b});
             }
+        }
+    }
+}
+
+void ghost_press(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        for (const auto &[b, presses] : use.ghost_presses) {
+            if (presses.size() < ghost_presses_for_finding) {
+                continue;
+            }
+            std::string list;
+            for (const GhostPress &press : presses) {
+                list += (list.empty() ? "" : ", ") + std::to_string(press.held_ms) + " ms at " +
+                        std::to_string(press.at_ms) + " ms";
+            }
+            found.add(d,
+                      device_named(analysis, d) + ": " + control_label(use, Control::button, b) +
+                          " registered " + plural(presses.size(), "press", "presses") +
+                          " shorter than a finger makes, while nothing else on the device moved (" +
+                          list + "; a finger holds a button " +
+                          std::to_string(ghost_press_under_ms) +
+                          " ms or more): an electrical fault or a worn contact.",
+                      ControlRef{Control::button, b});
         }
     }
 }
@@ -334,8 +384,7 @@ void noisy_axis(const Report & /*report*/, const Analysis &analysis, Found &foun
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
         for (const auto &[a, changes] : use.resting_changes) {
-            if (changes.events < noise_min_changes || changes.max - changes.min < noise_min_band ||
-                changes.reversals * noise_changes_per_reversal < changes.events) {
+            if (is_trigger(axis_binding(use.bindings, a)) || !noisy(changes, false)) {
                 continue;
             }
             found.add(d,
@@ -351,6 +400,63 @@ void noisy_axis(const Report & /*report*/, const Analysis &analysis, Found &foun
                           "stick move.",
                       ControlRef{Control::axis, a});
         }
+    }
+}
+
+void noisy_trigger(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        for (const auto &[a, changes] : use.resting_changes) {
+            const SDL_GamepadBinding *binding = axis_binding(use.bindings, a);
+            if (!is_trigger(binding) || !noisy(changes, true)) {
+                continue;
+            }
+            found.add(d,
+                      device_named(analysis, d) + ": " + control_label(use, Control::axis, a) +
+                          " kept flickering off its rest and back, up to " +
+                          std::to_string(std::max(trigger_pull(*binding, changes.min, 100),
+                                                  trigger_pull(*binding, changes.max, 100))) +
+                          " % pulled, while nothing else on it was pressed or pushed: " +
+                          plural(changes.events, "change", "changes") +
+                          " inside its rest zone. A worn trigger sensor: a game that reads small "
+                          "pulls sees the trigger squeezed.",
+                      ControlRef{Control::axis, a});
+        }
+    }
+}
+
+// A stick that rests off centre at both snapshots, but inside its dead
+// zone: no drift a game with XInput's dead zones sees, but a centre a
+// calibration should move.
+void stick_off_centre(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        for_each_resting_axis(use, [&](int a, const SDL_GamepadBinding *binding) {
+            const std::optional<int> dead_zone =
+                is_trigger(binding) ? std::nullopt : stick_dead_zone(binding);
+            if (!dead_zone) {
+                return;
+            }
+            const int start = use.device.axis_values[a];
+            const int end = use.at_end->axis_values[a];
+            const auto off = [&](int value) {
+                return std::abs(value) >= off_centre_min && std::abs(value) <= *dead_zone;
+            };
+            if (!off(start) || !off(end) || (start > 0) != (end > 0)) {
+                return;
+            }
+            found.add(d,
+                      device_named(analysis, d) + ": " + control_label(use, Control::axis, a) +
+                          " rested at " + std::to_string(start) + " at the start and " +
+                          std::to_string(end) + " at the end: off centre by " +
+                          std::to_string(std::min(std::abs(start), std::abs(end)) * 100 / 32767) +
+                          " % of its travel or more, inside its dead zone of " +
+                          std::to_string(*dead_zone) +
+                          ". A game with a smaller dead zone sees the stick pushed.",
+                      ControlRef{Control::axis, a});
+        });
     }
 }
 

@@ -33,6 +33,9 @@ constexpr std::uint32_t slow_gap_ms = 20;
 constexpr int slow_min_step = 1024;
 // Every device this close in its gap is one program's loop reading them all.
 constexpr std::uint32_t same_gap_ms = 2;
+// Hitches this many times are a link that keeps losing updates, not one
+// late report.
+constexpr std::size_t hitches_for_finding = 5;
 
 bool came_and_went(const DeviceUse &use)
 {
@@ -224,6 +227,37 @@ void slow_updates(const Report &report, const Analysis &analysis, Found &found)
                        "it tells the two apart.";
         }
         found.add(d, message);
+    }
+}
+
+void stutter(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        if (use.hitches.size() < hitches_for_finding) {
+            continue;
+        }
+        std::uint32_t shortest = UINT32_MAX;
+        std::uint32_t longest = 0;
+        std::uint32_t lost = 0;
+        for (const Hitch &hitch : use.hitches) {
+            const std::uint32_t silence = hitch.until_ms - hitch.from_ms;
+            shortest = std::min(shortest, silence);
+            longest = std::max(longest, silence);
+            lost += silence;
+        }
+        const UpdateRate &rate = *use.update_rate;
+        found.add(
+            d, device_named(analysis, d) + " updated every " + std::to_string(rate.median_gap_ms) +
+                   " ms while its sticks or triggers moved (the median), but fell silent " +
+                   std::to_string(use.hitches.size()) + " times for " + std::to_string(shortest) +
+                   " to " + std::to_string(longest) +
+                   " ms and came back where the motion had gone on to: " + std::to_string(lost) +
+                   " ms in all, " + std::to_string(lost * 100 / rate.motion_ms) + " % of its " +
+                   std::to_string(rate.motion_ms) +
+                   " ms of motion. The game sees the stick stutter: wireless interference "
+                   "(a Bluetooth pad far from its receiver, a crowded 2.4 GHz band) or a busy "
+                   "USB port or hub.");
     }
 }
 

@@ -21,14 +21,21 @@ enum class FindingKind {
     trigger_not_returning,
     stick_drift,
     stick_reach,
+    trigger_short,
     opposite_directions,
     bouncing_button,
+    ghost_press,
     mirrored_input,
     mapping_mismatch,
+    wrong_device,
+    no_gamepad_mapping,
     held_joystick_limit,
     no_input,
     slow_updates,
+    stutter,
     noisy_axis,
+    noisy_trigger,
+    stick_off_centre,
     system_driver,
     players_share_device,
     xinput_limit,
@@ -47,7 +54,8 @@ enum class ControlFault {
     held,       // a stuck button, a trigger that does not return
     off_centre, // a drifting stick
     noisy,      // an axis changing on its own at rest
-    worn,       // a stick short of its travel, a hat reporting opposite directions
+    worn,       // a stick or trigger short of its travel, a hat reporting opposite
+                // directions, a button pressed by no finger
 };
 
 // One raw control of a device: a button, an axis or a hat and its number.

@@ -89,6 +89,14 @@ constexpr Row rows[] = {
      "% of its travel towards three of its four directions and, towards the fourth, past its dead "
      "zone but under 75 %, and back from there (not cut off on its way by the window's end or the "
      "event limit): worn or obstructed"},
+    {FindingKind::trigger_short, Severity::problem, ControlFault::worn, false, "trigger_short",
+     rules::trigger_short, "a trigger stops short of its full travel",
+     "Turn off the trigger stop if the pad has one and clean around the trigger; if it still stops "
+     "short, the pad needs repair or replacing.",
+     "a trigger (the mapping's `lefttrigger` or `righttrigger`) squeezed out of its rest zone at "
+     "least 3 times whose furthest pull stays under 75 % of its travel, while the other trigger "
+     "of the pad reached at least 90 %: worn, or a trigger stop engaged; not judged when the "
+     "other trigger stopped short too (two triggers squeezed halfway alike are a light touch)"},
     {FindingKind::opposite_directions, Severity::problem, ControlFault::worn, false,
      "opposite_directions", rules::opposite_directions,
      "the D-pad reports opposite directions at once",
@@ -100,6 +108,13 @@ constexpr Row rows[] = {
      "The button's switch is worn: use another pad, or have this one repaired.",
      "on one button, at least two presses, or gaps between a release and the next press, shorter "
      "than 10 ms"},
+    {FindingKind::ghost_press, Severity::problem, ControlFault::worn, false, "ghost_press",
+     rules::ghost_press, "a button presses itself, too briefly for a finger",
+     "The button's contact is worn or faulty: use another pad, or have this one repaired.",
+     "a button with at least 2 presses held from 10 to under 25 ms (a finger's quickest tap holds "
+     "30 ms or more, mashing 50 ms or more), with no other press of it, nor any change by hand "
+     "of another control of the device, within 100 ms: an electrical fault or a worn contact; "
+     "presses under 10 ms are bouncing"},
     {FindingKind::mirrored_input, Severity::problem, ControlFault::none, false, "mirrored_input",
      rules::mirrored_input, "two devices send the same presses",
      "Close the program that remaps controllers, or hide one of the two controllers in its "
@@ -114,6 +129,19 @@ constexpr Row rows[] = {
      "as a mapping made for another model does: names each such element (\"guide is button 14, "
      "but the device has 11 buttons\"), which SDL keeps and never reads; not judged where the "
      "counts are unknown"},
+    {FindingKind::wrong_device, Severity::problem, ControlFault::none, true, "wrong_device",
+     rules::wrong_device, "a player's device sent nothing while a device no player has was used",
+     "Assign the controller you are holding to your player in the launcher, then record again.",
+     "a player assigned a listed device that sent no input while a listed device no player is "
+     "assigned sent input: the player holds a pad the launcher does not listen to; names both"},
+    {FindingKind::no_gamepad_mapping, Severity::problem, ControlFault::none, true,
+     "no_gamepad_mapping", rules::no_gamepad_mapping, "a player's device is no gamepad to SDL",
+     "Switch the controller to its XInput or gamepad mode if it has one, or add the gamepad "
+     "mapping your support contact sends you, then record again.",
+     "a player assigned a listed device SDL has no gamepad mapping for, with at least 4 axes (two "
+     "sticks), a hat and 10 buttons, as a gamepad has: the launcher sees no gamepad; says how to "
+     "give it one (a mapping for its GUID in SDL's `SDL_GAMECONTROLLERCONFIG` environment "
+     "variable)"},
     {FindingKind::held_joystick_limit, Severity::warning, ControlFault::none, false,
      "held_joystick_limit", rules::held_joystick_limit, "more joysticks than the recorder holds",
      "Unplug the controllers you do not use, then record again.",
@@ -136,6 +164,16 @@ constexpr Row rows[] = {
      "a slow hand on a coarse stick): says the input lag; says the recording program may be the "
      "cause when every device with a measured rate shows the same gap (within 2 ms) or the report "
      "is a launcher's; the page marks the device's update rate"},
+    {FindingKind::stutter, Severity::warning, ControlFault::none, false, "stutter", rules::stutter,
+     "a device keeps falling silent for a moment while moving",
+     "Use a cable, or bring the pad closer to its receiver and away from other wireless devices; "
+     "with a cable, use a USB port of the computer itself, not a hub.",
+     "a device whose axes moved continuously, usually at most 16 ms apart, that fell silent at "
+     "least 5 times for 60 to under 250 ms, with continuous motion (five updates at most 100 ms "
+     "apart) on both sides, each time coming back with an axis moved by at least half of what "
+     "the silence's updates would have carried at its median step (a player who pauses comes "
+     "back one usual step away): wireless interference or a busy USB port; says how many, how "
+     "long and their share of the motion; the summary's update line gives the longest gaps"},
     {FindingKind::noisy_axis, Severity::warning, ControlFault::noisy, false, "noisy_axis",
      rules::noisy_axis, "an axis changes on its own at rest",
      "Recalibrate the stick; if it still moves on its own, the pad needs repair or replacing.",
@@ -144,6 +182,22 @@ constexpr Row rows[] = {
      "zone, across a band of at least 1024 (four steps of an 8-bit stick), reversing direction at "
      "least once in three changes: a worn potentiometer; names the band and the count; the page "
      "marks the control noisy"},
+    {FindingKind::noisy_trigger, Severity::warning, ControlFault::noisy, false, "noisy_trigger",
+     rules::noisy_trigger, "a trigger changes on its own at rest",
+     "Recalibrate the trigger; if it still moves on its own, the pad needs repair or replacing.",
+     "a trigger that, by the noisy axis rule, changed at least 50 times inside its rest zone "
+     "(XInput's trigger threshold) across a band of at least 1024, reversing direction at least "
+     "once in three changes, and was back at its rest at least once in three changes (a finger "
+     "resting on a trigger holds it off its rest): a worn sensor; the page marks the control "
+     "noisy"},
+    {FindingKind::stick_off_centre, Severity::warning, ControlFault::none, false,
+     "stick_off_centre", rules::stick_off_centre, "a stick rests off centre inside its dead zone",
+     "Recalibrate the stick in the system's controller settings, and record again.",
+     "a stick axis (`leftx`, `lefty`, `rightx`, `righty`) at least 3277 (10 % of its travel) off "
+     "centre on one side at both snapshots, and inside its dead zone at both (past it is stick "
+     "drift): its centre is off, as a worn or uncalibrated stick's is, where healthy sticks rest "
+     "within about 5 % of it; a game's dead zone hides it, but a game with a smaller one sees the "
+     "stick pushed"},
     {FindingKind::system_driver, Severity::warning, ControlFault::none, false, "system_driver",
      rules::system_driver, "SDL's own driver is not reading the pad",
      "Close any other program that uses the controller, such as a remapping program or the maker's "

@@ -5,6 +5,8 @@
 
 #include "launcher_input_report.h"
 
+#include <SDL3/SDL_hints.h>
+
 #include <algorithm>
 
 namespace input_report::rules {
@@ -12,6 +14,11 @@ namespace {
 
 // XInput shows at most this many controllers.
 constexpr int xinput_slots = 4;
+// A joystick with at least these is shaped like a gamepad: two sticks' worth
+// of axes, a D-pad and the face, shoulder and menu buttons.
+constexpr int gamepad_axes = 4;
+constexpr int gamepad_hats = 1;
+constexpr int gamepad_buttons = 10;
 
 bool listed(const Analysis &analysis, auto matches)
 {
@@ -160,6 +167,81 @@ void rebound(const Report &report, const Analysis & /*analysis*/, Found &found)
             message += gamepad + ".";
             found.add(std::nullopt, message);
         }
+    }
+}
+
+void wrong_device(const Report &report, const Analysis &analysis, Found &found)
+{
+    const Assignments *model = latest_assignments(report);
+    if (!model) {
+        return;
+    }
+    std::vector<bool> assigned(analysis.devices.size());
+    for (const Player &player : model->players) {
+        if (const auto device = assigned_device(analysis, player)) {
+            assigned[*device] = true;
+        }
+    }
+    std::vector<std::size_t> used; // the listed devices no player is assigned that sent input
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        if (!assigned[d] && use.presence != Presence::events_only && use.sent_input) {
+            used.push_back(d);
+        }
+    }
+    if (used.empty()) {
+        return;
+    }
+    std::string names;
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        names += (i == 0                 ? ""
+                  : i + 1 == used.size() ? " and "
+                                         : ", ") +
+                 device_label(analysis.devices[used[i]]);
+    }
+    for (const Player &player : model->players) {
+        const std::optional<std::size_t> device = assigned_device(analysis, player);
+        if (device && !analysis.devices[*device].sent_input) {
+            found.add(std::nullopt,
+                      "Player " + std::to_string(player.player) + " is assigned " +
+                          device_label(analysis.devices[*device]) +
+                          ", which sent no input, while " + names + ", assigned to no player, " +
+                          (used.size() == 1 ? "was" : "were") +
+                          " used: the player holds a controller the "
+                          "launcher does not listen to. Assign the player the controller in use.");
+        }
+    }
+}
+
+void no_gamepad_mapping(const Report &report, const Analysis &analysis, Found &found)
+{
+    const Assignments *model = latest_assignments(report);
+    if (!model) {
+        return;
+    }
+    for (const Player &player : model->players) {
+        const std::optional<std::size_t> device = assigned_device(analysis, player);
+        if (!device) {
+            continue;
+        }
+        const Device &joystick = analysis.devices[*device].device;
+        if (joystick.mapped || joystick.axes < gamepad_axes || joystick.hats < gamepad_hats ||
+            joystick.buttons < gamepad_buttons) {
+            continue;
+        }
+        found.add(std::nullopt,
+                  "Player " + std::to_string(player.player) + " is assigned " +
+                      device_label(analysis.devices[*device]) +
+                      ", which SDL has no gamepad mapping for, though it has " +
+                      std::to_string(joystick.axes) + " axes, " + std::to_string(joystick.hats) +
+                      (joystick.hats == 1 ? " hat" : " hats") + " and " +
+                      std::to_string(joystick.buttons) +
+                      " buttons, as a gamepad has: the launcher sees no gamepad. A mapping "
+                      "line for its GUID " +
+                      joystick.guid +
+                      " (from a community mapping database, or made with a "
+                      "mapping tool) set in the environment variable " SDL_HINT_GAMECONTROLLERCONFIG
+                      " before the launcher starts gives the player one.");
     }
 }
 

@@ -40,6 +40,7 @@ void disconnected(const Report &report, const Analysis &analysis, Found &found);
 void reconnected(const Report &report, const Analysis &analysis, Found &found);
 void dropout(const Report &report, const Analysis &analysis, Found &found);
 void slow_updates(const Report &report, const Analysis &analysis, Found &found);
+void stutter(const Report &report, const Analysis &analysis, Found &found);
 void held_joystick_limit(const Report &report, const Analysis &analysis, Found &found);
 void no_input(const Report &report, const Analysis &analysis, Found &found);
 void connected_late(const Report &report, const Analysis &analysis, Found &found);
@@ -50,10 +51,14 @@ void stuck_button(const Report &report, const Analysis &analysis, Found &found);
 void trigger_not_returning(const Report &report, const Analysis &analysis, Found &found);
 void stick_drift(const Report &report, const Analysis &analysis, Found &found);
 void stick_reach(const Report &report, const Analysis &analysis, Found &found);
+void trigger_short(const Report &report, const Analysis &analysis, Found &found);
 void opposite_directions(const Report &report, const Analysis &analysis, Found &found);
 void bouncing_button(const Report &report, const Analysis &analysis, Found &found);
+void ghost_press(const Report &report, const Analysis &analysis, Found &found);
 void mirrored_input(const Report &report, const Analysis &analysis, Found &found);
 void noisy_axis(const Report &report, const Analysis &analysis, Found &found);
+void noisy_trigger(const Report &report, const Analysis &analysis, Found &found);
+void stick_off_centre(const Report &report, const Analysis &analysis, Found &found);
 
 // Who the devices are.
 void mapping_mismatch(const Report &report, const Analysis &analysis, Found &found);
@@ -66,5 +71,7 @@ void players_share_device(const Report &report, const Analysis &analysis, Found 
 void unlisted_device(const Report &report, const Analysis &analysis, Found &found);
 void xinput_limit(const Report &report, const Analysis &analysis, Found &found);
 void rebound(const Report &report, const Analysis &analysis, Found &found);
+void wrong_device(const Report &report, const Analysis &analysis, Found &found);
+void no_gamepad_mapping(const Report &report, const Analysis &analysis, Found &found);
 
 } // namespace input_report::rules

@@ -1,4 +1,5 @@
 #include "json_document.h"
+#include "output/summary.h"
 #include "sdl/usb_ids.h"
 #include "visible_text.h"
 
@@ -168,6 +169,59 @@ void write_device(std::ostream &out, const DeviceUse &use, std::size_t number,
     write_used(device.member("used"), use);
     device.member("update_gap_ms")
         << (use.update_rate ? std::to_string(use.update_rate->median_gap_ms) : "null");
+    std::ostream &longest = device.member("update_longest_gaps_ms");
+    if (use.update_rate) {
+        array(longest, use.update_rate->longest_gaps_ms, [&](std::uint32_t gap) { out << gap; });
+    } else {
+        longest << "null";
+    }
+    device.member("hitches") << use.hitches.size();
+    array(device.member("triggers"), use.triggers, [&](const TriggerReach &trigger) {
+        Object object(out);
+        object.member("element") << quoted(
+            trigger.element == SDL_GAMEPAD_AXIS_LEFT_TRIGGER ? "lefttrigger" : "righttrigger");
+        object.member("axis") << trigger.raw;
+        object.member("furthest_percent") << trigger.furthest_percent;
+        object.member("squeezes") << trigger.squeezes;
+    });
+}
+
+void write_binding(std::ostream &out, const Binding &binding)
+{
+    Object object(out);
+    object.member("keyboard") << quoted(binding.keyboard);
+    object.member("key_value") << binding.key_value;
+    object.member("gamepad") << quoted(binding.gamepad);
+    object.member("pad_value") << binding.pad_value;
+}
+
+// The launcher's players as it last gave them: each one's device, and the
+// bindings changed during the recording; null without a model.
+void write_players(std::ostream &out, const Report &report, const Analysis &analysis)
+{
+    const Assignments *shown = latest_assignments(report);
+    if (!shown) {
+        out << "null";
+        return;
+    }
+    array(out, shown->players, [&](const Player &player) {
+        Object object(out);
+        const std::optional<std::size_t> device = assigned_device(analysis, player);
+        object.member("player") << player.player;
+        object.member("source") << player.source;
+        object.member("name") << quoted(player.name);
+        object.member("instance") << player.instance;
+        object.member("guid") << quoted(player.guid);
+        object.member("listed") << (device ? "true" : "false");
+        object.member("device") << (device ? std::to_string(*device + 1) : "null");
+        array(object.member("changed_bindings"), changed_bindings(report, player),
+              [&](const auto &change) {
+                  Object binding(out);
+                  binding.member("slot") << change.second->slot;
+                  write_binding(binding.member("before"), *change.first);
+                  write_binding(binding.member("after"), *change.second);
+              });
+    });
 }
 
 } // namespace
@@ -198,6 +252,7 @@ void write_json(std::ostream &out, const char *path, const Reading &reading,
             document.member("dropped") << report.dropped;
             document.member("event_limit_ms")
                 << (analysis->event_limit_ms ? std::to_string(*analysis->event_limit_ms) : "null");
+            write_players(document.member("players"), report, *analysis);
             std::size_t number = 0;
             array(document.member("devices"), analysis->devices, [&](const DeviceUse &use) {
                 write_device(out, use, ++number, analysis->platform);

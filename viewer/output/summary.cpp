@@ -103,6 +103,33 @@ std::string unmapped(const DeviceUse &use)
     return list;
 }
 
+std::string binding_line(const Binding &binding)
+{
+    return "keyboard \"" + visible(binding.keyboard) + "\" (" + std::to_string(binding.key_value) +
+           "), gamepad \"" + visible(binding.gamepad) + "\" (" + std::to_string(binding.pad_value) +
+           ")";
+}
+
+// The launcher's players: each one's device, and the bindings changed
+// during the recording.
+void write_players(std::ostream &out, const Report &report, const Analysis &analysis)
+{
+    const Assignments *shown = latest_assignments(report);
+    if (!shown) {
+        return;
+    }
+    out << "\nPlayers:\n";
+    for (const Player &player : shown->players) {
+        out << "  player " << player.player << " (source " << player.source << ")"
+            << (player.name.empty() ? "" : " \"" + visible(player.name) + "\"") << ": "
+            << visible(player_device_text(analysis, player)) << "\n";
+        for (const auto &[before, after] : changed_bindings(report, player)) {
+            out << "    slot " << after->slot << " rebound: " << binding_line(*before) << " to "
+                << binding_line(*after) << "\n";
+        }
+    }
+}
+
 void write_device(std::ostream &out, const DeviceUse &use, int number, const Analysis &analysis,
                   bool end_snapshot)
 {
@@ -146,6 +173,9 @@ void write_device(std::ostream &out, const DeviceUse &use, int number, const Ana
     for (const StickReach &stick : use.sticks) {
         out << "    " << stick_name(stick) << ": " << reach_text(stick) << "\n";
     }
+    for (const TriggerReach &trigger : use.triggers) {
+        out << "    " << trigger_name(trigger) << ": " << trigger_text(trigger) << "\n";
+    }
     const std::string never = untouched(use);
     if (!never.empty()) {
         out << "  never touched: " << never << "\n";
@@ -158,9 +188,7 @@ void write_device(std::ostream &out, const DeviceUse &use, int number, const Ana
     }
     if (use.update_rate) {
         const UpdateRate &rate = *use.update_rate;
-        out << "  updates while moving: at least " << 1000 / rate.median_gap_ms
-            << " a second (median " << rate.median_gap_ms << " ms apart over " << rate.motion_ms
-            << " ms of motion)\n";
+        out << "  updates while moving: " << update_text(rate) << "\n";
     }
 }
 
@@ -171,6 +199,49 @@ std::string product_text(const Device &device)
     return hex(device.product) + (is_steam_virtual_gamepad(device.vendor, device.product)
                                       ? " (Steam's virtual gamepad)"
                                       : "");
+}
+
+std::string player_device_text(const Analysis &analysis, const Player &player)
+{
+    const std::string assigned = assigned_name(player);
+    if (assigned.empty()) {
+        return "no device";
+    }
+    std::string text = "instance " + std::to_string(player.instance) + ", GUID " +
+                       (player.guid.empty() ? "none" : player.guid);
+    const std::optional<std::size_t> device = assigned_device(analysis, player);
+    if (!device) {
+        return text + ": not listed";
+    }
+    text += ": device " + std::to_string(*device + 1);
+    const DeviceUse &use = analysis.devices[*device];
+    return text + ", \"" + use.device.name + "\"";
+}
+
+std::vector<std::pair<const Binding *, const Binding *>> changed_bindings(const Report &report,
+                                                                          const Player &player)
+{
+    std::vector<std::pair<const Binding *, const Binding *>> changed;
+    const Assignments *begin = with_model(report.begin);
+    const Assignments *end = with_model(report.end);
+    if (!begin || !end) {
+        return changed;
+    }
+    const auto before =
+        std::find_if(begin->players.begin(), begin->players.end(),
+                     [&](const Player &each) { return each.player == player.player; });
+    const auto after =
+        std::find_if(end->players.begin(), end->players.end(),
+                     [&](const Player &each) { return each.player == player.player; });
+    if (before == begin->players.end() || after == end->players.end()) {
+        return changed;
+    }
+    for (std::size_t s = 0; s < before->bindings.size() && s < after->bindings.size(); ++s) {
+        if (!same_binding(before->bindings[s], after->bindings[s])) {
+            changed.emplace_back(&before->bindings[s], &after->bindings[s]);
+        }
+    }
+    return changed;
 }
 
 std::string presence_text(const DeviceUse &use, bool end_snapshot)
@@ -219,8 +290,31 @@ std::string stick_name(const StickReach &stick)
     return stick.x_axis == SDL_GAMEPAD_AXIS_LEFTX ? "left stick" : "right stick";
 }
 
+std::string trigger_text(const TriggerReach &trigger)
+{
+    return "furthest pull " + std::to_string(trigger.furthest_percent) + " %, " +
+           plural(trigger.squeezes, "squeeze", "squeezes");
+}
+
+std::string update_text(const UpdateRate &rate)
+{
+    std::string longest;
+    for (std::size_t i = 0; i < rate.longest_gaps_ms.size(); ++i) {
+        longest += (i == 0                                 ? ""
+                    : i + 1 == rate.longest_gaps_ms.size() ? " and "
+                                                           : ", ") +
+                   std::to_string(rate.longest_gaps_ms[i]);
+    }
+    return "at least " + std::to_string(1000 / rate.median_gap_ms) + " a second (median " +
+           std::to_string(rate.median_gap_ms) + " ms apart over " + std::to_string(rate.motion_ms) +
+           " ms of motion; the longest gaps " + longest + " ms)";
+}
+
 std::string reach_text(const StickReach &stick)
 {
+    if (stick.digital) {
+        return "digital: only its centre and the ends of its travel";
+    }
     std::string text = "reaches";
     bool full = false;
     for (StickDirection direction :
@@ -287,6 +381,7 @@ void write_summary(std::ostream &out, const Reading &reading, const Analysis &an
         out << "Launcher: configuration \"" << visible(report.config_path) << "\", key bindings \""
             << visible(report.keybinds_path) << "\".\n";
     }
+    write_players(out, report, analysis);
     int number = 0;
     for (const DeviceUse &use : analysis.devices) {
         write_device(out, use, ++number, analysis, report.end_snapshot);

@@ -7,6 +7,8 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace input_report {
 
@@ -25,9 +27,26 @@ std::string button_use(const ButtonUse &button);
 // "left stick", "right stick".
 std::string stick_name(const StickReach &stick);
 
+// "furthest pull 60 %, 4 squeezes".
+std::string trigger_text(const TriggerReach &trigger);
+
+// "at least 125 a second (median 8 ms apart over 2000 ms of motion; the
+// longest gaps 180, 150 and 120 ms)".
+std::string update_text(const UpdateRate &rate);
+
+// "instance 3, GUID 0300...: device 2, \"Pad\"", "...: not listed", "no
+// device": the device a player is assigned, its texts as the report gives
+// them.
+std::string player_device_text(const Analysis &analysis, const Player &player);
+
+// The bindings of `player` that differ between the start and the end, as
+// (before, after); none without both.
+std::vector<std::pair<const Binding *, const Binding *>> changed_bindings(const Report &report,
+                                                                          const Player &player);
+
 // "reaches left 100 %, right 58 %, up 100 %, down 97 %": how far a stick
 // went towards each direction, and, when it went nowhere near its full
-// travel, that it was not pushed there.
+// travel, that it was not pushed there; for a digital stick, that it is.
 std::string reach_text(const StickReach &stick);
 
 void write_summary(std::ostream &out, const Reading &reading, const Analysis &analysis,

@@ -48,8 +48,9 @@ const char *state_name(State state)
 
 // The state a finding gives one raw control: a stuck button or a
 // trigger that does not return is held, a stick off centre drifts, an axis
-// changing on its own at rest is noisy, a stick short of its travel or a hat
-// reporting opposite directions is worn.
+// changing on its own at rest is noisy, a stick or trigger short of its
+// travel, a hat reporting opposite directions or a button pressed by no
+// finger is worn.
 FlaggedControls::FlaggedControls(const std::vector<Finding> &findings)
 {
     for (const Finding &finding : findings) {
@@ -111,6 +112,8 @@ Element ControlStates::raw_button(int index) const
     element.take(flagged(Control::button, index));
     if (element.state == State::held && found == use.buttons.end()) {
         element.detail = "held throughout, never released";
+    } else if (element.state == State::worn) {
+        element.detail += ", pressed by no finger";
     }
     element.story = control_label(use, Control::button, index) + ": " + element.detail;
     return element;

@@ -111,7 +111,13 @@ void draw_button(std::ostream &svg, const ControlStates &states, const Spot &spo
 
 void draw_trigger(std::ostream &svg, const ControlStates &states, SDL_GamepadAxis axis, int x)
 {
-    const Element element = states.axis(axis);
+    Element element = states.axis(axis);
+    const DeviceUse &use = states.use;
+    const auto reach = std::find_if(use.triggers.begin(), use.triggers.end(),
+                                    [&](const auto &each) { return each.element == axis; });
+    if (reach != use.triggers.end()) {
+        element.tell(trigger_text(*reach));
+    }
     open_element(svg, element, SDL_GetGamepadStringForAxis(axis));
     svg << "<rect class=\"shape\" x=\"" << x << "\" y=\"2\" width=\"" << trigger_width
         << "\" height=\"16\" rx=\"4\"/><text x=\"" << x + trigger_width / 2 << "\" y=\"13\">"
@@ -282,7 +288,8 @@ std::string picture_legend(const DeviceUse &device)
 {
     return std::string("<ul class=\"legend\"><li class=\"used\">used (presses, range)</li>"
                        "<li class=\"untouched\">never touched</li><li class=\"worn\">worn: "
-                       "short of its travel, or opposite directions at once</li><li "
+                       "short of its travel, opposite directions at once, or pressed by no "
+                       "finger</li><li "
                        "class=\"held\">held at both snapshots, never released</li><li "
                        "class=\"drifting\">drifting: off centre throughout</li><li "
                        "class=\"noisy\">noisy: changing on its own at rest</li>") +

@@ -105,12 +105,6 @@ std::string assignment(const Analysis &analysis, const Player &player)
            ": not listed</span>";
 }
 
-bool same_binding(const Binding &a, const Binding &b)
-{
-    return a.keyboard == b.keyboard && a.gamepad == b.gamepad && a.key_value == b.key_value &&
-           a.pad_value == b.pad_value;
-}
-
 std::string binding_text(const Binding &binding)
 {
     return "keyboard \"" + html_escaped(binding.keyboard) + "\" (" +
@@ -218,9 +212,15 @@ void write_identity(std::ostream &out, const Report &report, const Analysis &ana
     }
     if (use.update_rate) {
         const std::string gap = std::to_string(use.update_rate->median_gap_ms) + " ms";
-        const std::string rate = "at least " +
-                                 std::to_string(1000 / use.update_rate->median_gap_ms) +
-                                 " a second while moving (median " + gap + " apart)";
+        std::string rate = "at least " + std::to_string(1000 / use.update_rate->median_gap_ms) +
+                           " a second while moving (median " + gap + " apart)";
+        if (!use.hitches.empty()) {
+            rate += ", silent " +
+                    (use.hitches.size() == 1 ? std::string("once")
+                                             : std::to_string(use.hitches.size()) + " times") +
+                    " for up to " + std::to_string(use.update_rate->longest_gaps_ms.front()) +
+                    " ms";
+        }
         row("Updates",
             slow ? "<span class=\"slow\">" + rate + ": slow, input up to " + gap + " late</span>"
                  : rate);
