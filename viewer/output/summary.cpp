@@ -390,9 +390,13 @@ void write_summary(std::ostream &out, const Reading &reading, const Analysis &an
     if (findings.empty()) {
         out << "  none\n";
     }
-    for (const Finding &finding : findings) {
-        out << "  - " << visible(finding.message)
-            << "\n    Advice: " << finding_advice(finding.kind) << "\n";
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        out << "  - " << visible(findings[i].message) << "\n";
+        // Findings of one kind stand together: their advice once, after the
+        // last of them, rather than the same sentence under each stuck button.
+        if (i + 1 == findings.size() || findings[i + 1].kind != findings[i].kind) {
+            out << "    Advice: " << finding_advice(findings[i].kind) << "\n";
+        }
     }
 }
 
