@@ -5,7 +5,8 @@
 # from Debian's own libsdl3 source package of the next release and kept in
 # a per-user cache, where later set-ups and other clones find it.
 #
-# `make run` needs the build tools, nlohmann-json and SDL 3. With --tests,
+# `make run` needs the build tools, nlohmann-json, Unicode's data files (the
+# console measures text in columns from them) and SDL 3. With --tests,
 # also what only the tests and checks need: GoogleTest, Google Benchmark
 # (the benchmarks are built, not run), clang and its tools, a browser for
 # the viewer's pages, jq for the support page's example, and the Windows

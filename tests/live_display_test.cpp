@@ -111,8 +111,8 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
          {gamepad("Test Pad")},
          [](const Joysticks &) {},
          80,
-         {"  Test Pad  0/18 done, to do: A, B, X, Y, back, start, 12 more"},
-         {"Test Pad: not used: A, B, X, Y, back, start, left stick click, right stick",
+         {"  Test Pad  0/18 done, to do: A, B, X, Y, Back, Start, 12 more"},
+         {"Test Pad: not used: A, B, X, Y, Back, Start, left stick click, right stick",
           "  click, left shoulder button, right shoulder button, D-pad up, D-pad down,",
           "  D-pad left, D-pad right, left stick, right stick, left trigger, right", "  trigger."}},
         {"a PlayStation pad's labels; a pressed button is done",
@@ -122,11 +122,20 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
              press(pads[0], 0, false);
          },
          80,
-         {"  PS Pad  1/18 done, to do: Circle, Square, Triangle, back, start, 12 more"},
-         {"PS Pad: not used: Circle, Square, Triangle, back, start, left stick click,",
+         {"  PS Pad  1/18 done, to do: Circle, Square, Triangle, Share, Options, 12 more"},
+         {"PS Pad: not used: Circle, Square, Triangle, Share, Options, left stick click,",
           "  right stick click, left shoulder button, right shoulder button, D-pad up,",
           "  D-pad down, D-pad left, D-pad right, left stick, right stick, left trigger,",
           "  right trigger."}},
+        {"a pad of a type SDL does not know: its middle buttons by their place",
+         {gamepad("Other Pad", 0x1234, 0x5678)},
+         [](const Joysticks &) {},
+         80,
+         {"  Other Pad  0/18 done, to do: A, B, X, Y, left middle button, 13 more"},
+         {"Other Pad: not used: A, B, X, Y, left middle button, right middle button, left",
+          "  stick click, right stick click, left shoulder button, right shoulder button,",
+          "  D-pad up, D-pad down, D-pad left, D-pad right, left stick, right stick, left",
+          "  trigger, right trigger."}},
         {"sticks and triggers count only near full travel; a stick shows what it misses",
          {gamepad("Test Pad")},
          [](const Joysticks &pads) {
@@ -139,8 +148,8 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
              axis(pads[0], righttrigger, 1); // half way
          },
          80,
-         {"  Test Pad  1/18 done, to do: A, B, X, Y, back, start, 11 more"},
-         {"Test Pad: not used: A, B, X, Y, back, start, left stick click, right stick",
+         {"  Test Pad  1/18 done, to do: A, B, X, Y, Back, Start, 11 more"},
+         {"Test Pad: not used: A, B, X, Y, Back, Start, left stick click, right stick",
           "  click, left shoulder button, right shoulder button, D-pad up, D-pad down,",
           "  D-pad left, D-pad right; not all the way: left stick down, right stick",
           "  down/left/right, right trigger."}},
@@ -153,8 +162,8 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
              axis(pads[0], righttrigger, -26000); // a tenth: inside its rest zone
          },
          80,
-         {"  Test Pad  0/18 done, to do: A, B, X, Y, back, start, 12 more"},
-         {"Test Pad: not used: A, B, X, Y, back, start, left stick click, right stick",
+         {"  Test Pad  0/18 done, to do: A, B, X, Y, Back, Start, 12 more"},
+         {"Test Pad: not used: A, B, X, Y, Back, Start, left stick click, right stick",
           "  click, left shoulder button, right shoulder button, D-pad up, D-pad down,",
           "  D-pad left, D-pad right, left stick, right trigger; not all the way: right",
           "  stick, left trigger."}},
@@ -200,17 +209,17 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
          80,
          {"  \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3"
           "\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9...  0/18 done, to "
-          "do: A, B, X, Y, back, start, 12 more",
+          "do: A, B, X, Y, Back, Start, 12 more",
           "  \xe6\x89\x8b\xe6\x9f\x84\xe6\x89\x8b\xe6\x9f\x84\xe6\x89\x8b\xe6\x9f\x84\xe6\x89\x8b"
-          "\xe6\x9f\x84\xe6\x89\x8b...   0/18 done, to do: A, B, X, Y, back, start, 12 more"},
+          "\xe6\x9f\x84\xe6\x89\x8b...   0/18 done, to do: A, B, X, Y, Back, Start, 12 more"},
          {}},
         {"control characters and bytes that are not UTF-8 shown safely",
          {gamepad("Evil\x1b[2J\r\xc2\x9b\xff")},
          [](const Joysticks &) {},
          80,
-         {"  Evil\\x1b[2J\\x0d\\u009b\xef\xbf\xbd  0/18 done, to do: A, B, X, Y, back, start, 12 "
+         {"  Evil\\x1b[2J\\x0d\\u009b\xef\xbf\xbd  0/18 done, to do: A, B, X, Y, Back, Start, 12 "
           "more"},
-         {"Evil\\x1b[2J\\x0d\\u009b\xef\xbf\xbd: not used: A, B, X, Y, back, start, left stick "
+         {"Evil\\x1b[2J\\x0d\\u009b\xef\xbf\xbd: not used: A, B, X, Y, Back, Start, left stick "
           "click,",
           "  right stick click, left shoulder button, right shoulder button, D-pad up,",
           "  D-pad down, D-pad left, D-pad right, left stick, right stick, left trigger,",
@@ -220,10 +229,10 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
           gamepad("Pad 6")},
          [](const Joysticks &) {},
          80,
-         {"  Pad 1  0/18 done, to do: A, B, X, Y, back, start, left stick click, 11 more",
-          "  Pad 2  0/18 done, to do: A, B, X, Y, back, start, left stick click, 11 more",
-          "  Pad 3  0/18 done, to do: A, B, X, Y, back, start, left stick click, 11 more",
-          "  Pad 4  0/18 done, to do: A, B, X, Y, back, start, left stick click, 11 more",
+         {"  Pad 1  0/18 done, to do: A, B, X, Y, Back, Start, left stick click, 11 more",
+          "  Pad 2  0/18 done, to do: A, B, X, Y, Back, Start, left stick click, 11 more",
+          "  Pad 3  0/18 done, to do: A, B, X, Y, Back, Start, left stick click, 11 more",
+          "  Pad 4  0/18 done, to do: A, B, X, Y, Back, Start, left stick click, 11 more",
           "  and 2 more"},
          {}},
         {"a narrow terminal: every line still fits",
@@ -277,7 +286,7 @@ TEST_F(LiveDisplay, PluggedInTooLate)
 
     const std::vector<DeviceProgress> devices = ours(progress);
     EXPECT_EQ(lines_text(device_lines(devices, 80)),
-              lines_text({"  Test Pad  0/18 done, to do: A, B, X, Y, back, start, 12 more",
+              lines_text({"  Test Pad  0/18 done, to do: A, B, X, Y, Back, Start, 12 more",
                           "  Late Pad  not recorded (too late): run again with it connected"}));
     // "Late Pad: " and the words fit the 79 columns a console shows unwrapped.
     EXPECT_EQ(closing_lines(devices, 80).back(),

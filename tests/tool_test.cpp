@@ -277,7 +277,7 @@ TEST_F(Tool, ShowsEachControllerOnATerminal)
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out.rfind(on_terminal, 0), 0u) << result.out;
     for (const char *line :
-         {"\n  Demo Pad     0/18 done, to do: A, B, X, Y, back, start, 12 more\x1b[K",
+         {"\n  Demo Pad     0/18 done, to do: A, B, X, Y, Back, Start, 12 more\x1b[K",
           "\n  Demo Pad     13/18 done, to do: Y, left stick click, left stick down, 2 more\x1b[K",
           "\n  Demo PS Pad  all 18 done\x1b[K",
           "\n  Demo Stick   buttons 2/5, axes 1/3, hat directions 2/4\x1b[K",
@@ -380,33 +380,39 @@ TEST_F(Tool, PausedTerminalCostsOnlyTheDisplay)
 }
 
 // Where the program itself was held up (here stopped for a second), the
-// player is told at the end that input may be missing there, a span of at
-// least that second. A stopped program reads no pads, whatever the
-// machine's speed.
+// player is told at the end that input may be missing there: in a long
+// window a span of at least that second; in a short one that the stop
+// outlasts, no span past the window's end, where nothing is recorded. A
+// stopped program reads no pads, whatever the machine's speed.
 TEST_F(Tool, SaysWhereTheProgramWasHeldUp)
 {
     const CapableTerminal terminal;
-    const Outcome result =
-        run_on_terminal(INPUT_REPORT_PATH, dir, {"r.jsonl", "3000"}, [&](OnTerminal &on) {
-            ASSERT_TRUE(on.read_until("Recording: ")) << on.printed;
-            ASSERT_EQ(kill(on.pid, SIGSTOP), 0);
-            int status = 0;
-            ASSERT_EQ(waitpid(on.pid, &status, WUNTRACED), on.pid);
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            ASSERT_EQ(kill(on.pid, SIGCONT), 0);
-        });
-    EXPECT_EQ(result.status, 0) << result.err;
-    // Others, shorter, may come on a busy machine: one is at least the second.
-    const std::regex span("from\\s+([0-9]+\\.[0-9])\\s+s\\s+to\\s+([0-9]+\\.[0-9])\\s+s");
-    bool second_long = false;
-    for (auto found = std::sregex_iterator(result.out.begin(), result.out.end(), span);
-         found != std::sregex_iterator(); ++found) {
-        second_long = second_long || std::stod((*found)[2]) - std::stod((*found)[1]) >= 1.0;
+    for (const double window_s : {6.0, 0.5}) {
+        const Outcome result =
+            run_on_terminal(INPUT_REPORT_PATH, dir,
+                            {"r.jsonl", std::to_string(int(window_s * 1000))}, [&](OnTerminal &on) {
+                                ASSERT_TRUE(on.read_until("Recording: ")) << on.printed;
+                                ASSERT_EQ(kill(on.pid, SIGSTOP), 0);
+                                int status = 0;
+                                ASSERT_EQ(waitpid(on.pid, &status, WUNTRACED), on.pid);
+                                std::this_thread::sleep_for(std::chrono::seconds(1));
+                                ASSERT_EQ(kill(on.pid, SIGCONT), 0);
+                            });
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(report_complete(file("r.jsonl")));
+        // Others, shorter, may come on a busy machine.
+        const std::regex span("from\\s+([0-9]+\\.[0-9])\\s+s\\s+to\\s+([0-9]+\\.[0-9])\\s+s");
+        bool second_long = false;
+        for (auto found = std::sregex_iterator(result.out.begin(), result.out.end(), span);
+             found != std::sregex_iterator(); ++found) {
+            second_long = second_long || std::stod((*found)[2]) - std::stod((*found)[1]) >= 1.0;
+            EXPECT_LE(std::stod((*found)[2]), window_s) << result.out;
+        }
+        if (window_s > 1.0) {
+            EXPECT_TRUE(second_long) << result.out;
+            EXPECT_TRUE(result.out.ends_with("run it again.\r\n")) << result.out;
+        }
     }
-    EXPECT_TRUE(second_long) << result.out;
-    EXPECT_NE(result.out.find("Input may be missing from "), std::string::npos) << result.out;
-    EXPECT_TRUE(result.out.ends_with("run it again.\r\n")) << result.out;
-    EXPECT_TRUE(report_complete(file("r.jsonl")));
 }
 
 // Written to a file, the output is the two lines whatever the controllers;

@@ -712,11 +712,12 @@ TEST_F(Viewer, PageOfADeviceWithTheMostControls)
         EXPECT_EQ(result.status, 0) << result.err;
         const auto report = std::filesystem::file_size(file("r.jsonl"));
         const std::string page = read_file(file("r.html"));
-        // The summary in it lists every control never touched, a few bytes
-        // each: a page of a few times the report, where a row for each
-        // control made a hundred.
-        EXPECT_LT(page.size(), 8 * report) << "mapped " << mapped << ": a page of " << page.size()
-                                           << " bytes for a report of " << report;
+        // The picture, the timeline and the summary in it name the controls
+        // used and the first few idle ones of each kind: a page smaller than
+        // the report, where a row for each control made a hundred times it,
+        // and a list of every idle control in the summary three times.
+        EXPECT_LT(page.size(), report) << "mapped " << mapped << ": a page of " << page.size()
+                                       << " bytes for a report of " << report;
         EXPECT_TRUE(in_order(page, {"<svg class=\"timeline\"", "button 200",
                                     "Not drawn: 196508 controls that never changed, past the "
                                     "first 32 of each kind"}))

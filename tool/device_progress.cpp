@@ -26,9 +26,9 @@ constexpr const char *button_words[] = {
     "right face button",
     "left face button",
     "top face button",
-    "back",
-    nullptr, // guide
-    "start",
+    "left middle button",  // back; by the maker's name where SDL knows the type
+    nullptr,               // guide
+    "right middle button", // start; as back
     "left stick click",
     "right stick click",
     "left shoulder button",
@@ -57,11 +57,39 @@ constexpr const char *axis_words[] = {"left stick", nullptr,        "right stick
                                       nullptr,      "left trigger", "right trigger"};
 static_assert(std::size(axis_words) == SDL_GAMEPAD_AXIS_COUNT);
 
+// The two middle buttons (SDL's back and start) as the makers name them on
+// the pads SDL tells apart by type, in SDL_GamepadType's order; null where
+// SDL knows no type, and the buttons' place names them.
+constexpr struct {
+    const char *back;
+    const char *start;
+} middle_buttons[] = {
+    {nullptr, nullptr},    // unknown
+    {nullptr, nullptr},    // standard
+    {"Back", "Start"},     // Xbox 360
+    {"View", "Menu"},      // Xbox One and later
+    {"Select", "Start"},   // PlayStation 3
+    {"Share", "Options"},  // PlayStation 4
+    {"Create", "Options"}, // PlayStation 5
+    {"minus", "plus"},     // Switch Pro
+    {"minus", "plus"},     // Joy-Con, left
+    {"minus", "plus"},     // Joy-Con, right
+    {"minus", "plus"},     // Joy-Con pair
+};
+static_assert(std::size(middle_buttons) == SDL_GAMEPAD_TYPE_COUNT);
+
 std::string button_name(SDL_Gamepad *gamepad, SDL_GamepadButton button)
 {
     const SDL_GamepadButtonLabel label = SDL_GetGamepadButtonLabel(gamepad, button);
     if (label > SDL_GAMEPAD_BUTTON_LABEL_UNKNOWN && label <= SDL_GAMEPAD_BUTTON_LABEL_TRIANGLE) {
         return label_names[label];
+    }
+    if (button == SDL_GAMEPAD_BUTTON_BACK || button == SDL_GAMEPAD_BUTTON_START) {
+        const SDL_GamepadType type = SDL_GetGamepadType(gamepad);
+        const auto &names = middle_buttons[type >= 0 && type < SDL_GAMEPAD_TYPE_COUNT ? type : 0];
+        if (names.back) {
+            return button == SDL_GAMEPAD_BUTTON_BACK ? names.back : names.start;
+        }
     }
     return button_words[button];
 }

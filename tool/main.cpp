@@ -16,6 +16,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -123,8 +124,9 @@ void record(Uint64 started, std::uint32_t window_ms, const std::string &instruct
     std::optional<Uint64> last_pass;
     while (launcher_input_report_active()) {
         const Uint64 pass = SDL_GetTicks();
-        if (last_pass && pass - *last_pass >= held_up_ms) {
-            held_up.push_back({*last_pass - started, pass - started});
+        // Past the window nothing more is recorded, and nothing can be missing.
+        if (last_pass && pass - *last_pass >= held_up_ms && *last_pass - started < window) {
+            held_up.push_back({*last_pass - started, std::min(pass - started, window)});
         }
         last_pass = pass;
         SDL_Event event;

@@ -26,10 +26,21 @@ constexpr int widest = 80;
 // control handler too; set before that is added.
 DWORD input_mode_before = 0;
 
-BOOL WINAPI put_input_mode_back(DWORD)
+void put_input_mode_back()
 {
-    SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), input_mode_before);
-    return FALSE; // the default handler then ends the program
+    // With the extended flags, so that QuickEdit is set as it was, on or off.
+    SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), input_mode_before | ENABLE_EXTENDED_FLAGS);
+}
+
+BOOL WINAPI put_input_mode_back_at_end(DWORD event)
+{
+    // Ctrl+C does not end a recording (SDL takes it for a request to quit,
+    // which the program leaves unanswered): the selection stays off for
+    // what is left of it. Every other event ends the program.
+    if (event != CTRL_C_EVENT) {
+        put_input_mode_back();
+    }
+    return FALSE; // the next handler, in the end the default one, goes on
 }
 #endif
 
@@ -154,7 +165,7 @@ NoConsoleSelection::NoConsoleSelection()
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (GetConsoleMode(input, &input_mode_before) &&
         SetConsoleMode(input, without_selection(input_mode_before))) {
-        SetConsoleCtrlHandler(put_input_mode_back, TRUE);
+        SetConsoleCtrlHandler(put_input_mode_back_at_end, TRUE);
     }
 #endif
 }
@@ -162,8 +173,8 @@ NoConsoleSelection::NoConsoleSelection()
 NoConsoleSelection::~NoConsoleSelection()
 {
 #ifdef _WIN32
-    if (SetConsoleCtrlHandler(put_input_mode_back, FALSE)) {
-        put_input_mode_back(CTRL_C_EVENT);
+    if (SetConsoleCtrlHandler(put_input_mode_back_at_end, FALSE)) {
+        put_input_mode_back();
     }
 #endif
 }

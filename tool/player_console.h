@@ -54,8 +54,9 @@ class LiveLines {
 // classic Windows console, QuickEdit (on by default) starts a selection at
 // a click into the window, and while one is there every write to the
 // console waits: a player may well click into it. The console's input mode
-// is put back by the destructor, and by Ctrl+C or closing the window,
-// which end the program without it. Nothing elsewhere.
+// is put back by the destructor, and by closing the window, Ctrl+Break or
+// the system's end, which end the program without it (Ctrl+C does not end
+// a recording, and leaves the selection off). Nothing elsewhere.
 class NoConsoleSelection {
   public:
     NoConsoleSelection();

@@ -23,7 +23,8 @@ class TerminalWriter {
     TerminalWriter(const TerminalWriter &) = delete;
     TerminalWriter &operator=(const TerminalWriter &) = delete;
 
-    // Text written once, after the text given before, above the live lines.
+    // Text written once, after the text given before; given before any live
+    // lines are drawn, as the program does, it stays above them.
     void write(const std::string &text);
     // The live lines to draw next, in place of any not drawn yet: a
     // terminal slower than the loop gets fewer frames, never old ones.

@@ -1,8 +1,11 @@
 # Writes OUTPUT, a C++ header: the code points a terminal gives two columns,
 # as sorted ranges that neither overlap nor touch. Taken from Unicode's own
 # data: East Asian Width W or F (EAST_ASIAN_WIDTH, EastAsianWidth.txt, which
-# lists the reserved code points of the wide blocks too), and emoji shown as
-# emoji by default (EMOJI_DATA, emoji-data.txt, Emoji_Presentation).
+# lists the reserved code points of the CJK blocks too), emoji shown as emoji
+# by default (EMOJI_DATA, emoji-data.txt, Emoji_Presentation), and the code
+# points that emoji-data.txt reserves for emoji to come: a newer terminal
+# draws the emoji later versions put there two columns wide, and a table
+# from an older Unicode must not count them as one.
 #
 #   cmake -DEAST_ASIAN_WIDTH=... -DEMOJI_DATA=... -DOUTPUT=... -P wide_characters.cmake
 
@@ -10,6 +13,8 @@
 set(code_points "^[0-9A-F]+(\\.\\.[0-9A-F]+)? *; *")
 file(STRINGS "${EAST_ASIAN_WIDTH}" widths REGEX "${code_points}[WF] ")
 file(STRINGS "${EMOJI_DATA}" emoji REGEX "${code_points}Emoji_Presentation ")
+file(STRINGS "${EMOJI_DATA}" reserved ENCODING UTF-8
+  REGEX "${code_points}Extended_Pictographic *#.*\\) +<reserved-[0-9A-F]+>(\\.\\.<reserved-[0-9A-F]+>)?$")
 if(NOT widths OR NOT emoji)
   message(FATAL_ERROR "No wide characters in ${EAST_ASIAN_WIDTH} or ${EMOJI_DATA}")
 endif()
@@ -23,7 +28,7 @@ function(six_digits hex out)
 endfunction()
 
 set(ranges)
-foreach(line IN LISTS widths emoji)
+foreach(line IN LISTS widths emoji reserved)
   string(REGEX MATCH "^([0-9A-F]+)(\\.\\.([0-9A-F]+))?" range "${line}")
   set(first ${CMAKE_MATCH_1})
   set(last ${CMAKE_MATCH_3})

@@ -21,6 +21,13 @@ std::string hex(std::uint32_t value, int digits = 4);
 // second up.
 std::string duration(std::uint32_t ms);
 
+// Of the controls of one kind that did nothing, how many the summary lists
+// and the picture and the timeline draw: every one a pad has (SDL names 26
+// gamepad buttons), and no more, so that a device that lists thousands of
+// controls gives a page and a summary of those used, not of every one it
+// counts.
+constexpr int idle_controls_drawn = 32;
+
 // "4 axes", or what SDL's error result for a count means.
 std::string counted(int count, const char *one, const char *many);
 

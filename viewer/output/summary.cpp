@@ -45,22 +45,32 @@ std::string guid_line(const DeviceUse &use, const std::string &platform)
 }
 
 // Controls never touched during the window, as "button 2 (x), button 3 (y);
-// axis 1 (lefty)".
+// axis 1 (lefty)": of each kind the first idle_controls_drawn, then how
+// many more.
 std::string untouched(const DeviceUse &use)
 {
     std::string list;
-    const auto add = [&](Control control, int count, auto used) {
+    const auto add = [&](Control control, int count, auto used, const char *many) {
         std::string part;
+        int listed = 0;
         for (int i = 0; i < count; ++i) {
-            if (!used(i)) {
+            if (!used(i) && listed++ < idle_controls_drawn) {
                 part += (part.empty() ? "" : ", ") + control_label(use, control, i);
             }
         }
+        if (listed > idle_controls_drawn) {
+            part += " and " + std::to_string(listed - idle_controls_drawn) + " more " + many;
+        }
         list += (list.empty() || part.empty() ? "" : "; ") + part;
     };
-    add(Control::button, use.device.buttons, [&](int i) { return use.buttons.contains(i); });
-    add(Control::axis, use.device.axes, [&](int i) { return use.axes.contains(i); });
-    add(Control::hat, use.device.hats, [&](int i) { return use.hat_positions.contains(i); });
+    add(
+        Control::button, use.device.buttons, [&](int i) { return use.buttons.contains(i); },
+        "buttons");
+    add(
+        Control::axis, use.device.axes, [&](int i) { return use.axes.contains(i); }, "axes");
+    add(
+        Control::hat, use.device.hats, [&](int i) { return use.hat_positions.contains(i); },
+        "hats");
     return list;
 }
 

@@ -14,12 +14,6 @@
 
 namespace input_report {
 
-// Of the controls of one kind that did nothing, how many the picture and
-// the timeline draw: every one a pad has (SDL names 26 gamepad buttons), and
-// no more, so that a device that lists thousands of controls draws a page
-// of those used, not of every one it counts.
-constexpr int idle_controls_drawn = 32;
-
 // What happened to a control, worst last: an element takes the worst of
 // the raw controls that drive it. An element bound to a control the device
 // lacks points nowhere.

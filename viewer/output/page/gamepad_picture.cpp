@@ -2,6 +2,7 @@
 #include "control_states.h"
 #include "html_text.h"
 #include "output/summary.h"
+#include "text.h"
 
 #include "plural.h"
 
