@@ -583,6 +583,15 @@ TEST(Analysis, FindingsAndFalseAlarms)
                                      "makes, while nothing else on the device moved (15 ms at 500 "
                                      "ms, 15 ms at 1500 ms, 15 ms at 2500 ms"}},
          false_alarms_but(FindingKind::ghost_press)},
+        {"a button pressing on its own for 10 and 20 ms, the ends of the window",
+         {{pad}, merged(presses(1, 1, 2, 500, 1000, 10), presses(1, 1, 2, 2500, 1000, 20)), {pad}},
+         {{FindingKind::ghost_press, "(10 ms at 500 ms, 10 ms at 1500 ms, 20 ms at 2500 ms, 20 ms "
+                                     "at 3500 ms; a finger holds a button longer than 20 ms)"}},
+         false_alarms_but(FindingKind::ghost_press)},
+        {"quick taps alone, 24 ms as a pad read every 8 ms reports a 30 ms tap",
+         {{pad}, presses(1, 1, 3, 500, 700, 24), {pad}},
+         {},
+         false_alarms},
         {"taps of 50 ms, mashing, quick presses while a stick moves, a bouncing switch",
          {{pad},
           merged(merged(presses(1, 0, 3, 500, 1000, 50), presses(1, 1, 10, 3000, 60, 15)),

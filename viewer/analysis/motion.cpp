@@ -313,7 +313,7 @@ void find_ghost_presses(DeviceUse &use)
             const bool alone = (p == 0 || at - use.events[list[p - 1].up]->elapsed_ms > quiet_ms) &&
                                (p + 1 == list.size() ||
                                 use.events[list[p + 1].down]->elapsed_ms - released > quiet_ms);
-            if (held >= bounce_ms && held < ghost_press_under_ms && alone &&
+            if (held >= bounce_ms && held <= ghost_press_max_ms && alone &&
                 far(before[list[p].down], at) && far(after[list[p].down], at) &&
                 far(before[list[p].up], released) && far(after[list[p].up], released)) {
                 use.ghost_presses[button].push_back({at, held});

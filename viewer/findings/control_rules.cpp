@@ -319,9 +319,9 @@ void ghost_press(const Report & /*report*/, const Analysis &analysis, Found &fou
                       device_named(analysis, d) + ": " + control_label(use, Control::button, b) +
                           " registered " + plural(presses.size(), "press", "presses") +
                           " shorter than a finger makes, while nothing else on the device moved (" +
-                          list + "; a finger holds a button " +
-                          std::to_string(ghost_press_under_ms) +
-                          " ms or more): an electrical fault or a worn contact.",
+                          list + "; a finger holds a button longer than " +
+                          std::to_string(ghost_press_max_ms) +
+                          " ms): an electrical fault or a worn contact.",
                       ControlRef{Control::button, b});
         }
     }

@@ -111,8 +111,9 @@ constexpr Row rows[] = {
     {FindingKind::ghost_press, Severity::problem, ControlFault::worn, false, "ghost_press",
      rules::ghost_press, "a button presses itself, too briefly for a finger",
      "The button's contact is worn or faulty: use another pad, or have this one repaired.",
-     "a button with at least 2 presses held from 10 to under 25 ms (a finger's quickest tap holds "
-     "30 ms or more, mashing 50 ms or more), with no other press of it, nor any change by hand "
+     "a button with at least 2 presses held from 10 to 20 ms (a finger's quickest tap holds "
+     "30 ms or more, which a pad read every 8 ms reports as 24 ms at the shortest; mashing 50 ms "
+     "or more), with no other press of it, nor any change by hand "
      "of another control of the device, within 100 ms: an electrical fault or a worn contact; "
      "presses under 10 ms are bouncing"},
     {FindingKind::mirrored_input, Severity::problem, ControlFault::none, false, "mirrored_input",
