@@ -166,6 +166,27 @@ std::vector<Input> arcade_stick(unsigned from)
     return inputs;
 }
 
+// The right stick's x aimed slowly, 120 a step every 8 ms, held still on
+// the target for 90 ms, then flicked 6000 in one update, seven times.
+std::vector<Input> aimed_and_flicked()
+{
+    std::vector<Input> inputs;
+    unsigned t = 100;
+    int value = 0;
+    for (int turn = 0; turn < 7; ++turn) {
+        const int way = turn % 2 ? -1 : 1;
+        for (int step = 0; step < 12; ++step, t += 8) {
+            value += 120 * way;
+            inputs.push_back({t, "axis", 1, 3, value});
+        }
+        t += 90;
+        value += 6000 * way;
+        inputs.push_back({t, "axis", 1, 3, value});
+        t += 8;
+    }
+    return inputs;
+}
+
 struct Case {
     const char *name;
     Recording recording;
@@ -617,6 +638,10 @@ TEST(Analysis, FindingsAndFalseAlarms)
          false_alarms_but(FindingKind::stutter)},
         {"a player who holds the stick still six times for 80 to 150 ms",
          {{pad}, swept_with_silences(false), {pad}},
+         {},
+         false_alarms},
+        {"a player who aims slowly, holds still on the target and flicks, seven times",
+         {{pad}, aimed_and_flicked(), {pad}},
          {},
          false_alarms},
         {"a stick resting 11 % off centre, inside its dead zone, at both snapshots",

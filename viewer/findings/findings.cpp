@@ -171,9 +171,10 @@ constexpr Row rows[] = {
      "with a cable, use a USB port of the computer itself, not a hub.",
      "a device whose axes moved continuously, usually at most 16 ms apart, that fell silent at "
      "least 5 times for 60 to under 250 ms, with continuous motion (five updates at most 100 ms "
-     "apart) on both sides, each time coming back with an axis moved by at least half of what "
-     "the silence's updates would have carried at its median step (a player who pauses comes "
-     "back one usual step away): wireless interference or a busy USB port; says how many, how "
+     "apart) on both sides, each time coming back with the axis that moved furthest across the "
+     "silence moved from half to twice what its pace over the five gaps before would have "
+     "carried it (a player who pauses comes back one step away, one who flicks after a pause "
+     "far further): wireless interference or a busy USB port; says how many, how "
      "long and their share of the motion; the summary's update line gives the longest gaps"},
     {FindingKind::noisy_axis, Severity::warning, ControlFault::noisy, false, "noisy_axis",
      rules::noisy_axis, "an axis changes on its own at rest",
