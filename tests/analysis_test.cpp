@@ -187,6 +187,30 @@ std::vector<Input> aimed_and_flicked()
     return inputs;
 }
 
+// A trigger of `pad` squeezed `count` times to `percent` of its travel and
+// let go, a squeeze every 300 ms from `from`, 8192 an update 8 ms apart:
+// through 0, the middle of its range, on the way up and down.
+std::vector<Input> squeezes_through_middle(unsigned axis, int count, int percent, unsigned from)
+{
+    const int peak = -32768 + 65535 * percent / 100;
+    std::vector<int> values;
+    for (int value = -32768 + 8192; value < peak; value += 8192) {
+        values.push_back(value);
+    }
+    const std::vector<int> up = values;
+    values.push_back(peak);
+    values.insert(values.end(), up.rbegin(), up.rend());
+    values.push_back(-32768);
+    std::vector<Input> inputs;
+    for (int c = 0; c < count; ++c) {
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            inputs.push_back(
+                {from + static_cast<unsigned>(c * 300 + 8 * k), "axis", 1, axis, values[k]});
+        }
+    }
+    return inputs;
+}
+
 struct Case {
     const char *name;
     Recording recording;
@@ -584,6 +608,14 @@ TEST(Analysis, FindingsAndFalseAlarms)
          {{FindingKind::trigger_short, "the left trigger was squeezed 4 times and never went "
                                        "past 60 % of its travel, while the right trigger reached "
                                        "100 %: worn, or a trigger stop engaged."}},
+         false_alarms_but(FindingKind::trigger_short)},
+        {"triggers squeezed through 0, the middle of their range: once a squeeze",
+         {{pad},
+          merged(squeezes_through_middle(2, 4, 60, 100), squeezes_through_middle(5, 3, 100, 1500)),
+          {pad}},
+         {{FindingKind::trigger_short, "the left trigger was squeezed 4 times and never went "
+                                       "past 60 % of its travel, while the right trigger reached "
+                                       "100 %"}},
          false_alarms_but(FindingKind::trigger_short)},
         {"both triggers squeezed halfway alike, and one squeezed halfway alone",
          {{pad, with(pad, 2)},

@@ -301,8 +301,8 @@ void trace_triggers(DeviceUse &use)
         bool out = false; // of its rest zone
         const auto pulled_to = [&](int value) {
             trigger.furthest_percent =
-                std::max(trigger.furthest_percent, trigger_pull(*binding, value, 100));
-            const bool now = distance_from_rest(&*binding, value) > trigger_threshold;
+                std::max(trigger.furthest_percent, squeezed_pull(*binding, value, out, 100));
+            const bool now = squeezed_pull(*binding, value, out, 32767) > trigger_threshold;
             trigger.squeezes += now && !out;
             out = now;
         };
