@@ -300,10 +300,14 @@ void trace_triggers(DeviceUse &use)
         trigger.raw = binding->input.axis.axis;
         bool out = false; // of its rest zone
         const auto pulled_to = [&](int value) {
-            trigger.furthest_percent =
-                std::max(trigger.furthest_percent, squeezed_pull(*binding, value, out, 100));
+            const int percent = squeezed_pull(*binding, value, out, 100);
+            trigger.furthest_percent = std::max(trigger.furthest_percent, percent);
             const bool now = squeezed_pull(*binding, value, out, 32767) > trigger_threshold;
-            trigger.squeezes += now && !out;
+            if (now && !out) {
+                trigger.squeeze_peaks.push_back(percent);
+            } else if (now) {
+                trigger.squeeze_peaks.back() = std::max(trigger.squeeze_peaks.back(), percent);
+            }
             out = now;
         };
         pulled_to(value_at_start(use, Control::axis, trigger.raw).value_or(0));

@@ -118,7 +118,10 @@ struct TriggerReach {
     SDL_GamepadAxis element = SDL_GAMEPAD_AXIS_LEFT_TRIGGER; // lefttrigger or righttrigger
     int raw = 0;                                             // the raw axis it is read from
     int furthest_percent = 0;
-    int squeezes = 0; // pulls out of its rest zone
+    // The furthest pull of each squeeze out of its rest zone, in percent.
+    std::vector<int> squeeze_peaks;
+
+    int squeezes() const { return static_cast<int>(squeeze_peaks.size()); }
 };
 
 // The longest gaps between updates named with an update rate.

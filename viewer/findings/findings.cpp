@@ -93,8 +93,10 @@ constexpr Row rows[] = {
      rules::trigger_short, "a trigger stops short of its full travel",
      "Turn off the trigger stop if the pad has one and clean around the trigger; if it still stops "
      "short, the pad needs repair or replacing.",
-     "a trigger (the mapping's `lefttrigger` or `righttrigger`) squeezed out of its rest zone at "
-     "least 3 times whose furthest pull stays under 75 % of its travel, while the other trigger "
+     "a trigger (the mapping's `lefttrigger` or `righttrigger`) whose furthest pull stays under "
+     "75 % of its travel, squeezed out of its rest zone at least 3 times to within 10 % of its "
+     "travel of that furthest pull (a stop holds it back at the same place each time; a finger "
+     "feathering it stops all over), while the other trigger "
      "of the pad reached at least 90 %: worn, or a trigger stop engaged; not judged when the "
      "other trigger stopped short too (two triggers squeezed halfway alike are a light touch)"},
     {FindingKind::opposite_directions, Severity::problem, ControlFault::worn, false,
