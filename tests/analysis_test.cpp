@@ -155,10 +155,10 @@ std::vector<Input> circled_in_dead_zone(unsigned from)
 }
 
 // An arcade stick's left stick pushed around at the player's pace, every
-// 33 ms: its axes only ever at their ends or centre.
-std::vector<Input> arcade_stick(unsigned from)
+// 33 ms: its axes only ever at their ends or `centre`.
+std::vector<Input> arcade_stick(unsigned from, int centre = 0)
 {
-    const int values[] = {-32768, 0, 32767, 0};
+    const int values[] = {-32768, centre, 32767, centre};
     std::vector<Input> inputs;
     for (unsigned i = 0; i < 40; ++i) {
         inputs.push_back({from + i * 33, "axis", 1, i % 2, values[(i / 2) % 4]});
@@ -603,6 +603,17 @@ TEST(Analysis, FindingsAndFalseAlarms)
          {},
          {FindingKind::slow_updates, FindingKind::stick_reach, FindingKind::dropout,
           FindingKind::noisy_axis, FindingKind::stutter, FindingKind::no_input}},
+        {"an arcade stick of a device reporting 8 bits: its centre is -129",
+         {{axes(pad, {-129, -129, -32768, 0, 0, -32768})},
+          arcade_stick(100, -129),
+          {axes(pad, {-129, -129, -32768, 0, 0, -32768})}},
+         {},
+         {FindingKind::slow_updates, FindingKind::stick_reach, FindingKind::dropout,
+          FindingKind::noisy_axis, FindingKind::stutter, FindingKind::no_input}},
+        {"a stick thrown every 33 ms between its ends and 12000, past its dead zone",
+         {{pad}, arcade_stick(100, 12000), {pad}},
+         {{FindingKind::slow_updates, "updated only every 33 ms"}},
+         {}},
         {"a trigger that stops at 60 % while the other reaches its full travel",
          {{pad}, merged(squeezes(2, 4, 60, 100), squeezes(5, 2, 100, 1500)), {pad}},
          {{FindingKind::trigger_short, "the left trigger was squeezed 4 times and never went "
