@@ -22,19 +22,23 @@ inline bool trigger_at_rest(const SDL_GamepadBinding &binding, int value)
     return value == 0 || value == binding.input.axis.axis_min;
 }
 
-// How far a trigger is pulled, from 0 at rest to `full` pulled all the way,
-// in whole steps (integer arithmetic: the same on every platform).
-// `binding` is the trigger's, from a raw axis; `value` that axis's reading.
-inline int trigger_pull(const SDL_GamepadBinding &binding, int value, int full)
+// Where a reading lies along a trigger's input, from 0 at its low end to
+// `full` at its high end, in whole steps (integer arithmetic: the same on
+// every platform). `binding` is the trigger's, from a raw axis; `value`
+// that axis's reading.
+inline int trigger_travel(const SDL_GamepadBinding &binding, int value, int full)
 {
-    if (trigger_at_rest(binding, value)) {
-        return 0;
-    }
     const long long low = binding.input.axis.axis_min;
     const long long span = binding.input.axis.axis_max - low;
     return span ? static_cast<int>(
                       std::clamp((value - low) * full / span, 0LL, static_cast<long long>(full)))
                 : 0;
+}
+
+// How far a trigger is pulled, from 0 at rest to `full` pulled all the way.
+inline int trigger_pull(const SDL_GamepadBinding &binding, int value, int full)
+{
+    return trigger_at_rest(binding, value) ? 0 : trigger_travel(binding, value, full);
 }
 
 // Touched: pulled out of its rest zone, past the threshold.

@@ -155,13 +155,58 @@ std::vector<Input> circled_in_dead_zone(unsigned from)
 }
 
 // An arcade stick's left stick pushed around at the player's pace, every
-// 33 ms: its axes only ever at their ends or centre.
-std::vector<Input> arcade_stick(unsigned from)
+// 33 ms: its axes only ever at their ends or `centre`.
+std::vector<Input> arcade_stick(unsigned from, int centre = 0)
 {
-    const int values[] = {-32768, 0, 32767, 0};
+    const int values[] = {-32768, centre, 32767, centre};
     std::vector<Input> inputs;
     for (unsigned i = 0; i < 40; ++i) {
         inputs.push_back({from + i * 33, "axis", 1, i % 2, values[(i / 2) % 4]});
+    }
+    return inputs;
+}
+
+// The right stick's x aimed slowly, 120 a step every 8 ms, held still on
+// the target for 90 ms, then flicked 6000 in one update, seven times.
+std::vector<Input> aimed_and_flicked()
+{
+    std::vector<Input> inputs;
+    unsigned t = 100;
+    int value = 0;
+    for (int turn = 0; turn < 7; ++turn) {
+        const int way = turn % 2 ? -1 : 1;
+        for (int step = 0; step < 12; ++step, t += 8) {
+            value += 120 * way;
+            inputs.push_back({t, "axis", 1, 3, value});
+        }
+        t += 90;
+        value += 6000 * way;
+        inputs.push_back({t, "axis", 1, 3, value});
+        t += 8;
+    }
+    return inputs;
+}
+
+// A trigger of `pad` squeezed `count` times to `percent` of its travel and
+// let go, a squeeze every 300 ms from `from`, 8192 an update 8 ms apart:
+// through 0, the middle of its range, on the way up and down.
+std::vector<Input> squeezes_through_middle(unsigned axis, int count, int percent, unsigned from)
+{
+    const int peak = -32768 + 65535 * percent / 100;
+    std::vector<int> values;
+    for (int value = -32768 + 8192; value < peak; value += 8192) {
+        values.push_back(value);
+    }
+    const std::vector<int> up = values;
+    values.push_back(peak);
+    values.insert(values.end(), up.rbegin(), up.rend());
+    values.push_back(-32768);
+    std::vector<Input> inputs;
+    for (int c = 0; c < count; ++c) {
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            inputs.push_back(
+                {from + static_cast<unsigned>(c * 300 + 8 * k), "axis", 1, axis, values[k]});
+        }
     }
     return inputs;
 }
@@ -558,12 +603,48 @@ TEST(Analysis, FindingsAndFalseAlarms)
          {},
          {FindingKind::slow_updates, FindingKind::stick_reach, FindingKind::dropout,
           FindingKind::noisy_axis, FindingKind::stutter, FindingKind::no_input}},
+        {"an arcade stick of a device reporting 8 bits: its centre is -129",
+         {{axes(pad, {-129, -129, -32768, 0, 0, -32768})},
+          arcade_stick(100, -129),
+          {axes(pad, {-129, -129, -32768, 0, 0, -32768})}},
+         {},
+         {FindingKind::slow_updates, FindingKind::stick_reach, FindingKind::dropout,
+          FindingKind::noisy_axis, FindingKind::stutter, FindingKind::no_input}},
+        {"a stick thrown every 33 ms between its ends and 12000, past its dead zone",
+         {{pad}, arcade_stick(100, 12000), {pad}},
+         {{FindingKind::slow_updates, "updated only every 33 ms"}},
+         {}},
         {"a trigger that stops at 60 % while the other reaches its full travel",
          {{pad}, merged(squeezes(2, 4, 60, 100), squeezes(5, 2, 100, 1500)), {pad}},
          {{FindingKind::trigger_short, "the left trigger was squeezed 4 times and never went "
                                        "past 60 % of its travel, while the right trigger reached "
                                        "100 %: worn, or a trigger stop engaged."}},
          false_alarms_but(FindingKind::trigger_short)},
+        {"triggers squeezed through 0, the middle of their range: once a squeeze",
+         {{pad},
+          merged(squeezes_through_middle(2, 4, 60, 100), squeezes_through_middle(5, 3, 100, 1500)),
+          {pad}},
+         {{FindingKind::trigger_short, "the left trigger was squeezed 4 times and never went "
+                                       "past 60 % of its travel, while the right trigger reached "
+                                       "100 %"}},
+         false_alarms_but(FindingKind::trigger_short)},
+        {"a trigger stopping at 52 to 60 % and pulled lightly once, the other at full travel",
+         {{pad},
+          merged(merged(merged(squeezes(2, 1, 60, 100), squeezes(2, 1, 30, 400)),
+                        merged(squeezes(2, 1, 52, 700), squeezes(2, 1, 56, 1000))),
+                 squeezes(5, 3, 100, 1500)),
+          {pad}},
+         {{FindingKind::trigger_short, "the left trigger was squeezed 4 times and never went "
+                                       "past 60 % of its travel"}},
+         false_alarms_but(FindingKind::trigger_short)},
+        {"a trigger feathered to 35, 50, 62 and 45 %, the other at full travel",
+         {{pad},
+          merged(merged(merged(squeezes(2, 1, 35, 100), squeezes(2, 1, 50, 400)),
+                        merged(squeezes(2, 1, 62, 700), squeezes(2, 1, 45, 1000))),
+                 squeezes(5, 3, 100, 1500)),
+          {pad}},
+         {},
+         false_alarms},
         {"both triggers squeezed halfway alike, and one squeezed halfway alone",
          {{pad, with(pad, 2)},
           merged(merged(squeezes(2, 4, 60, 100), squeezes(5, 4, 58, 1500)),
@@ -583,6 +664,15 @@ TEST(Analysis, FindingsAndFalseAlarms)
                                      "makes, while nothing else on the device moved (15 ms at 500 "
                                      "ms, 15 ms at 1500 ms, 15 ms at 2500 ms"}},
          false_alarms_but(FindingKind::ghost_press)},
+        {"a button pressing on its own for 10 and 20 ms, the ends of the window",
+         {{pad}, merged(presses(1, 1, 2, 500, 1000, 10), presses(1, 1, 2, 2500, 1000, 20)), {pad}},
+         {{FindingKind::ghost_press, "(10 ms at 500 ms, 10 ms at 1500 ms, 20 ms at 2500 ms, 20 ms "
+                                     "at 3500 ms; a finger holds a button longer than 20 ms)"}},
+         false_alarms_but(FindingKind::ghost_press)},
+        {"quick taps alone, 24 ms as a pad read every 8 ms reports a 30 ms tap",
+         {{pad}, presses(1, 1, 3, 500, 700, 24), {pad}},
+         {},
+         false_alarms},
         {"taps of 50 ms, mashing, quick presses while a stick moves, a bouncing switch",
          {{pad},
           merged(merged(presses(1, 0, 3, 500, 1000, 50), presses(1, 1, 10, 3000, 60, 15)),
@@ -608,6 +698,10 @@ TEST(Analysis, FindingsAndFalseAlarms)
          false_alarms_but(FindingKind::stutter)},
         {"a player who holds the stick still six times for 80 to 150 ms",
          {{pad}, swept_with_silences(false), {pad}},
+         {},
+         false_alarms},
+        {"a player who aims slowly, holds still on the target and flicks, seven times",
+         {{pad}, aimed_and_flicked(), {pad}},
          {},
          false_alarms},
         {"a stick resting 11 % off centre, inside its dead zone, at both snapshots",

@@ -109,26 +109,40 @@ void count_axes_and_hats(DeviceUse &use)
 }
 
 // An arcade stick, or a D-pad read as a stick, reports only the two ends of
-// its axes and their centre: how often it changes is the player's pace, and
-// its reach and steps say nothing of wear or lag.
+// its axes and one centre: how often it changes is the player's pace, and
+// its reach and steps say nothing of wear or lag. Its centre is whatever
+// its device reads at rest, inside the rest zone: -129 for one that reports
+// 8 bits, 127 of 0 to 255.
 void mark_digital_axes(DeviceUse &use)
 {
-    const auto digital = [](int value) {
-        return value == SDL_JOYSTICK_AXIS_MIN || value == 0 || value == SDL_JOYSTICK_AXIS_MAX;
-    };
+    std::map<int, int> centre; // of each axis, once it left its ends
+    std::set<int> at_an_end;
     std::set<int> analogue;
-    for (const auto &[axis, range] : use.axes) {
-        if (!digital(value_at_start(use, Control::axis, axis).value_or(0))) {
+    const auto read = [&](int axis, int value) {
+        if (value == SDL_JOYSTICK_AXIS_MIN || value == SDL_JOYSTICK_AXIS_MAX) {
+            at_an_end.insert(axis);
+            return;
+        }
+        const SDL_GamepadBinding *binding = axis_binding(use.bindings, axis);
+        if (centre.try_emplace(axis, value).first->second != value ||
+            distance_from_rest(binding, value) > rest_zone(binding)) {
             analogue.insert(axis);
+        }
+    };
+    for (const auto &[axis, range] : use.axes) {
+        // A start snapshot taken before SDL first read the device reads 0.
+        const std::optional<int> start = value_at_start(use, Control::axis, axis);
+        if (start && *start != 0) {
+            read(axis, *start);
         }
     }
     for (const Event *event : use.events) {
-        if (event->control == Control::axis && !digital(event->value)) {
-            analogue.insert(static_cast<int>(event->index));
+        if (event->control == Control::axis) {
+            read(static_cast<int>(event->index), event->value);
         }
     }
     for (const auto &[axis, range] : use.axes) {
-        if (!analogue.contains(axis)) {
+        if (at_an_end.contains(axis) && !analogue.contains(axis)) {
             use.digital_axes.insert(axis);
         }
     }
@@ -254,11 +268,14 @@ void trace_sticks(DeviceUse &use)
         stick.x_raw = x->input.axis.axis;
         stick.y_raw = y->input.axis.axis;
         // An axis that did not move keeps its start value: digital when
-        // that is its centre.
+        // that is a centre, inside its rest zone.
         const auto digital = [&use](int raw) {
+            const SDL_GamepadBinding *binding = axis_binding(use.bindings, raw);
             return use.digital_axes.contains(raw) ||
                    (!use.axes.contains(raw) &&
-                    value_at_start(use, Control::axis, raw).value_or(0) == 0);
+                    distance_from_rest(binding,
+                                       value_at_start(use, Control::axis, raw).value_or(0)) <=
+                        rest_zone(binding));
         };
         stick.digital = digital(stick.x_raw) && digital(stick.y_raw);
         int x_value = value_at_start(use, Control::axis, stick.x_raw).value_or(0);
@@ -300,10 +317,14 @@ void trace_triggers(DeviceUse &use)
         trigger.raw = binding->input.axis.axis;
         bool out = false; // of its rest zone
         const auto pulled_to = [&](int value) {
-            trigger.furthest_percent =
-                std::max(trigger.furthest_percent, trigger_pull(*binding, value, 100));
-            const bool now = distance_from_rest(&*binding, value) > trigger_threshold;
-            trigger.squeezes += now && !out;
+            const int percent = squeezed_pull(*binding, value, out, 100);
+            trigger.furthest_percent = std::max(trigger.furthest_percent, percent);
+            const bool now = squeezed_pull(*binding, value, out, 32767) > trigger_threshold;
+            if (now && !out) {
+                trigger.squeeze_peaks.push_back(percent);
+            } else if (now) {
+                trigger.squeeze_peaks.back() = std::max(trigger.squeeze_peaks.back(), percent);
+            }
             out = now;
         };
         pulled_to(value_at_start(use, Control::axis, trigger.raw).value_or(0));

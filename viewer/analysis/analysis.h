@@ -26,10 +26,12 @@ enum class Presence {
 // switch bouncing rather than a finger.
 constexpr std::uint32_t bounce_ms = 10;
 // A finger's quickest tap holds a button 30 ms or more, mashing 50 ms or
-// more: a press held at least bounce_ms and under this is no finger's.
-constexpr std::uint32_t ghost_press_under_ms = 25;
+// more: a press held from bounce_ms to this is no finger's. A pad read every
+// 8 ms reports a 30 ms tap as 24 ms at the shortest, so the bound stays
+// clear of it.
+constexpr std::uint32_t ghost_press_max_ms = 20;
 
-// A press no finger made: held from bounce_ms to under ghost_press_under_ms,
+// A press no finger made: held from bounce_ms to ghost_press_max_ms,
 // with nothing else on the device changing by hand around it.
 struct GhostPress {
     std::uint32_t at_ms = 0;
@@ -116,7 +118,10 @@ struct TriggerReach {
     SDL_GamepadAxis element = SDL_GAMEPAD_AXIS_LEFT_TRIGGER; // lefttrigger or righttrigger
     int raw = 0;                                             // the raw axis it is read from
     int furthest_percent = 0;
-    int squeezes = 0; // pulls out of its rest zone
+    // The furthest pull of each squeeze out of its rest zone, in percent.
+    std::vector<int> squeeze_peaks;
+
+    int squeezes() const { return static_cast<int>(squeeze_peaks.size()); }
 };
 
 // The longest gaps between updates named with an update rate.

@@ -30,6 +30,11 @@ int distance_from_rest(const SDL_GamepadBinding *binding, int value)
     return std::min(std::abs(value), 32767);
 }
 
+int squeezed_pull(const SDL_GamepadBinding &binding, int value, bool squeezed, int full)
+{
+    return squeezed ? trigger_travel(binding, value, full) : trigger_pull(binding, value, full);
+}
+
 int rest_zone(const SDL_GamepadBinding *binding)
 {
     if (is_trigger(binding)) {

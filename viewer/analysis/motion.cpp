@@ -28,11 +28,12 @@ constexpr std::uint32_t quiet_ms = motion_gap_ms;
 // of the slowest working pad's 16 ms gaps); under silence_min_ms it is too
 // short to be a dropout.
 constexpr std::uint32_t hitch_min_ms = 60;
-// The motion went on through a hitch when the change across it is at least
-// 1 / hitch_carried_divisor of what the silence's updates would have carried
-// at the motion's median step: a player who pauses comes back one usual
-// step away.
-constexpr int hitch_carried_divisor = 2;
+// The motion went on through a hitch when the axis that moved furthest
+// across it moved from 1 / hitch_pace_ratio to hitch_pace_ratio times what
+// its pace before would have carried it over the silence: a player who
+// pauses comes back one step away, and one who flicks after a pause far
+// further than the aim before it went.
+constexpr long long hitch_pace_ratio = 2;
 
 bool moving_axis(const DeviceUse &use, const Event &event)
 {
@@ -41,13 +42,26 @@ bool moving_axis(const DeviceUse &use, const Event &event)
            !use.digital_axes.contains(index);
 }
 
-// The last value of each axis in the continuous motion that ends at
-// `use.events[last]`; nothing when the motion before it was not continuous.
-std::map<int, int> moving_into(const DeviceUse &use, std::size_t last)
+// An axis in the continuous motion before a silence.
+struct MovingAxis {
+    int last = 0;      // its value as the motion ended
+    int earlier = 0;   // its value walked back to
+    int travelled = 0; // from `earlier` to `last`, step by step
+};
+
+// The motion_min_gaps gaps of continuous motion that end at an update.
+struct MotionInto {
+    std::map<int, MovingAxis> axes; // empty when the motion was not continuous
+    std::uint32_t span_ms = 0;
+};
+
+// The continuous motion that ends at `use.events[last]`.
+MotionInto moving_into(const DeviceUse &use, std::size_t last)
 {
-    std::map<int, int> values;
+    MotionInto motion;
     std::size_t gaps = 0;
-    std::uint32_t after = use.events[last]->elapsed_ms;
+    const std::uint32_t end = use.events[last]->elapsed_ms;
+    std::uint32_t after = end;
     for (std::size_t i = last + 1; i-- > 0 && gaps < motion_min_gaps;) {
         const Event &event = *use.events[i];
         if (!moving_axis(use, event)) {
@@ -58,9 +72,16 @@ std::map<int, int> moving_into(const DeviceUse &use, std::size_t last)
         }
         gaps += event.elapsed_ms != after;
         after = event.elapsed_ms;
-        values.try_emplace(static_cast<int>(event.index), event.value);
+        const auto [axis, first] = motion.axes.try_emplace(static_cast<int>(event.index),
+                                                           MovingAxis{event.value, event.value, 0});
+        axis->second.travelled += std::abs(axis->second.earlier - event.value);
+        axis->second.earlier = event.value;
     }
-    return gaps < motion_min_gaps ? std::map<int, int>{} : values;
+    if (gaps < motion_min_gaps) {
+        return {};
+    }
+    motion.span_ms = end - after;
+    return motion;
 }
 
 // Whether continuous motion goes on from `use.events[first]`: at least
@@ -169,7 +190,8 @@ void find_dropouts(DeviceUse &use)
             continue;
         }
         std::optional<Dropout> found;
-        for (const auto &[axis, before] : moving_into(use, i - 1)) {
+        for (const auto &[axis, moving] : moving_into(use, i - 1).axes) {
+            const int before = moving.last;
             const SDL_GamepadBinding *binding = axis_binding(use.bindings, axis);
             // A finger squeezes a trigger's short travel by a quarter in a
             // moment: only sticks and other axes jump.
@@ -255,14 +277,21 @@ void find_hitches(DeviceUse &use)
         if (silence < hitch_min_ms || silence >= silence_min_ms || !moving_from(use, i)) {
             continue;
         }
-        int across = 0;
-        for (const auto &[axis, value] : moving_into(use, *before)) {
+        const MotionInto motion = moving_into(use, *before);
+        long long furthest = 0; // the furthest an axis moved across the silence
+        bool at_pace = false;   // and whether its pace before carried it there
+        for (const auto &[axis, moving] : motion.axes) {
             const std::optional<int> back = value_on_return(use, i, axis, rate.median_gap_ms);
-            across = std::max(across, back ? std::abs(*back - value) : 0);
+            const long long across = back ? std::abs(*back - moving.last) : 0;
+            if (across <= furthest) {
+                continue;
+            }
+            furthest = across;
+            const long long carried =
+                static_cast<long long>(moving.travelled) * silence / motion.span_ms;
+            at_pace = across * hitch_pace_ratio >= carried && across <= carried * hitch_pace_ratio;
         }
-        const long long carried = static_cast<long long>(rate.median_step) * silence /
-                                  rate.median_gap_ms / hitch_carried_divisor;
-        if (across > 0 && across >= carried) {
+        if (at_pace) {
             use.hitches.push_back({from, until});
         }
     }
@@ -313,7 +342,7 @@ void find_ghost_presses(DeviceUse &use)
             const bool alone = (p == 0 || at - use.events[list[p - 1].up]->elapsed_ms > quiet_ms) &&
                                (p + 1 == list.size() ||
                                 use.events[list[p + 1].down]->elapsed_ms - released > quiet_ms);
-            if (held >= bounce_ms && held < ghost_press_under_ms && alone &&
+            if (held >= bounce_ms && held <= ghost_press_max_ms && alone &&
                 far(before[list[p].down], at) && far(after[list[p].down], at) &&
                 far(before[list[p].up], released) && far(after[list[p].up], released)) {
                 use.ghost_presses[button].push_back({at, held});

@@ -28,6 +28,10 @@ constexpr std::size_t ghost_presses_for_finding = 2;
 // A trigger squeezed this often and stopping short every time is stopped
 // by something, not by a light finger once.
 constexpr int squeezes_for_finding = 3;
+// A stop or wear holds a trigger back at the same place every time: the
+// squeezes that count stop within this many percent of its travel of the
+// furthest pull. A finger feathering a trigger stops all over its travel.
+constexpr int stop_spread_percent = 10;
 // Presses of two devices this close together are one press seen twice.
 constexpr std::uint32_t mirror_ms = 15;
 constexpr int mirror_min_presses = 5;
@@ -234,9 +238,9 @@ void stick_reach(const Report & /*report*/, const Analysis &analysis, Found &fou
     }
 }
 
-// A trigger that stops well short every time it is squeezed, while the
-// other trigger of the pad reaches its full travel: the player's finger can
-// pull both, so one is held back.
+// A trigger that stops well short, at the same place, every time it is
+// squeezed, while the other trigger of the pad reaches its full travel: the
+// player's finger can pull both, so one is held back.
 void trigger_short(const Report & /*report*/, const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
@@ -245,14 +249,16 @@ void trigger_short(const Report & /*report*/, const Analysis &analysis, Found &f
             const auto other = std::find_if(
                 use.triggers.begin(), use.triggers.end(),
                 [&](const TriggerReach &each) { return each.element != trigger.element; });
-            if (trigger.squeezes < squeezes_for_finding ||
-                trigger.furthest_percent >= short_reach_percent || other == use.triggers.end() ||
-                other->furthest_percent < full_reach_percent) {
+            const auto stopped = std::count_if(
+                trigger.squeeze_peaks.begin(), trigger.squeeze_peaks.end(),
+                [&](int peak) { return peak >= trigger.furthest_percent - stop_spread_percent; });
+            if (stopped < squeezes_for_finding || trigger.furthest_percent >= short_reach_percent ||
+                other == use.triggers.end() || other->furthest_percent < full_reach_percent) {
                 continue;
             }
             found.add(d,
                       device_named(analysis, d) + ": the " + trigger_name(trigger) +
-                          " was squeezed " + std::to_string(trigger.squeezes) +
+                          " was squeezed " + std::to_string(trigger.squeezes()) +
                           " times and never went past " + std::to_string(trigger.furthest_percent) +
                           " % of its travel, while the " + trigger_name(*other) + " reached " +
                           std::to_string(other->furthest_percent) +
@@ -319,9 +325,9 @@ void ghost_press(const Report & /*report*/, const Analysis &analysis, Found &fou
                       device_named(analysis, d) + ": " + control_label(use, Control::button, b) +
                           " registered " + plural(presses.size(), "press", "presses") +
                           " shorter than a finger makes, while nothing else on the device moved (" +
-                          list + "; a finger holds a button " +
-                          std::to_string(ghost_press_under_ms) +
-                          " ms or more): an electrical fault or a worn contact.",
+                          list + "; a finger holds a button longer than " +
+                          std::to_string(ghost_press_max_ms) +
+                          " ms): an electrical fault or a worn contact.",
                       ControlRef{Control::button, b});
         }
     }

@@ -93,8 +93,10 @@ constexpr Row rows[] = {
      rules::trigger_short, "a trigger stops short of its full travel",
      "Turn off the trigger stop if the pad has one and clean around the trigger; if it still stops "
      "short, the pad needs repair or replacing.",
-     "a trigger (the mapping's `lefttrigger` or `righttrigger`) squeezed out of its rest zone at "
-     "least 3 times whose furthest pull stays under 75 % of its travel, while the other trigger "
+     "a trigger (the mapping's `lefttrigger` or `righttrigger`) whose furthest pull stays under "
+     "75 % of its travel, squeezed out of its rest zone at least 3 times to within 10 % of its "
+     "travel of that furthest pull (a stop holds it back at the same place each time; a finger "
+     "feathering it stops all over), while the other trigger "
      "of the pad reached at least 90 %: worn, or a trigger stop engaged; not judged when the "
      "other trigger stopped short too (two triggers squeezed halfway alike are a light touch)"},
     {FindingKind::opposite_directions, Severity::problem, ControlFault::worn, false,
@@ -111,8 +113,9 @@ constexpr Row rows[] = {
     {FindingKind::ghost_press, Severity::problem, ControlFault::worn, false, "ghost_press",
      rules::ghost_press, "a button presses itself, too briefly for a finger",
      "The button's contact is worn or faulty: use another pad, or have this one repaired.",
-     "a button with at least 2 presses held from 10 to under 25 ms (a finger's quickest tap holds "
-     "30 ms or more, mashing 50 ms or more), with no other press of it, nor any change by hand "
+     "a button with at least 2 presses held from 10 to 20 ms (a finger's quickest tap holds "
+     "30 ms or more, which a pad read every 8 ms reports as 24 ms at the shortest; mashing 50 ms "
+     "or more), with no other press of it, nor any change by hand "
      "of another control of the device, within 100 ms: an electrical fault or a worn contact; "
      "presses under 10 ms are bouncing"},
     {FindingKind::mirrored_input, Severity::problem, ControlFault::none, false, "mirrored_input",
@@ -170,9 +173,10 @@ constexpr Row rows[] = {
      "with a cable, use a USB port of the computer itself, not a hub.",
      "a device whose axes moved continuously, usually at most 16 ms apart, that fell silent at "
      "least 5 times for 60 to under 250 ms, with continuous motion (five updates at most 100 ms "
-     "apart) on both sides, each time coming back with an axis moved by at least half of what "
-     "the silence's updates would have carried at its median step (a player who pauses comes "
-     "back one usual step away): wireless interference or a busy USB port; says how many, how "
+     "apart) on both sides, each time coming back with the axis that moved furthest across the "
+     "silence moved from half to twice what its pace over the five gaps before would have "
+     "carried it (a player who pauses comes back one step away, one who flicks after a pause "
+     "far further): wireless interference or a busy USB port; says how many, how "
      "long and their share of the motion; the summary's update line gives the longest gaps"},
     {FindingKind::noisy_axis, Severity::warning, ControlFault::noisy, false, "noisy_axis",
      rules::noisy_axis, "an axis changes on its own at rest",

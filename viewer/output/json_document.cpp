@@ -182,7 +182,7 @@ void write_device(std::ostream &out, const DeviceUse &use, std::size_t number,
             trigger.element == SDL_GAMEPAD_AXIS_LEFT_TRIGGER ? "lefttrigger" : "righttrigger");
         object.member("axis") << trigger.raw;
         object.member("furthest_percent") << trigger.furthest_percent;
-        object.member("squeezes") << trigger.squeezes;
+        object.member("squeezes") << trigger.squeezes();
     });
 }
 

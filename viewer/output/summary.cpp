@@ -303,7 +303,7 @@ std::string stick_name(const StickReach &stick)
 std::string trigger_text(const TriggerReach &trigger)
 {
     return "furthest pull " + std::to_string(trigger.furthest_percent) + " %, " +
-           plural(trigger.squeezes, "squeeze", "squeezes");
+           plural(trigger.squeezes(), "squeeze", "squeezes");
 }
 
 std::string update_text(const UpdateRate &rate)

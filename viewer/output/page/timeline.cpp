@@ -1,4 +1,5 @@
 #include "timeline.h"
+#include "analysis/axis_rest.h"
 #include "control_states.h"
 #include "html_text.h"
 #include "text.h"
@@ -251,9 +252,13 @@ class Timeline {
         const int top = y + 3;
         const int bottom = y + axis_height - 3;
         if (is_trigger(binding)) {
-            // A trigger is drawn up from its rest, the low end of its input.
+            // A trigger is drawn up from its rest, the low end of its input;
+            // each level follows the one before, as a squeeze goes on.
+            bool squeezed = false;
             const auto level = [&](int value) {
-                return bottom - trigger_pull(*binding, value, bottom - top);
+                const bool before = squeezed;
+                squeezed = squeezed_pull(*binding, value, before, 32767) > trigger_threshold;
+                return bottom - squeezed_pull(*binding, value, before, bottom - top);
             };
             scale(top + 3, "full");
             scale(bottom, "rest");
