@@ -606,6 +606,10 @@ TEST(Analysis, FindingsAndFalseAlarms)
            "6 times for 80 to 152 ms and came back where the motion had gone on to: 696 ms in "
            "all, 23 % of its 2992 ms of motion."}},
          false_alarms_but(FindingKind::stutter)},
+        {"a stick that stutters six times alike, each silence 96 ms",
+         {{pad}, swept_with_silences(true, 1, 96), {pad}},
+         {{FindingKind::stutter, "but fell silent 6 times for 96 ms and came back"}},
+         false_alarms_but(FindingKind::stutter)},
         {"a player who holds the stick still six times for 80 to 150 ms",
          {{pad}, swept_with_silences(false), {pad}},
          {},
