@@ -117,6 +117,7 @@ void draw_trigger(std::ostream &svg, const ControlStates &states, SDL_GamepadAxi
                                     [&](const auto &each) { return each.element == axis; });
     if (reach != use.triggers.end()) {
         element.tell(trigger_text(*reach));
+        element.figure += ", " + plural(reach->squeezes, "squeeze", "squeezes");
     }
     open_element(svg, element, SDL_GetGamepadStringForAxis(axis));
     svg << "<rect class=\"shape\" x=\"" << x << "\" y=\"2\" width=\"" << trigger_width
