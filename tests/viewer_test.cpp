@@ -362,7 +362,9 @@ TEST_F(Viewer, PageInABrowser)
           "data-element=\"lefttrigger\" data-state=\"worn\"><title>lefttrigger: axis 2 "
           "(lefttrigger): -32768 to 6553, short of its travel; furthest pull 60 %, 4 "
           "squeezes</title>",
-          ">up to 60 %, 4 squeezes</text>", "data-element=\"righttrigger\" data-state=\"used\"",
+          ">up to 60 %</text><text class=\"range\" y=\"17\" text-anchor=\"end\" "
+          "x=\"58\">4 squeezes</text>",
+          "data-element=\"righttrigger\" data-state=\"used\"",
           "data-element=\"b\" data-state=\"worn\"", "<section class=\"device\" id=\"device-2\">",
           "(median 8 ms apart), silent 6 times for up to 152 ms</dd>",
           "<section class=\"device\" id=\"device-3\">",
