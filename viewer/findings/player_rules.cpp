@@ -52,7 +52,7 @@ bool guid_missing(const Analysis &analysis, const Player &player)
 std::vector<std::size_t> players_devices(const Analysis &analysis, const Player &player)
 {
     std::vector<std::size_t> devices;
-    const bool by_instance = !instance_missing(analysis, player) && player.instance;
+    const bool by_instance = player.instance && !instance_missing(analysis, player);
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
         if (use.presence != Presence::events_only &&
