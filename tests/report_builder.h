@@ -245,12 +245,17 @@ inline std::vector<Input> trigger_flicker(unsigned axis, unsigned from, int coun
 }
 
 // The left stick's x swept back and forth, 500 a step every 8 ms from 1000
-// to 4000 ms. Six times its updates stop for 80 to 150 ms: `lost`, its
-// motion goes on meanwhile (a hitch); else the player holds it still.
-inline std::vector<Input> swept_with_silences(bool lost, unsigned instance = 1)
+// to 4000 ms. Six times its updates stop for 80 to 150 ms, or each for
+// `silence_ms` when given: `lost`, its motion goes on meanwhile (a hitch);
+// else the player holds it still.
+inline std::vector<Input> swept_with_silences(bool lost, unsigned instance = 1,
+                                              unsigned silence_ms = 0)
 {
-    const std::pair<unsigned, unsigned> silences[] = {{1400, 80},  {1800, 100}, {2200, 150},
-                                                      {2600, 120}, {3000, 90},  {3400, 140}};
+    std::pair<unsigned, unsigned> silences[] = {{1400, 80},  {1800, 100}, {2200, 150},
+                                                {2600, 120}, {3000, 90},  {3400, 140}};
+    for (auto &silence : silences) {
+        silence.second = silence_ms ? silence_ms : silence.second;
+    }
     std::vector<Input> inputs;
     unsigned step = 0;
     for (unsigned t = 1000; t < 4000; t += 8) {

@@ -362,6 +362,8 @@ TEST_F(Viewer, PageInABrowser)
           "data-element=\"lefttrigger\" data-state=\"worn\"><title>lefttrigger: axis 2 "
           "(lefttrigger): -32768 to 6553, short of its travel; furthest pull 60 %, 4 "
           "squeezes</title>",
+          ">up to 60 %</text><text class=\"range\" y=\"17\" text-anchor=\"end\" "
+          "x=\"58\">4 squeezes</text>",
           "data-element=\"righttrigger\" data-state=\"used\"",
           "data-element=\"b\" data-state=\"worn\"", "<section class=\"device\" id=\"device-2\">",
           "(median 8 ms apart), silent 6 times for up to 152 ms</dd>",
@@ -552,7 +554,7 @@ TEST_F(Viewer, EachFindingWithItsAdvice)
 
 // What the page shows of players and controls, --json gives too: each
 // player's device and changed bindings, each trigger's pull, the longest
-// gaps of a stutter.
+// gaps of a stutter, and which axes are digital.
 TEST_F(Viewer, JsonPlayersTriggersAndGaps)
 {
     using namespace report_builder;
@@ -591,6 +593,17 @@ TEST_F(Viewer, JsonPlayersTriggersAndGaps)
     std::ofstream(file("r.jsonl"), std::ios::binary) << text_of({{pad}, {}, {pad}});
     EXPECT_EQ(json::parse(run(INPUT_REPORT_VIEW_PATH, dir, {"--json", "r.jsonl"}).out)["players"],
               nullptr);
+
+    // An arcade stick's x, only at its ends and centre, beside an analogue y.
+    std::ofstream(file("r.jsonl"), std::ios::binary) << text_of(
+        {{pad},
+         {{100, "axis", 1, 0, 32767}, {200, "axis", 1, 0, 0}, {300, "axis", 1, 1, 20000}},
+         {axes(pad, {0, 20000, -32768, 0, 0, -32768})}});
+    const json used = json::parse(
+        run(INPUT_REPORT_VIEW_PATH, dir, {"--json", "r.jsonl"}).out)["devices"][0]["used"];
+    ASSERT_EQ(used.size(), 2u) << used;
+    EXPECT_EQ(used[0]["digital"], true) << used;
+    EXPECT_EQ(used[1]["digital"], false) << used;
 }
 
 #ifdef SUPPORT_DOC_PATH

@@ -250,8 +250,9 @@ void stutter(const Report & /*report*/, const Analysis &analysis, Found &found)
         found.add(
             d, device_named(analysis, d) + " updated every " + std::to_string(rate.median_gap_ms) +
                    " ms while its sticks or triggers moved (the median), but fell silent " +
-                   std::to_string(use.hitches.size()) + " times for " + std::to_string(shortest) +
-                   " to " + std::to_string(longest) +
+                   std::to_string(use.hitches.size()) + " times for " +
+                   (shortest == longest ? "" : std::to_string(shortest) + " to ") +
+                   std::to_string(longest) +
                    " ms and came back where the motion had gone on to: " + std::to_string(lost) +
                    " ms in all, " + std::to_string(lost * 100 / rate.motion_ms) + " % of its " +
                    std::to_string(rate.motion_ms) +

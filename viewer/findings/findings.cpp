@@ -136,14 +136,19 @@ constexpr Row rows[] = {
      rules::wrong_device, "a player's device sent nothing while a device no player has was used",
      "Assign the controller you are holding to your player in the launcher, then record again.",
      "a player assigned a listed device that sent no input while a listed device no player is "
-     "assigned sent input: the player holds a pad the launcher does not listen to; names both"},
+     "assigned sent input other than a drifting stick (one beyond its dead zone on one side at "
+     "both snapshots and every change): the player holds a pad the launcher does not listen to; "
+     "names both. A player assigned by GUID alone, or an instance no listed device has, holds "
+     "every device of that GUID: identical pads share one"},
     {FindingKind::no_gamepad_mapping, Severity::problem, ControlFault::none, true,
      "no_gamepad_mapping", rules::no_gamepad_mapping, "a player's device is no gamepad to SDL",
      "Switch the controller to its XInput or gamepad mode if it has one, or add the gamepad "
      "mapping your support contact sends you, then record again.",
      "a player assigned a listed device SDL has no gamepad mapping for, with at least 4 axes (two "
-     "sticks), a hat and 10 buttons, as a gamepad has: the launcher sees no gamepad; says how to "
-     "give it one (a mapping for its GUID in SDL's `SDL_GAMECONTROLLERCONFIG` environment "
+     "sticks), a hat and 10 buttons, as a gamepad has, and at least 4 axes resting at centre "
+     "(within the left stick's dead zone of 7849) in its first snapshot, as a pad's sticks do and "
+     "a flight stick's throttle or a wheel's pedals do not: the launcher sees no gamepad; says how "
+     "to give it one (a mapping for its GUID in SDL's `SDL_GAMECONTROLLERCONFIG` environment "
      "variable)"},
     {FindingKind::held_joystick_limit, Severity::warning, ControlFault::none, false,
      "held_joystick_limit", rules::held_joystick_limit, "more joysticks than the recorder holds",

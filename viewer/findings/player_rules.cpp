@@ -1,6 +1,7 @@
 // The findings about a launcher's players: devices assigned that are not
 // there, and bindings changed during the recording.
 
+#include "analysis/axis_rest.h"
 #include "rules.h"
 
 #include "launcher_input_report.h"
@@ -8,6 +9,7 @@
 #include <SDL3/SDL_hints.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace input_report::rules {
 namespace {
@@ -19,6 +21,10 @@ constexpr int xinput_slots = 4;
 constexpr int gamepad_axes = 4;
 constexpr int gamepad_hats = 1;
 constexpr int gamepad_buttons = 10;
+// A pad's four stick axes rest at centre; a flight stick's throttle or a
+// wheel's pedals rest at an end, so a joystick with fewer axes resting
+// inside a stick's dead zone is shaped like something else.
+constexpr int gamepad_centred_axes = 4;
 
 bool listed(const Analysis &analysis, auto matches)
 {
@@ -38,6 +44,52 @@ bool guid_missing(const Analysis &analysis, const Player &player)
 {
     return !player.guid.empty() &&
            !listed(analysis, [&](const DeviceUse &use) { return use.device.guid == player.guid; });
+}
+
+// The listed devices that are a player's: the one of their instance; without
+// an instance listed, every one with their GUID, since identical pads share
+// one and any of them may be the pad they hold.
+std::vector<std::size_t> players_devices(const Analysis &analysis, const Player &player)
+{
+    std::vector<std::size_t> devices;
+    const bool by_instance = player.instance && !instance_missing(analysis, player);
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        if (use.presence != Presence::events_only &&
+            (by_instance ? use.device.instance == player.instance
+                         : !player.guid.empty() && use.device.guid == player.guid)) {
+            devices.push_back(d);
+        }
+    }
+    return devices;
+}
+
+// A stick axis beyond its dead zone on one side at the start, after every
+// change and at the end: the pattern of stick drift, which no hand made.
+bool drifting(const DeviceUse &use, int axis)
+{
+    const std::optional<int> dead_zone = stick_dead_zone(axis_binding(use.bindings, axis));
+    const std::optional<int> start = value_at_start(use, Control::axis, axis);
+    if (!dead_zone || !start || !use.at_end || use.presence != Presence::start_and_end ||
+        static_cast<std::size_t>(axis) >= use.at_end->axis_values.size()) {
+        return false;
+    }
+    const auto beyond = [&](int value) {
+        return std::abs(value) > *dead_zone && (value > 0) == (*start > 0);
+    };
+    const std::vector<std::size_t> &changes = changes_of(use, Control::axis, axis);
+    return beyond(*start) && beyond(use.at_end->axis_values[static_cast<std::size_t>(axis)]) &&
+           std::all_of(changes.begin(), changes.end(),
+                       [&](std::size_t e) { return beyond(use.events[e]->value); });
+}
+
+// Whether a hand used the device: it sent input other than a drifting stick.
+bool used_by_hand(const DeviceUse &use)
+{
+    return std::any_of(use.events.begin(), use.events.end(),
+                       [](const Event *event) { return event->control != Control::axis; }) ||
+           std::any_of(use.axes.begin(), use.axes.end(),
+                       [&](const auto &axis) { return !drifting(use, axis.first); });
 }
 
 // "Players 1 and 3", "Players 1, 2 and 5".
@@ -178,14 +230,14 @@ void wrong_device(const Report &report, const Analysis &analysis, Found &found)
     }
     std::vector<bool> assigned(analysis.devices.size());
     for (const Player &player : model->players) {
-        if (const auto device = assigned_device(analysis, player)) {
-            assigned[*device] = true;
+        for (const std::size_t d : players_devices(analysis, player)) {
+            assigned[d] = true;
         }
     }
-    std::vector<std::size_t> used; // the listed devices no player is assigned that sent input
+    std::vector<std::size_t> used; // the listed devices no player is assigned that a hand used
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
-        if (!assigned[d] && use.presence != Presence::events_only && use.sent_input) {
+        if (!assigned[d] && use.presence != Presence::events_only && used_by_hand(use)) {
             used.push_back(d);
         }
     }
@@ -201,7 +253,9 @@ void wrong_device(const Report &report, const Analysis &analysis, Found &found)
     }
     for (const Player &player : model->players) {
         const std::optional<std::size_t> device = assigned_device(analysis, player);
-        if (device && !analysis.devices[*device].sent_input) {
+        const std::vector<std::size_t> held = players_devices(analysis, player);
+        if (device && std::none_of(held.begin(), held.end(),
+                                   [&](std::size_t d) { return analysis.devices[d].sent_input; })) {
             found.add(std::nullopt,
                       "Player " + std::to_string(player.player) + " is assigned " +
                           device_label(analysis.devices[*device]) +
@@ -225,8 +279,12 @@ void no_gamepad_mapping(const Report &report, const Analysis &analysis, Found &f
             continue;
         }
         const Device &joystick = analysis.devices[*device].device;
+        const auto centred =
+            std::count_if(joystick.axis_values.begin(), joystick.axis_values.end(), [](int value) {
+                return distance_from_rest(nullptr, value) <= rest_zone(nullptr);
+            });
         if (joystick.mapped || joystick.axes < gamepad_axes || joystick.hats < gamepad_hats ||
-            joystick.buttons < gamepad_buttons) {
+            joystick.buttons < gamepad_buttons || centred < gamepad_centred_axes) {
             continue;
         }
         found.add(std::nullopt,

@@ -137,7 +137,8 @@ void write_used(std::ostream &out, const DeviceUse &use)
     }
     for (const auto &[index, axis] : use.axes) {
         control(Control::axis, "axis", index)
-            << ",\"min\":" << axis.min << ",\"max\":" << axis.max << "}";
+            << ",\"min\":" << axis.min << ",\"max\":" << axis.max
+            << ",\"digital\":" << (use.digital_axes.contains(index) ? "true" : "false") << "}";
     }
     for (const auto &[index, positions] : use.hat_positions) {
         control(Control::hat, "hat", index) << ",\"positions\":";

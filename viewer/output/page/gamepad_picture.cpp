@@ -123,10 +123,17 @@ void draw_trigger(std::ostream &svg, const ControlStates &states, SDL_GamepadAxi
     svg << "<rect class=\"shape\" x=\"" << x << "\" y=\"2\" width=\"" << trigger_width
         << "\" height=\"16\" rx=\"4\"/><text x=\"" << x + trigger_width / 2 << "\" y=\"13\">"
         << (axis == SDL_GAMEPAD_AXIS_LEFT_TRIGGER ? "left trigger" : "right trigger") << "</text>";
+    // The pull, and under it the squeezes: the two side by side do not fit
+    // between a trigger and the drawing's edge.
+    const std::string beside = std::string("\" text-anchor=\"") + (x < 200 ? "end" : "start") +
+                               "\" x=\"" + std::to_string(x < 200 ? x - 2 : x + trigger_width + 2);
     if (!element.figure.empty()) {
-        svg << "<text class=\"figure\" x=\"" << (x < 200 ? x - 2 : x + trigger_width + 2)
-            << "\" y=\"13\" text-anchor=\"" << (x < 200 ? "end" : "start") << "\">"
-            << element.figure << "</text>";
+        svg << "<text class=\"figure\" y=\"" << (reach != use.triggers.end() ? 9 : 13) << beside
+            << "\">" << element.figure << "</text>";
+    }
+    if (reach != use.triggers.end()) {
+        svg << "<text class=\"range\" y=\"17" << beside << "\">"
+            << plural(reach->squeezes, "squeeze", "squeezes") << "</text>";
     }
     svg << "</g>";
 }
