@@ -133,7 +133,7 @@ void draw_trigger(std::ostream &svg, const ControlStates &states, SDL_GamepadAxi
     }
     if (reach != use.triggers.end()) {
         svg << "<text class=\"range\" y=\"17" << beside << "\">"
-            << plural(reach->squeezes, "squeeze", "squeezes") << "</text>";
+            << plural(reach->squeezes(), "squeeze", "squeezes") << "</text>";
     }
     svg << "</g>";
 }
