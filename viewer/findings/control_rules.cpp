@@ -377,9 +377,7 @@ void mirrored_input(const Report & /*report*/, const Analysis &analysis, Found &
                                  " of " + std::to_string(presses[b].size()) + " within " +
                                  std::to_string(mirror_ms) +
                                  " ms): one is a virtual controller a remapping program makes "
-                                 "from the other, and a game sees every press twice. Hide one of "
-                                 "them: have the remapping program hide the physical controller, "
-                                 "or turn its virtual controller off.");
+                                 "from the other, and a game sees every press twice.");
             }
         }
     }

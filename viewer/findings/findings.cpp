@@ -123,8 +123,8 @@ constexpr Row rows[] = {
      "Close the program that remaps controllers, or hide one of the two controllers in its "
      "settings, then record again.",
      "two devices with at least 5 presses each, at least 80 % of each one's presses within 15 ms "
-     "of a press of the other: a remapping program's virtual controller doubling the physical one; "
-     "says how to hide one"},
+     "of a press of the other: a remapping program's virtual controller doubling the physical "
+     "one"},
     {FindingKind::mapping_mismatch, Severity::problem, ControlFault::none, false,
      "mapping_mismatch", rules::mapping_mismatch, "the gamepad mapping was made for another model",
      "Remove any custom controller mapping set for this pad, then record again.",
