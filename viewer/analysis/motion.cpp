@@ -278,6 +278,9 @@ void find_hitches(DeviceUse &use)
             continue;
         }
         const MotionInto motion = moving_into(use, *before);
+        if (motion.span_ms == 0) {
+            continue; // no continuous motion into the silence, and no pace
+        }
         long long furthest = 0; // the furthest an axis moved across the silence
         bool at_pace = false;   // and whether its pace before carried it there
         for (const auto &[axis, moving] : motion.axes) {
