@@ -80,20 +80,45 @@ std::string from_start(const AxisValues &axis, const std::string &snapshot)
                : " at the start";
 }
 
+// Whether axis `a` has a value in both snapshots, as the rules about where
+// an axis rests need.
+bool in_both_snapshots(const DeviceUse &use, int a)
+{
+    return use.at_end && use.presence == Presence::start_and_end &&
+           static_cast<std::size_t>(a) <
+               std::min(use.device.axis_values.size(), use.at_end->axis_values.size());
+}
+
 // Calls `check(a, binding)` for each axis of a device in both snapshots.
 template <typename Check> void for_each_resting_axis(const DeviceUse &use, Check check)
 {
-    if (!use.at_end || use.presence != Presence::start_and_end) {
-        return;
-    }
-    const std::size_t axes =
-        std::min(use.device.axis_values.size(), use.at_end->axis_values.size());
-    for (int a = 0; a < static_cast<int>(axes); ++a) {
+    for (int a = 0; in_both_snapshots(use, a); ++a) {
         check(a, axis_binding(use.bindings, a));
     }
 }
 
+// What stick_drift judges axis `a` by, when it shows the stick drifting:
+// beyond `dead_zone` on one side at the start (or from SDL's first update),
+// at every change and at the end.
+std::optional<AxisValues> drift(const DeviceUse &use, int a, int dead_zone)
+{
+    const auto beyond = [&](int value) { return std::abs(value) > dead_zone; };
+    AxisValues axis = axis_values(use, a, beyond);
+    const int start = axis.values.front();
+    if (!std::all_of(axis.values.begin(), axis.values.end(),
+                     [&](int value) { return beyond(value) && (value > 0) == (start > 0); })) {
+        return std::nullopt;
+    }
+    return axis;
+}
+
 } // namespace
+
+bool stick_drifts(const DeviceUse &use, int a)
+{
+    const std::optional<int> dead_zone = stick_dead_zone(axis_binding(use.bindings, a));
+    return dead_zone && in_both_snapshots(use, a) && drift(use, a, *dead_zone);
+}
 
 void stuck_button(const Report &report, const Analysis &analysis, Found &found)
 {
@@ -165,22 +190,16 @@ void stick_drift(const Report & /*report*/, const Analysis &analysis, Found &fou
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
         for_each_resting_axis(use, [&](int a, const SDL_GamepadBinding *binding) {
-            const std::optional<int> dead_zone =
-                is_trigger(binding) ? std::nullopt : stick_dead_zone(binding);
+            const std::optional<int> dead_zone = stick_dead_zone(binding);
             if (!dead_zone) {
                 return;
             }
-            const auto beyond = [&](int value) { return std::abs(value) > *dead_zone; };
-            const AxisValues axis = axis_values(use, a, beyond);
-            const int start = axis.values.front();
-            if (std::all_of(axis.values.begin(), axis.values.end(), [&](int value) {
-                    return beyond(value) && (value > 0) == (start > 0);
-                })) {
+            if (const std::optional<AxisValues> axis = drift(use, a, *dead_zone)) {
                 found.add(d,
                           device_named(analysis, d) + ": " + control_label(use, Control::axis, a) +
-                              " rested at " + std::to_string(start) +
-                              from_start(axis, std::to_string(use.device.axis_values[a])) +
-                              " and " + std::to_string(axis.values.back()) +
+                              " rested at " + std::to_string(axis->values.front()) +
+                              from_start(*axis, std::to_string(use.device.axis_values[a])) +
+                              " and " + std::to_string(axis->values.back()) +
                               " at the end, and never came back within the dead zone of " +
                               std::to_string(*dead_zone) + ": possible stick drift.",
                           ControlRef{Control::axis, a});
@@ -438,8 +457,7 @@ void stick_off_centre(const Report & /*report*/, const Analysis &analysis, Found
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
         for_each_resting_axis(use, [&](int a, const SDL_GamepadBinding *binding) {
-            const std::optional<int> dead_zone =
-                is_trigger(binding) ? std::nullopt : stick_dead_zone(binding);
+            const std::optional<int> dead_zone = stick_dead_zone(binding);
             if (!dead_zone) {
                 return;
             }

@@ -64,32 +64,13 @@ std::vector<std::size_t> players_devices(const Analysis &analysis, const Player 
     return devices;
 }
 
-// A stick axis beyond its dead zone on one side at the start, after every
-// change and at the end: the pattern of stick drift, which no hand made.
-bool drifting(const DeviceUse &use, int axis)
-{
-    const std::optional<int> dead_zone = stick_dead_zone(axis_binding(use.bindings, axis));
-    const std::optional<int> start = value_at_start(use, Control::axis, axis);
-    if (!dead_zone || !start || !use.at_end || use.presence != Presence::start_and_end ||
-        static_cast<std::size_t>(axis) >= use.at_end->axis_values.size()) {
-        return false;
-    }
-    const auto beyond = [&](int value) {
-        return std::abs(value) > *dead_zone && (value > 0) == (*start > 0);
-    };
-    const std::vector<std::size_t> &changes = changes_of(use, Control::axis, axis);
-    return beyond(*start) && beyond(use.at_end->axis_values[static_cast<std::size_t>(axis)]) &&
-           std::all_of(changes.begin(), changes.end(),
-                       [&](std::size_t e) { return beyond(use.events[e]->value); });
-}
-
 // Whether a hand used the device: it sent input other than a drifting stick.
 bool used_by_hand(const DeviceUse &use)
 {
     return std::any_of(use.events.begin(), use.events.end(),
                        [](const Event *event) { return event->control != Control::axis; }) ||
            std::any_of(use.axes.begin(), use.axes.end(),
-                       [&](const auto &axis) { return !drifting(use, axis.first); });
+                       [&](const auto &axis) { return !stick_drifts(use, axis.first); });
 }
 
 // "Players 1 and 3", "Players 1, 2 and 5".

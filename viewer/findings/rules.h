@@ -33,6 +33,10 @@ std::string device_label(const DeviceUse &use);
 // "Device \"Pad\" (instance 3)": the device at `d` at the start of a sentence.
 std::string device_named(const Analysis &analysis, std::size_t d);
 
+// Whether axis `a` of the device drifts by stick_drift's rule: the player
+// rules tell a pad lying on the desk from one in a player's hands by it.
+bool stick_drifts(const DeviceUse &use, int a);
+
 // Devices and their comings and goings.
 void no_joystick(const Report &report, const Analysis &analysis, Found &found);
 void event_limit(const Report &report, const Analysis &analysis, Found &found);
