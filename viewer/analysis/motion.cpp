@@ -7,34 +7,6 @@
 namespace input_report {
 namespace {
 
-// A silence this long, and this many of the device's usual gaps, is no
-// update merely late: a quarter of a second is 15 frames of a 60 Hz game.
-constexpr std::uint32_t silence_min_ms = 250;
-constexpr std::uint32_t silence_gaps = 10;
-// A quarter of an axis's range: more than a hand moves a stick between two
-// updates of a working pad, 1 to 16 ms apart.
-constexpr int jump = 16384;
-// SDL's HIDAPI drivers read pads every 1 to 16 ms. A device usually further
-// apart is read by a slow loop, a launcher's 30 Hz frame for one, and over
-// such a gap a flick crosses half the range: a jump there proves nothing.
-constexpr std::uint32_t judged_gap_max_ms = 16;
-// An axis this far from rest is at the end of its travel, where a stick held
-// still sends nothing.
-constexpr int travel_end = 32767 - 1024;
-// A hand's change of another control this close to an axis's means a hand
-// is at the pad.
-constexpr std::uint32_t quiet_ms = motion_gap_ms;
-// A silence this long in continuous motion is no update merely late (four
-// of the slowest working pad's 16 ms gaps); under silence_min_ms it is too
-// short to be a dropout.
-constexpr std::uint32_t hitch_min_ms = 60;
-// The motion went on through a hitch when the axis that moved furthest
-// across it moved from 1 / hitch_pace_ratio to hitch_pace_ratio times what
-// its pace before would have carried it over the silence: a player who
-// pauses comes back one step away, and one who flicks after a pause far
-// further than the aim before it went.
-constexpr long long hitch_pace_ratio = 2;
-
 bool moving_axis(const DeviceUse &use, const Event &event)
 {
     const int index = static_cast<int>(event.index);
@@ -201,7 +173,7 @@ void find_dropouts(DeviceUse &use)
             const std::optional<int> after = value_on_return(use, i, axis, usual);
             if (!after || !mid_travel(binding, before) ||
                 distance_from_rest(binding, *after) <= rest_zone(binding) ||
-                std::abs(*after - before) < jump) {
+                std::abs(*after - before) < dropout_jump) {
                 continue;
             }
             if (!found || std::abs(*after - before) > std::abs(found->after - found->before)) {

@@ -6,6 +6,7 @@
 #include "analysis/axis_rest.h"
 #include "rules.h"
 #include "text.h"
+#include "thresholds.h"
 
 #include "plural.h"
 
@@ -15,27 +16,6 @@
 
 namespace input_report::rules {
 namespace {
-
-// A trigger pulled this far, in percent, at rest does not return.
-constexpr int trigger_rest_limit = 10;
-// A button bouncing this often is a worn switch, not one slip.
-constexpr int bounces_for_finding = 2;
-// A stick resting this far off centre, 10 % of its travel, is off: healthy
-// sticks rest within about 5 % of it.
-constexpr int off_centre_min = 3277;
-// Presses no finger made this often are a fault, not one odd tap.
-constexpr std::size_t ghost_presses_for_finding = 2;
-// A trigger squeezed this often and stopping short every time is stopped
-// by something, not by a light finger once.
-constexpr int squeezes_for_finding = 3;
-// A stop or wear holds a trigger back at the same place every time: the
-// squeezes that count stop within this many percent of its travel of the
-// furthest pull. A finger feathering a trigger stops all over its travel.
-constexpr int stop_spread_percent = 10;
-// Presses of two devices this close together are one press seen twice.
-constexpr std::uint32_t mirror_ms = 15;
-constexpr int mirror_min_presses = 5;
-constexpr double mirror_share = 0.8;
 
 // How far a trigger is pulled, in percent.
 int pulled(const SDL_GamepadBinding &binding, int value)

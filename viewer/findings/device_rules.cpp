@@ -4,6 +4,7 @@
 
 #include "rules.h"
 #include "text.h"
+#include "thresholds.h"
 
 #include "plural.h"
 #include "report_format.h"
@@ -23,19 +24,6 @@ namespace {
 constexpr std::size_t name_in_findings = 64;
 // Devices named in one finding before "and N more".
 constexpr std::size_t devices_named = 8;
-// Controls named as the ones that used the event limit.
-constexpr std::size_t limit_users_named = 3;
-// Updates this far apart while moving are slow: SDL's HIDAPI drivers read
-// wired pads every 1 to 8 ms and Bluetooth ones every 8 to 16 ms.
-constexpr std::uint32_t slow_gap_ms = 20;
-// Axes moving this far between two updates, four steps of an 8-bit stick,
-// moved fast enough for a device that reports often to report in between.
-constexpr int slow_min_step = 1024;
-// Every device this close in its gap is one program's loop reading them all.
-constexpr std::uint32_t same_gap_ms = 2;
-// Hitches this many times are a link that keeps losing updates, not one
-// late report.
-constexpr std::size_t hitches_for_finding = 5;
 
 bool came_and_went(const DeviceUse &use)
 {

@@ -86,7 +86,7 @@ const char *finding_meaning(FindingKind kind);
 const char *finding_advice(FindingKind kind);
 // When it is in words, as the rules below the table of findings in
 // docs/support.md give it.
-const char *finding_rule(FindingKind kind);
+std::string finding_rule(FindingKind kind);
 // Whether it is about the launcher's players rather than one device.
 bool about_players(FindingKind kind);
 ControlFault control_fault(FindingKind kind);

@@ -3,6 +3,7 @@
 
 #include "analysis/axis_rest.h"
 #include "rules.h"
+#include "thresholds.h"
 
 #include "launcher_input_report.h"
 
@@ -13,18 +14,6 @@
 
 namespace input_report::rules {
 namespace {
-
-// XInput shows at most this many controllers.
-constexpr int xinput_slots = 4;
-// A joystick with at least these is shaped like a gamepad: two sticks' worth
-// of axes, a D-pad and the face, shoulder and menu buttons.
-constexpr int gamepad_axes = 4;
-constexpr int gamepad_hats = 1;
-constexpr int gamepad_buttons = 10;
-// A pad's four stick axes rest at centre; a flight stick's throttle or a
-// wheel's pedals rest at an end, so a joystick with fewer axes resting
-// inside a stick's dead zone is shaped like something else.
-constexpr int gamepad_centred_axes = 4;
 
 bool listed(const Analysis &analysis, auto matches)
 {
