@@ -193,9 +193,13 @@ void count_resting_changes(DeviceUse &use)
     const auto far = [](std::optional<std::uint32_t> other, std::uint32_t at) {
         return !other || (*other > at ? *other - at : at - *other) > quiet_ms;
     };
-    // Each axis's last counted value and direction; a change not counted
-    // breaks the chain, so a stick swept through its centre reverses nowhere.
-    std::map<int, std::pair<int, int>> chain;
+    // Each axis's last counted change; a change not counted breaks the
+    // chain, so a stick swept through its centre reverses nowhere.
+    struct LastChange {
+        int value = 0;
+        int direction = 0; // 1 up, -1 down, 0 for the chain's first change
+    };
+    std::map<int, LastChange> chain;
     for (std::size_t i = 0; i < use.events.size(); ++i) {
         const Event &event = *use.events[i];
         const int axis = static_cast<int>(event.index);
@@ -218,9 +222,10 @@ void count_resting_changes(DeviceUse &use)
         changes->second.at_rest += is_trigger(binding) && trigger_at_rest(*binding, event.value);
         const auto link = chain.find(axis);
         if (link != chain.end()) {
-            const int direction = event.value > link->second.first ? 1 : -1;
-            changes->second.reversals += link->second.second && direction != link->second.second;
-            link->second = {event.value, direction};
+            LastChange &last = link->second;
+            const int direction = event.value > last.value ? 1 : -1;
+            changes->second.reversals += last.direction && direction != last.direction;
+            last = {event.value, direction};
         } else {
             chain[axis] = {event.value, 0};
         }
