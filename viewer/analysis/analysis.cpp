@@ -196,21 +196,15 @@ void count_opposite_hat_positions(DeviceUse &use)
     }
 }
 
-// The binding that reads a gamepad stick axis from a whole raw axis; null
-// when the mapping makes it some other way (from half axes or buttons).
-const SDL_GamepadBinding *whole_axis_binding(const GamepadBindings &bindings, SDL_GamepadAxis axis)
+// Whether a binding reads a raw axis's whole range as the whole gamepad
+// axis, as a stick's binding does unless the mapping makes it some other way
+// (from half axes).
+bool reads_whole_axis(const SDL_GamepadBinding &binding)
 {
-    for (const SDL_GamepadBinding &binding : bindings) {
-        if (binding.output_type == SDL_GAMEPAD_BINDTYPE_AXIS && binding.output.axis.axis == axis &&
-            binding.input_type == SDL_GAMEPAD_BINDTYPE_AXIS &&
-            std::min(std::abs(binding.input.axis.axis_min),
-                     std::abs(binding.input.axis.axis_max)) >= SDL_JOYSTICK_AXIS_MAX &&
-            binding.output.axis.axis_min == SDL_JOYSTICK_AXIS_MIN &&
-            binding.output.axis.axis_max == SDL_JOYSTICK_AXIS_MAX) {
-            return &binding;
-        }
-    }
-    return nullptr;
+    return std::min(std::abs(binding.input.axis.axis_min), std::abs(binding.input.axis.axis_max)) >=
+               SDL_JOYSTICK_AXIS_MAX &&
+           binding.output.axis.axis_min == SDL_JOYSTICK_AXIS_MIN &&
+           binding.output.axis.axis_max == SDL_JOYSTICK_AXIS_MAX;
 }
 
 void reach_to(StickReach &stick, int x, int y)
@@ -248,52 +242,75 @@ void reach_to(StickReach &stick, int x, int y)
     reach = std::max(reach, percent);
 }
 
-// How far each stick that moved went, from where the start snapshot has it
-// through each event. SDL sends a report's x and y one after the other, so
-// the two are paired once every event of that millisecond is in.
+// How far a stick went, from its path: SDL sends a report's x and y one
+// after the other, so the two count as a position once every event of that
+// millisecond is in.
+StickReach stick_reach(const DeviceUse &use, const StickPath &path, const SDL_GamepadBinding &x,
+                       const SDL_GamepadBinding &y)
+{
+    StickReach stick;
+    stick.x_axis = path.x_axis;
+    stick.x_raw = path.x_raw;
+    stick.y_raw = path.y_raw;
+    // An axis that did not move keeps its start value: digital when
+    // that is a centre, inside its rest zone.
+    const auto digital = [&use](int raw) {
+        const SDL_GamepadBinding *binding = axis_binding(use.bindings, raw);
+        return use.digital_axes.contains(raw) ||
+               (!use.axes.contains(raw) &&
+                distance_from_rest(binding, value_at_start(use, Control::axis, raw).value_or(0)) <=
+                    rest_zone(binding));
+    };
+    stick.digital = digital(stick.x_raw) && digital(stick.y_raw);
+    reach_to(stick, gamepad_axis_value(x, path.start.x), gamepad_axis_value(y, path.start.y));
+    for (const StickPath::Point &point : path.points) {
+        if (point.paired) {
+            reach_to(stick, gamepad_axis_value(x, point.x), gamepad_axis_value(y, point.y));
+        }
+    }
+    return stick;
+}
+
+// The path of each stick the mapping reads from two raw axes, from where
+// the start snapshot has it through each change of either; and how far each
+// of them that moved went, where the mapping reads their whole range.
 void trace_sticks(DeviceUse &use)
 {
-    constexpr std::pair<SDL_GamepadAxis, SDL_GamepadAxis> stick_axes[] = {
-        {SDL_GAMEPAD_AXIS_LEFTX, SDL_GAMEPAD_AXIS_LEFTY},
-        {SDL_GAMEPAD_AXIS_RIGHTX, SDL_GAMEPAD_AXIS_RIGHTY}};
-    for (const auto &[x_axis, y_axis] : stick_axes) {
-        const SDL_GamepadBinding *x = whole_axis_binding(use.bindings, x_axis);
-        const SDL_GamepadBinding *y = whole_axis_binding(use.bindings, y_axis);
-        if (!x || !y ||
-            !(use.axes.contains(x->input.axis.axis) || use.axes.contains(y->input.axis.axis))) {
+    constexpr struct {
+        SDL_GamepadAxis x;
+        SDL_GamepadAxis y;
+    } stick_axes[] = {{SDL_GAMEPAD_AXIS_LEFTX, SDL_GAMEPAD_AXIS_LEFTY},
+                      {SDL_GAMEPAD_AXIS_RIGHTX, SDL_GAMEPAD_AXIS_RIGHTY}};
+    for (const auto &axes : stick_axes) {
+        const SDL_GamepadBinding *x = element_binding(use.bindings, axes.x);
+        const SDL_GamepadBinding *y = element_binding(use.bindings, axes.y);
+        if (!x || !y) {
             continue;
         }
-        StickReach stick;
-        stick.x_axis = x_axis;
-        stick.x_raw = x->input.axis.axis;
-        stick.y_raw = y->input.axis.axis;
-        // An axis that did not move keeps its start value: digital when
-        // that is a centre, inside its rest zone.
-        const auto digital = [&use](int raw) {
-            const SDL_GamepadBinding *binding = axis_binding(use.bindings, raw);
-            return use.digital_axes.contains(raw) ||
-                   (!use.axes.contains(raw) &&
-                    distance_from_rest(binding,
-                                       value_at_start(use, Control::axis, raw).value_or(0)) <=
-                        rest_zone(binding));
-        };
-        stick.digital = digital(stick.x_raw) && digital(stick.y_raw);
-        int x_value = value_at_start(use, Control::axis, stick.x_raw).value_or(0);
-        int y_value = value_at_start(use, Control::axis, stick.y_raw).value_or(0);
-        reach_to(stick, gamepad_axis_value(*x, x_value), gamepad_axis_value(*y, y_value));
+        StickPath path;
+        path.x_axis = axes.x;
+        path.x_raw = x->input.axis.axis;
+        path.y_raw = y->input.axis.axis;
+        path.start = {value_at_start(use, Control::axis, path.x_raw).value_or(0),
+                      value_at_start(use, Control::axis, path.y_raw).value_or(0), true};
+        StickPath::Point now = path.start;
         for (std::size_t e = 0; e < use.events.size(); ++e) {
             const Event &event = *use.events[e];
             const int index = static_cast<int>(event.index);
-            if (event.control == Control::axis && index == stick.x_raw) {
-                x_value = event.value;
-            } else if (event.control == Control::axis && index == stick.y_raw) {
-                y_value = event.value;
+            if (event.control == Control::axis && (index == path.x_raw || index == path.y_raw)) {
+                (index == path.x_raw ? now.x : now.y) = event.value;
+                now.paired = false;
+                path.points.push_back(now);
             }
             if (e + 1 == use.events.size() || use.events[e + 1]->elapsed_ms != event.elapsed_ms) {
-                reach_to(stick, gamepad_axis_value(*x, x_value), gamepad_axis_value(*y, y_value));
+                (path.points.empty() ? path.start : path.points.back()).paired = true;
             }
         }
-        use.sticks.push_back(stick);
+        if (reads_whole_axis(*x) && reads_whole_axis(*y) &&
+            (use.axes.contains(path.x_raw) || use.axes.contains(path.y_raw))) {
+            use.sticks.push_back(stick_reach(use, path, *x, *y));
+        }
+        use.stick_paths.push_back(std::move(path));
     }
 }
 
@@ -303,13 +320,8 @@ void trace_triggers(DeviceUse &use)
 {
     for (const SDL_GamepadAxis element :
          {SDL_GAMEPAD_AXIS_LEFT_TRIGGER, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER}) {
-        const auto binding =
-            std::find_if(use.bindings.begin(), use.bindings.end(), [element](const auto &each) {
-                return each.output_type == SDL_GAMEPAD_BINDTYPE_AXIS &&
-                       each.output.axis.axis == element &&
-                       each.input_type == SDL_GAMEPAD_BINDTYPE_AXIS;
-            });
-        if (binding == use.bindings.end() || !use.axes.contains(binding->input.axis.axis)) {
+        const SDL_GamepadBinding *binding = element_binding(use.bindings, element);
+        if (!binding || !use.axes.contains(binding->input.axis.axis)) {
             continue;
         }
         TriggerReach trigger;

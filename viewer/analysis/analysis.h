@@ -113,6 +113,26 @@ struct StickReach {
     int reach(StickDirection direction) const;
 };
 
+// Where a stick of a gamepad mapping, read from two raw axes, went over the
+// recording, in their raw values: at the start snapshot, then after each
+// change of either.
+struct StickPath {
+    struct Point {
+        int x = 0;
+        int y = 0;
+        // The last change of its millisecond: SDL sends a report's x and y
+        // one after the other, so a position is whole once every event of
+        // that millisecond is in.
+        bool paired = false;
+    };
+
+    SDL_GamepadAxis x_axis = SDL_GAMEPAD_AXIS_LEFTX; // the stick's x: leftx or rightx
+    int x_raw = 0;
+    int y_raw = 0;
+    Point start;
+    std::vector<Point> points;
+};
+
 // How far a trigger of a gamepad mapping was pulled.
 struct TriggerReach {
     SDL_GamepadAxis element = SDL_GAMEPAD_AXIS_LEFT_TRIGGER; // lefttrigger or righttrigger
@@ -203,6 +223,7 @@ struct DeviceUse {
     // Hat -> position with opposite directions -> how often it was reported
     // (the start snapshot and each event that set it).
     std::map<int, std::map<int, int>> opposite_hat_positions;
+    std::vector<StickPath> stick_paths; // the mapping's sticks read from two raw axes
     std::vector<StickReach> sticks; // the mapping's sticks that moved, each read from two raw axes
     std::vector<TriggerReach> triggers; // the mapping's triggers that were pulled
     std::optional<UpdateRate> update_rate;

@@ -239,6 +239,18 @@ const SDL_GamepadBinding *axis_binding(const GamepadBindings &bindings, int axis
     return nullptr;
 }
 
+const SDL_GamepadBinding *element_binding(const GamepadBindings &bindings, SDL_GamepadAxis element)
+{
+    for (const SDL_GamepadBinding &binding : bindings) {
+        if (binding.output_type == SDL_GAMEPAD_BINDTYPE_AXIS &&
+            binding.output.axis.axis == element &&
+            binding.input_type == SDL_GAMEPAD_BINDTYPE_AXIS) {
+            return &binding;
+        }
+    }
+    return nullptr;
+}
+
 bool is_trigger(const SDL_GamepadBinding *binding)
 {
     return binding && (binding->output.axis.axis == SDL_GAMEPAD_AXIS_LEFT_TRIGGER ||

@@ -46,6 +46,10 @@ std::string element_name(const SDL_GamepadBinding &binding);
 // The binding that makes raw axis `axis` a gamepad axis; null when none does.
 const SDL_GamepadBinding *axis_binding(const GamepadBindings &bindings, int axis);
 
+// The first binding that makes gamepad axis `element` from a raw axis; null
+// when none does (it may come from buttons, or not at all).
+const SDL_GamepadBinding *element_binding(const GamepadBindings &bindings, SDL_GamepadAxis element);
+
 // Whether a binding from axis_binding() drives a trigger.
 bool is_trigger(const SDL_GamepadBinding *binding);
 

@@ -251,15 +251,4 @@ bool ControlStates::opposite(int hat, int direction) const
            });
 }
 
-const SDL_GamepadBinding *ControlStates::from_raw_axis(SDL_GamepadAxis axis) const
-{
-    for (const SDL_GamepadBinding &binding : use.bindings) {
-        if (binding.output_type == SDL_GAMEPAD_BINDTYPE_AXIS && binding.output.axis.axis == axis &&
-            binding.input_type == SDL_GAMEPAD_BINDTYPE_AXIS) {
-            return &binding;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace input_report

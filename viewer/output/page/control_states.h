@@ -64,8 +64,6 @@ class ControlStates {
     // A gamepad axis from raw axes; a trigger's figure is how far it was
     // pulled at most.
     Element axis(SDL_GamepadAxis axis) const;
-    // The first binding that drives `axis` from a raw axis.
-    const SDL_GamepadBinding *from_raw_axis(SDL_GamepadAxis axis) const;
 
     const DeviceUse &use;
 

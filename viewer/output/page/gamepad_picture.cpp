@@ -155,6 +155,34 @@ void draw_reach(std::ostream &svg, const StickReach &reach, const Stick &stick)
     svg << "\"/>";
 }
 
+// The path a stick took over the recording, and where it rested at the
+// start: a point for each change that moves it on the drawing.
+void draw_path(std::ostream &svg, const DeviceUse &use, const StickPath &path, const Stick &stick)
+{
+    const SDL_GamepadBinding &x_binding = *element_binding(use.bindings, path.x_axis);
+    const SDL_GamepadBinding &y_binding = *element_binding(use.bindings, stick.y_axis);
+    const auto point = [&](const StickPath::Point &at) {
+        return std::to_string(stick.x +
+                              gamepad_axis_value(x_binding, at.x) * stick_radius / 32768) +
+               "," +
+               std::to_string(stick.y + gamepad_axis_value(y_binding, at.y) * stick_radius / 32768);
+    };
+    const std::string rest = point(path.start);
+    std::string points = rest;
+    std::string last = rest;
+    for (const StickPath::Point &at : path.points) {
+        const std::string next = point(at);
+        if (next != last) {
+            points += " " + next;
+            last = next;
+        }
+    }
+    svg << "<polyline class=\"path\" points=\"" << points << "\"/>";
+    const std::size_t comma = rest.find(',');
+    svg << "<circle class=\"rest\" cx=\"" << rest.substr(0, comma) << "\" cy=\""
+        << rest.substr(comma + 1) << "\" r=\"2.5\"/>";
+}
+
 // A stick: the circle it moves in, the shape it reached, the path it took
 // over the recording, and where it rested at the start.
 void draw_stick(std::ostream &svg, const ControlStates &states, const Stick &stick)
@@ -178,42 +206,10 @@ void draw_stick(std::ostream &svg, const ControlStates &states, const Stick &sti
     if (reach != use.sticks.end()) {
         draw_reach(svg, *reach, stick);
     }
-    const SDL_GamepadBinding *x_binding = states.from_raw_axis(stick.x_axis);
-    const SDL_GamepadBinding *y_binding = states.from_raw_axis(stick.y_axis);
-    if (x_binding && y_binding) {
-        const int x_raw_axis = x_binding->input.axis.axis;
-        const int y_raw_axis = y_binding->input.axis.axis;
-        int x_raw = value_at_start(use, Control::axis, x_raw_axis).value_or(0);
-        int y_raw = value_at_start(use, Control::axis, y_raw_axis).value_or(0);
-        const auto point = [&]() {
-            return std::to_string(stick.x +
-                                  gamepad_axis_value(*x_binding, x_raw) * stick_radius / 32768) +
-                   "," +
-                   std::to_string(stick.y +
-                                  gamepad_axis_value(*y_binding, y_raw) * stick_radius / 32768);
-        };
-        const std::string rest = point();
-        std::string path = rest;
-        std::string last = rest;
-        for (const Event *event : use.events) {
-            if (event->control != Control::axis) {
-                continue;
-            }
-            const int index = static_cast<int>(event->index);
-            if (index != x_raw_axis && index != y_raw_axis) {
-                continue;
-            }
-            (index == x_raw_axis ? x_raw : y_raw) = event->value;
-            const std::string next = point();
-            if (next != last) {
-                path += " " + next;
-                last = next;
-            }
-        }
-        svg << "<polyline class=\"path\" points=\"" << path << "\"/>";
-        const std::size_t comma = rest.find(',');
-        svg << "<circle class=\"rest\" cx=\"" << rest.substr(0, comma) << "\" cy=\""
-            << rest.substr(comma + 1) << "\" r=\"2.5\"/>";
+    const auto path = std::find_if(use.stick_paths.begin(), use.stick_paths.end(),
+                                   [&](const auto &each) { return each.x_axis == stick.x_axis; });
+    if (path != use.stick_paths.end()) {
+        draw_path(svg, use, *path, stick);
     }
     // The ranges beside the stick, on the side where the pad has room.
     const bool left = stick.x < 200;
