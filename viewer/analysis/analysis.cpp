@@ -721,6 +721,40 @@ const Assignments *latest_assignments(const Report &report)
     return end ? end : with_model(report.begin);
 }
 
+namespace {
+
+std::vector<PlayerUse> player_uses(const Report &report)
+{
+    const Assignments *latest = latest_assignments(report);
+    if (!latest) {
+        return {};
+    }
+    const std::vector<Player> &all = latest->players;
+    const Assignments *begin = with_model(report.begin);
+    const Assignments *end = with_model(report.end);
+    std::vector<PlayerUse> players(all.size());
+    for (std::size_t p = 0; p < all.size(); ++p) {
+        for (std::size_t q = 0; q < all.size(); ++q) {
+            if (q == p || same_assigned_device(all[p], all[q])) {
+                players[p].on_its_device.push_back(q);
+            }
+        }
+        if (!begin || !end || p >= begin->players.size()) {
+            continue;
+        }
+        const std::vector<Binding> &before = begin->players[p].bindings;
+        const std::vector<Binding> &after = all[p].bindings;
+        for (std::size_t s = 0; s < std::min(before.size(), after.size()); ++s) {
+            if (!same_binding(before[s], after[s])) {
+                players[p].rebound_slots.push_back(s);
+            }
+        }
+    }
+    return players;
+}
+
+} // namespace
+
 Analysis analyse(const Report &report)
 {
     Analysis analysis;
@@ -799,6 +833,7 @@ Analysis analyse(const Report &report)
     }
     pair_reconnected(report, analysis.devices);
     mark_beyond_held(analysis.devices);
+    analysis.players = player_uses(report);
     analysis.event_limit_ms = event_limit_ms(report);
     analysis.platform = platform_of(analysis.devices);
     return analysis;

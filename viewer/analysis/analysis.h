@@ -245,8 +245,21 @@ struct DeviceUse {
     }
 };
 
+// A player of the launcher's latest assignments, as the player rules judge
+// and the page shows them.
+struct PlayerUse {
+    // The players assigned the same device, in their order, this one among
+    // them: only this one when no other shares it, or it has none.
+    std::vector<std::size_t> on_its_device;
+    // The binding slots whose texts or values changed between the start and
+    // the end; none unless both give the players.
+    std::vector<std::size_t> rebound_slots;
+};
+
 struct Analysis {
     std::vector<DeviceUse> devices; // start snapshot order, then the end's, then the rest
+    // One for each player of latest_assignments(), in its order.
+    std::vector<PlayerUse> players;
     std::optional<std::uint32_t> event_limit_ms; // when the event limit cut the input off
     std::string platform; // where it was recorded, when a mapping or a driver says so
 };

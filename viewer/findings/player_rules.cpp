@@ -5,8 +5,6 @@
 #include "rules.h"
 #include "thresholds.h"
 
-#include "launcher_input_report.h"
-
 #include <SDL3/SDL_hints.h>
 
 #include <algorithm>
@@ -85,21 +83,13 @@ void players_share_device(const Report &report, const Analysis &analysis, Found 
     }
     const std::vector<Player> &all = model->players;
     for (std::size_t p = 0; p < all.size(); ++p) {
-        const auto earlier = [&](const Player &other) {
-            return same_assigned_device(other, all[p]);
-        };
-        if (assigned_name(all[p]).empty() ||
-            std::any_of(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(p), earlier)) {
-            continue; // no device, or named with the first player on it
+        const std::vector<std::size_t> &sharing = analysis.players[p].on_its_device;
+        if (sharing.size() < 2 || sharing.front() != p) {
+            continue; // alone on its device, or named with the first player on it
         }
         std::vector<const Player *> players;
-        for (std::size_t q = p; q < all.size(); ++q) {
-            if (same_assigned_device(all[p], all[q])) {
-                players.push_back(&all[q]);
-            }
-        }
-        if (players.size() < 2) {
-            continue;
+        for (const std::size_t q : sharing) {
+            players.push_back(&all[q]);
         }
         const std::optional<std::size_t> listed = assigned_device(analysis, all[p]);
         found.add(std::nullopt,
@@ -153,13 +143,10 @@ void xinput_limit(const Report &report, const Analysis &analysis, Found &found)
     }
 }
 
-void rebound(const Report &report, const Analysis & /*analysis*/, Found &found)
+void rebound(const Report &report, const Analysis &analysis, Found &found)
 {
     const Assignments *begin = with_model(report.begin);
     const Assignments *end = with_model(report.end);
-    if (!begin || !end) {
-        return;
-    }
     const auto change = [](const char *side, const std::string &before, const std::string &after,
                            std::int32_t before_value, std::int32_t after_value) -> std::string {
         if (before != after) {
@@ -171,17 +158,14 @@ void rebound(const Report &report, const Analysis & /*analysis*/, Found &found)
         }
         return "";
     };
-    for (std::size_t p = 0; p < LAUNCHER_INPUT_PLAYERS; ++p) {
-        for (std::size_t s = 0; s < LAUNCHER_INPUT_SLOTS; ++s) {
+    for (std::size_t p = 0; p < analysis.players.size(); ++p) {
+        for (const std::size_t s : analysis.players[p].rebound_slots) {
             const Binding &before = begin->players[p].bindings[s];
             const Binding &after = end->players[p].bindings[s];
             const std::string keyboard = change("keyboard", before.keyboard, after.keyboard,
                                                 before.key_value, after.key_value);
             const std::string gamepad =
                 change("gamepad", before.gamepad, after.gamepad, before.pad_value, after.pad_value);
-            if (keyboard.empty() && gamepad.empty()) {
-                continue;
-            }
             std::string message = "Player " + std::to_string(p + 1) + ", slot " +
                                   std::to_string(s) + " was rebound during the recording: ";
             message += keyboard;

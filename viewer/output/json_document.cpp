@@ -215,12 +215,12 @@ void write_players(std::ostream &out, const Report &report, const Analysis &anal
         object.member("guid") << quoted(player.guid);
         object.member("listed") << (device ? "true" : "false");
         object.member("device") << (device ? std::to_string(*device + 1) : "null");
-        array(object.member("changed_bindings"), changed_bindings(report, player),
-              [&](const auto &change) {
+        array(object.member("changed_bindings"), changed_bindings(report, analysis, player),
+              [&](const ChangedBinding &change) {
                   Object binding(out);
-                  binding.member("slot") << change.second->slot;
-                  write_binding(binding.member("before"), *change.first);
-                  write_binding(binding.member("after"), *change.second);
+                  binding.member("slot") << change.after->slot;
+                  write_binding(binding.member("before"), *change.before);
+                  write_binding(binding.member("after"), *change.after);
               });
     });
 }

@@ -133,7 +133,7 @@ void write_players(std::ostream &out, const Report &report, const Analysis &anal
         out << "  player " << player.player << " (source " << player.source << ")"
             << (player.name.empty() ? "" : " \"" + visible(player.name) + "\"") << ": "
             << visible(player_device_text(analysis, player)) << "\n";
-        for (const auto &[before, after] : changed_bindings(report, player)) {
+        for (const auto &[before, after] : changed_bindings(report, analysis, player)) {
             out << "    slot " << after->slot << " rebound: " << binding_line(*before) << " to "
                 << binding_line(*after) << "\n";
         }
@@ -228,28 +228,18 @@ std::string player_device_text(const Analysis &analysis, const Player &player)
     return text + ", \"" + use.device.name + "\"";
 }
 
-std::vector<std::pair<const Binding *, const Binding *>> changed_bindings(const Report &report,
-                                                                          const Player &player)
+std::vector<ChangedBinding> changed_bindings(const Report &report, const Analysis &analysis,
+                                             const Player &player)
 {
-    std::vector<std::pair<const Binding *, const Binding *>> changed;
-    const Assignments *begin = with_model(report.begin);
-    const Assignments *end = with_model(report.end);
-    if (!begin || !end) {
+    std::vector<ChangedBinding> changed;
+    // The players are numbered from 1 in their order.
+    const auto p = static_cast<std::size_t>(player.player - 1);
+    if (p >= analysis.players.size()) {
         return changed;
     }
-    const auto before =
-        std::find_if(begin->players.begin(), begin->players.end(),
-                     [&](const Player &each) { return each.player == player.player; });
-    const auto after =
-        std::find_if(end->players.begin(), end->players.end(),
-                     [&](const Player &each) { return each.player == player.player; });
-    if (before == begin->players.end() || after == end->players.end()) {
-        return changed;
-    }
-    for (std::size_t s = 0; s < before->bindings.size() && s < after->bindings.size(); ++s) {
-        if (!same_binding(before->bindings[s], after->bindings[s])) {
-            changed.emplace_back(&before->bindings[s], &after->bindings[s]);
-        }
+    for (const std::size_t s : analysis.players[p].rebound_slots) {
+        changed.push_back(
+            {&report.begin->players[p].bindings[s], &report.end->players[p].bindings[s]});
     }
     return changed;
 }

@@ -39,10 +39,16 @@ std::string update_text(const UpdateRate &rate);
 // them.
 std::string player_device_text(const Analysis &analysis, const Player &player);
 
-// The bindings of `player` that differ between the start and the end, as
-// (before, after); none without both.
-std::vector<std::pair<const Binding *, const Binding *>> changed_bindings(const Report &report,
-                                                                          const Player &player);
+// A binding slot of a player as it was at the start and at the end.
+struct ChangedBinding {
+    const Binding *before;
+    const Binding *after;
+};
+
+// The bindings of `player`, of the latest assignments, that differ between
+// the start and the end, as the analysis found them; none without both.
+std::vector<ChangedBinding> changed_bindings(const Report &report, const Analysis &analysis,
+                                             const Player &player);
 
 // "reaches left 100 %, right 58 %, up 100 %, down 97 %": how far a stick
 // went towards each direction, and, when it went nowhere near its full

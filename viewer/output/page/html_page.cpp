@@ -129,11 +129,13 @@ void write_players(std::ostream &out, const Report &report, const Analysis &anal
             begin && begin != shown && p < begin->players.size() ? &begin->players[p] : nullptr;
         out << "<tr class=\"player\"><td>" << player.player << "</td><td>" << player.source
             << "</td><td>" << assignment(analysis, player);
+        const PlayerUse &use = analysis.players[p];
         std::string sharing;
         int others = 0;
-        for (const Player &other : shown->players) {
-            if (&other != &player && same_assigned_device(player, other)) {
-                sharing += (sharing.empty() ? "" : ", ") + std::to_string(other.player);
+        for (const std::size_t other : use.on_its_device) {
+            if (other != p) {
+                sharing +=
+                    (sharing.empty() ? "" : ", ") + std::to_string(shown->players[other].player);
                 ++others;
             }
         }
@@ -153,12 +155,12 @@ void write_players(std::ostream &out, const Report &report, const Analysis &anal
         std::string rows;
         for (std::size_t s = 0; s < player.bindings.size(); ++s) {
             const Binding &now = player.bindings[s];
-            const Binding *then =
-                before && s < before->bindings.size() ? &before->bindings[s] : nullptr;
-            const bool rebound = then && !same_binding(*then, now);
+            const bool rebound = std::find(use.rebound_slots.begin(), use.rebound_slots.end(), s) !=
+                                 use.rebound_slots.end();
             if (rebound) {
                 changed += "<li class=\"changed\">slot " + std::to_string(now.slot) + ": " +
-                           binding_text(*then) + " \xe2\x86\x92 " + binding_text(now) + "</li>";
+                           binding_text(before->bindings[s]) + " \xe2\x86\x92 " +
+                           binding_text(now) + "</li>";
             }
             rows += std::string("<tr") + (rebound ? " class=\"changed\"" : "") + "><td>" +
                     std::to_string(now.slot) + "</td><td>" + html_escaped(now.keyboard) +
