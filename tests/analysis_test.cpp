@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -237,9 +238,18 @@ std::vector<FindingKind> false_alarms_but(FindingKind kind)
     return others;
 }
 
-TEST(Analysis, FindingsAndFalseAlarms)
+// Each case is a test of its own, named after it, so a failure names the
+// fault and one case runs alone with a filter.
+class FindingsAndFalseAlarms : public testing::TestWithParam<Case> {};
+
+void PrintTo(const Case &c, std::ostream *out)
 {
-    const std::vector<Case> cases = {
+    *out << c.name;
+}
+
+std::vector<Case> findings_cases()
+{
+    return {
         {"triggers resting at -32768 and at 0 are neither drift nor use",
          {{axes(pad, {0, 0, 0, 0, 0, -32768})},
           {{5, "axis", 1, 2, -32768}, {9, "axis", 1, 5, 0}},
@@ -802,43 +812,66 @@ TEST(Analysis, FindingsAndFalseAlarms)
          {},
          {FindingKind::no_gamepad_mapping}},
     };
-    for (const Case &c : cases) {
-        const input_report::Reading reading = read(c.recording);
-        ASSERT_EQ(reading.verdict, input_report::Verdict::valid)
-            << c.name << ": " << reading.problem;
-        const std::vector<input_report::Finding> findings =
-            input_report::findings_of(reading.report, input_report::analyse(reading.report));
-        std::string found;
-        for (const input_report::Finding &finding : findings) {
-            found += std::string("\n  ") + input_report::finding_code(finding.kind) + ": " +
-                     finding.message;
-        }
-        for (const auto &given : c.gives) {
-            // Named, not bound: clang 14 lambdas cannot capture structured bindings.
-            const FindingKind kind = given.first;
-            const auto &part = given.second;
-            EXPECT_TRUE(std::any_of(findings.begin(), findings.end(),
-                                    [&](const input_report::Finding &finding) {
-                                        return finding.kind == kind &&
-                                               finding.message.find(part) != std::string::npos;
-                                    }))
-                << c.name << ": expected " << input_report::finding_code(kind) << " with \"" << part
-                << "\", found:" << found;
-        }
-        for (FindingKind kind : c.never) {
-            EXPECT_TRUE(std::none_of(
-                findings.begin(), findings.end(),
-                [&](const input_report::Finding &finding) { return finding.kind == kind; }))
-                << c.name << ": did not expect " << input_report::finding_code(kind)
-                << ", found:" << found;
-        }
-        const std::size_t shared =
-            std::count_if(findings.begin(), findings.end(), [](const auto &finding) {
-                return finding.kind == FindingKind::shared_guid;
-            });
-        EXPECT_LE(shared, 1u) << c.name << found;
-    }
 }
+
+TEST_P(FindingsAndFalseAlarms, GivesItsFindingsAndNoOthers)
+{
+    const Case &c = GetParam();
+    const input_report::Reading reading = read(c.recording);
+    ASSERT_EQ(reading.verdict, input_report::Verdict::valid) << c.name << ": " << reading.problem;
+    const std::vector<input_report::Finding> findings =
+        input_report::findings_of(reading.report, input_report::analyse(reading.report));
+    std::string found;
+    for (const input_report::Finding &finding : findings) {
+        found +=
+            std::string("\n  ") + input_report::finding_code(finding.kind) + ": " + finding.message;
+    }
+    for (const auto &given : c.gives) {
+        // Named, not bound: clang 14 lambdas cannot capture structured bindings.
+        const FindingKind kind = given.first;
+        const auto &part = given.second;
+        EXPECT_TRUE(std::any_of(findings.begin(), findings.end(),
+                                [&](const input_report::Finding &finding) {
+                                    return finding.kind == kind &&
+                                           finding.message.find(part) != std::string::npos;
+                                }))
+            << c.name << ": expected " << input_report::finding_code(kind) << " with \"" << part
+            << "\", found:" << found;
+    }
+    for (FindingKind kind : c.never) {
+        EXPECT_TRUE(std::none_of(
+            findings.begin(), findings.end(),
+            [&](const input_report::Finding &finding) { return finding.kind == kind; }))
+            << c.name << ": did not expect " << input_report::finding_code(kind)
+            << ", found:" << found;
+    }
+    const std::size_t shared =
+        std::count_if(findings.begin(), findings.end(),
+                      [](const auto &finding) { return finding.kind == FindingKind::shared_guid; });
+    EXPECT_LE(shared, 1u) << c.name << found;
+}
+
+// "a stick that stops short" -> "a_stick_that_stops_short": a case's name as
+// a test's.
+std::string test_name(const testing::TestParamInfo<Case> &info)
+{
+    std::string name;
+    for (const char *c = info.param.name; *c; ++c) {
+        const bool alnum = std::isalnum(static_cast<unsigned char>(*c));
+        if (alnum) {
+            name += *c;
+        } else if (!name.empty() && name.back() != '_') {
+            name += '_';
+        }
+    }
+    while (!name.empty() && name.back() == '_') {
+        name.pop_back();
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Analysis, FindingsAndFalseAlarms, testing::ValuesIn(findings_cases()),
+                         test_name);
 
 // A header that could not be read leaves the window unknown: the event
 // limit is placed in no window.
