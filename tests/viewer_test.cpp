@@ -5,7 +5,9 @@
 #include "report_builder.h"
 #include "report_file.h"
 
+#include <cctype>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -195,13 +197,17 @@ std::pair<int, int> last_point_and_limit(const std::string &page)
     return {std::stoi(page.substr(last)), std::stoi(page.substr(limit + marker.size()))};
 }
 
-// Hand-made reports of the kinds a support engineer meets, as a browser
-// shows their pages: what each page must hold, in order.
-TEST_F(Viewer, PageInABrowser)
+// Hand-made reports of the kinds a support engineer meets, with every kind
+// of part the page draws: what each page must hold, in order, as a browser
+// shows it.
+struct PageCase {
+    const char *name;
+    report_builder::Recording recording;
+    std::vector<std::string> dom;
+};
+
+std::vector<PageCase> page_cases()
 {
-#ifndef CHROMIUM_PATH
-    GTEST_SKIP() << "no Chromium to render the page";
-#endif
     using namespace report_builder;
     const Pad pad;
     const std::string markup_name = "Pad <script>x</script>\\u001b";
@@ -220,11 +226,7 @@ TEST_F(Viewer, PageInABrowser)
     for (unsigned i = 0; i < INPUT_REPORT_MAX_EVENTS - 4; ++i) {
         flood.push_back({i * 1600 / INPUT_REPORT_MAX_EVENTS, "axis", 1, 0, static_cast<int>(i)});
     }
-    const struct {
-        const char *name;
-        Recording recording;
-        std::vector<std::string> dom; // parts of the page's DOM, in order
-    } cases[] = {
+    return {
         {"a mapped pad with a stuck button and a drifting stick",
          {{worn},
           merged(presses(1, 0, 2, 100, 200, 50),
@@ -378,7 +380,14 @@ TEST_F(Viewer, PageInABrowser)
           "<section class=\"device\" id=\"device-2\">", "<g class=\"marker limit\">",
           "<g class=\"marker late\">", "first input at 500 ms: connected during the recording"}},
     };
-    for (const auto &c : cases) {
+}
+
+TEST_F(Viewer, PageInABrowser)
+{
+#ifndef CHROMIUM_PATH
+    GTEST_SKIP() << "no Chromium to render the page";
+#endif
+    for (const PageCase &c : page_cases()) {
         std::ofstream(file("r.jsonl"), std::ios::binary) << text_of(c.recording);
         const Outcome result = run(INPUT_REPORT_VIEW_PATH, dir, {"r.jsonl", "--html", "r.html"});
         EXPECT_EQ(result.status, 0) << c.name << ": " << result.err;
@@ -397,6 +406,51 @@ TEST_F(Viewer, PageInABrowser)
     // Drawn up to the limit, and nothing after it.
     const auto [last_x, limit_x] = last_point_and_limit(read_file(file("r.html")));
     EXPECT_EQ(last_x, limit_x);
+}
+
+// Every class the page gives a part has a rule in its stylesheet, but those
+// that only name a part for a reader of the page: a class misspelt, or
+// renamed on one side only, leaves its part drawn without its colour.
+TEST_F(Viewer, EveryClassOnThePageHasAStyle)
+{
+    const std::set<std::string> names_only = {"control", "device",  "label",  "name",
+                                              "player",  "players", "rebound"};
+    for (const PageCase &c : page_cases()) {
+        std::ofstream(file("r.jsonl"), std::ios::binary) << text_of(c.recording);
+        const Outcome result = run(INPUT_REPORT_VIEW_PATH, dir, {"r.jsonl", "--html", "r.html"});
+        ASSERT_EQ(result.status, 0) << c.name << ": " << result.err;
+        const std::string page = read_file(file("r.html"));
+        const std::size_t style_end = page.find("</style>");
+        ASSERT_NE(style_end, std::string::npos) << c.name;
+        // The classes the stylesheet's selectors name: ".used .shape" names two.
+        std::set<std::string> styled;
+        const auto name_char = [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+        };
+        for (std::size_t at = page.find('.', page.find("<style>")); at < style_end;
+             at = page.find('.', at)) {
+            const std::size_t from = ++at;
+            while (name_char(page[at])) {
+                ++at;
+            }
+            if (at > from && std::isalpha(static_cast<unsigned char>(page[from]))) {
+                styled.insert(page.substr(from, at - from));
+            }
+        }
+        std::set<std::string> unstyled;
+        for (std::size_t at = page.find("class=\"", style_end); at != std::string::npos;
+             at = page.find("class=\"", at)) {
+            at += 7;
+            std::istringstream classes(page.substr(at, page.find('"', at) - at));
+            for (std::string each; classes >> each;) {
+                if (!styled.contains(each) && !names_only.contains(each)) {
+                    unstyled.insert(each);
+                }
+            }
+        }
+        EXPECT_TRUE(unstyled.empty()) << c.name << ": no style for class \"" << *unstyled.begin()
+                                      << "\" and " << unstyled.size() - 1 << " more";
+    }
 }
 
 // The page heads with the summary's words for the window and the events: one
