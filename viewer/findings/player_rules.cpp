@@ -88,6 +88,7 @@ void players_share_device(const Report &report, const Analysis &analysis, Found 
             continue; // alone on its device, or named with the first player on it
         }
         std::vector<const Player *> players;
+        players.reserve(sharing.size());
         for (const std::size_t q : sharing) {
             players.push_back(&all[q]);
         }

@@ -237,6 +237,7 @@ std::vector<ChangedBinding> changed_bindings(const Report &report, const Analysi
     if (p >= analysis.players.size()) {
         return changed;
     }
+    changed.reserve(analysis.players[p].rebound_slots.size());
     for (const std::size_t s : analysis.players[p].rebound_slots) {
         changed.push_back(
             {&report.begin->players[p].bindings[s], &report.end->players[p].bindings[s]});

@@ -159,7 +159,7 @@ void draw_reach(std::ostream &svg, const StickReach &reach, const Stick &stick)
 // start: a point for each change that moves it on the drawing.
 void draw_path(std::ostream &svg, const DeviceUse &use, const StickPath &path, const Stick &stick)
 {
-    const SDL_GamepadBinding &x_binding = *element_binding(use.bindings, path.x_axis);
+    const SDL_GamepadBinding &x_binding = *element_binding(use.bindings, stick.x_axis);
     const SDL_GamepadBinding &y_binding = *element_binding(use.bindings, stick.y_axis);
     const auto point = [&](const StickPath::Point &at) {
         return std::to_string(stick.x +
