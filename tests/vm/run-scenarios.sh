@@ -13,7 +13,7 @@ build=$(realpath "$1") out=$2
 shift 2
 # Long enough for a busy guest to play a script within the window; the
 # emulators stop with a message when it is not.
-window_ms=${VM_WINDOW_MS:-12000}
+window_ms=${VM_WINDOW_MS:-20000}
 mkdir -p "$out"
 out=$(realpath "$out")
 emulators=("$build/tests/vm/uinput_devices")
