@@ -9,8 +9,9 @@
 # console measures text in columns from them) and SDL 3. With --tests,
 # also what only the tests and checks need: GoogleTest, Google Benchmark
 # (the benchmarks are built, not run), clang and its tools, a browser for
-# the viewer's pages, jq for the support page's example, and the Windows
-# build with Wine to run it (setup-windows.sh). With --bench, Google
+# the viewer's pages, jq for the support page's example, the Windows
+# build with Wine to run it (setup-windows.sh), and the virtual machine the
+# tests of SDL's real drivers run in (setup-vm.sh). With --bench, Google
 # Benchmark.
 #
 # Usage: scripts/setup.sh [--tests | --bench] [BUILD_DIR]   (default: build)
@@ -55,5 +56,6 @@ printf '%s\n' "$sdl_prefix" >"$build_dir/sdl3-prefix"
 
 if [ "$mode" = tests ]; then
   apt_install chromium
+  "$root/scripts/setup-vm.sh" >/dev/null
   "$root/scripts/setup-windows.sh" "$build_dir-windows" "$build_dir"
 fi
