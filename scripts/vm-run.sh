@@ -103,7 +103,7 @@ poweroff -f
 key=$( (printf '%s' "$init_script"; printf '%s\n' "${ordered[@]}"; cat /bin/busybox) | sha256sum | cut -c1-16)
 initramfs=$kernel_dir/initramfs-$key.cpio.gz
 if [ ! -f "$initramfs" ]; then
-  work=$(mktemp -d)
+  work=$(mktemp -d "$kernel_dir/.initramfs.XXXXXX")
   mkdir -p "$work"/{bin,proc,sys,dev,modules,newroot}
   cp /bin/busybox "$work/bin/busybox"
   printf '%s' "$init_script" >"$work/init"
@@ -113,8 +113,10 @@ if [ ! -f "$initramfs" ]; then
     xz -dcf "$f" >"$work/modules/${base%%.ko*}.ko"
     echo "${base%%.ko*}.ko" >>"$work/modules/order"
   done
-  (cd "$work" && find . | cpio -o -H newc --quiet | gzip -1) >"$initramfs.tmp"
-  mv "$initramfs.tmp" "$initramfs"
+  # Built beside the cache's copy and moved into place whole: other runs
+  # may be building the same one.
+  (cd "$work" && find . | cpio -o -H newc --quiet | gzip -1) >"$work.cpio.gz"
+  mv "$work.cpio.gz" "$initramfs"
   rm -rf "$work"
 fi
 

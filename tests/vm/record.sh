@@ -26,6 +26,9 @@ done
 udevadm settle --timeout=300 2>/dev/null
 "$program" "$report" "$window_ms" >"$report.stdout" 2>"$report.stderr" </dev/null
 echo $? >"$report.status"
+# A program that failed may have left no complete line, which the emulators
+# would wait for.
+[ "$(cat "$report.status")" = 0 ] || kill "${pids[@]}" 2>/dev/null
 for pid in "${pids[@]}"; do
   wait "$pid" || status=1
 done
