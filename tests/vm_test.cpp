@@ -95,47 +95,28 @@ struct HidapiPad {
     const char *sdl_name;
 };
 
-constexpr struct axis pad_stick = {0, 0, 255, 128, 0};
-constexpr struct axis pad_trigger = {0, 0, 255, 0, 0};
 constexpr int bluetooth_bus = 0x05;
 
+struct kind hidapi_shape(const char *name, unsigned short product, int buttons)
+{
+    struct kind shape {};
+    shape.name = name;
+    shape.product_name = "";
+    shape.vendor = 0x054c;
+    shape.product = product;
+    shape.button_count = buttons;
+    shape.axis_count = 6;
+    for (int i = 0; i < shape.axis_count; ++i) {
+        shape.axes[i] = {0, 0, 255, i < 4 ? 128 : 0, 0}; // sticks, then triggers
+    }
+    shape.hats = 1;
+    return shape;
+}
+
 const HidapiPad hidapi_pads[] = {
-    {{"dualshock4",
-      "",
-      0x054c,
-      0x09cc,
-      0,
-      {},
-      12,
-      {pad_stick, pad_stick, pad_stick, pad_stick, pad_trigger, pad_trigger},
-      6,
-      1},
-     usb_bus,
-     "PS4 Controller"},
-    {{"dualsense",
-      "",
-      0x054c,
-      0x0ce6,
-      0,
-      {},
-      13,
-      {pad_stick, pad_stick, pad_stick, pad_stick, pad_trigger, pad_trigger},
-      6,
-      1},
-     usb_bus,
-     "DualSense Wireless Controller"},
-    {{"dualsense-bt",
-      "",
-      0x054c,
-      0x0ce6,
-      0,
-      {},
-      13,
-      {pad_stick, pad_stick, pad_stick, pad_stick, pad_trigger, pad_trigger},
-      6,
-      1},
-     bluetooth_bus,
-     "DualSense Wireless Controller"},
+    {hidapi_shape("dualshock4", 0x09cc, 12), usb_bus, "PS4 Controller"},
+    {hidapi_shape("dualsense", 0x0ce6, 13), usb_bus, "DualSense Wireless Controller"},
+    {hidapi_shape("dualsense-bt", 0x0ce6, 13), bluetooth_bus, "DualSense Wireless Controller"},
 };
 
 const HidapiPad *find_hidapi_pad(const char *name)
