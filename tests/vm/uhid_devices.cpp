@@ -12,11 +12,16 @@
 // played; 1 with a message otherwise.
 //
 // A pad reports as a real one does, only while a driver or hidraw has it
-// open: its first report at the open, then one every 16 ms, and each change
-// in a report of its own at once. (A real pad reports every 4 ms; fewer
-// keep the kernel's queue of 64 reports a second long on a slow guest, so
-// none is lost however late SDL reads.) It answers the feature reports a
+// open: its first report at the open, then one at a steady pace, and each
+// change in a report of its own at once. It answers the feature reports a
 // driver asks for; its output reports (lights, rumble) change nothing.
+//
+// The pace: every 16 ms until the recording starts (a real pad: every 4 ms),
+// so the start snapshot, which waits for each pad's first report after SDL
+// opens it, gets one soon; then every 100 ms. The kernel keeps 64 reports
+// for a reader and drops what comes past them: a script's changes (at most
+// 30 a pad) and the steady reports between them fit however late SDL
+// reads, short of a pass of SDL's loop that takes seconds.
 #include "input_script.h"
 #include "playstation_pad.h"
 
@@ -31,6 +36,7 @@
 #include <fstream>
 #include <linux/uhid.h>
 #include <list>
+#include <map>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
@@ -40,7 +46,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto report_interval = std::chrono::milliseconds(16);
+constexpr auto report_interval_before_start = std::chrono::milliseconds(16);
+constexpr auto report_interval_after_start = std::chrono::milliseconds(100);
+// The changes a pad may take after the start: with the steady reports, what
+// the kernel's 64 reports hold for a reader.
+constexpr int max_changes_per_pad = 30;
 // Between two steps after the start: time for SDL to read them in separate
 // updates where it can; the order holds however long a pass takes.
 constexpr auto pace = std::chrono::milliseconds(25);
@@ -129,6 +139,9 @@ class UhidPad {
         }
     }
 
+    // From the start of the recording on, the steady reports come slower.
+    void recording_started() { interval_ = report_interval_after_start; }
+
     Clock::time_point next_report() const
     {
         return opened_ ? next_report_ : Clock::time_point::max();
@@ -172,7 +185,7 @@ class UhidPad {
         event.u.input2.size = static_cast<std::uint16_t>(report.size());
         std::memcpy(event.u.input2.data, report.data(), report.size());
         write_event(fd_, event);
-        next_report_ = Clock::now() + report_interval;
+        next_report_ = Clock::now() + interval_;
     }
 
     void handle(const uhid_event &event)
@@ -224,6 +237,7 @@ class UhidPad {
     bool started_ = false;
     bool opened_ = false;
     Clock::time_point next_report_{};
+    std::chrono::milliseconds interval_ = report_interval_before_start;
 };
 
 // Serves every pad until `until` (or sooner when a pad is due a report).
@@ -339,12 +353,16 @@ int main(int argc, char **argv)
     std::uint8_t plugged = 0;
     auto next_number = [&plugged] { return ++plugged; };
     std::vector<const script_step *> after_start;
+    std::map<std::string, int> changes;
     for (int i = 0; i < script.count; ++i) {
         const script_step &step = script.steps[i];
         if (!ours(step)) {
             continue;
         }
         if (!step.before_start) {
+            if (step.op == script_change && ++changes[step.device] > max_changes_per_pad) {
+                fail("%s changes more than %d times", step.device, max_changes_per_pad);
+            }
             after_start.push_back(&step);
             continue;
         }
@@ -373,6 +391,9 @@ int main(int argc, char **argv)
     create_file(ready);
     serve_while_waiting(
         pads, [report] { return file_holds(report, begin_line); }, "start of the recording");
+    for (auto &pad : pads) {
+        pad.recording_started();
+    }
 
     for (const script_step *step : after_start) {
         serve_until(pads, Clock::now() + pace);
@@ -385,6 +406,7 @@ int main(int argc, char **argv)
                 fail("%s is plugged in already", step->device);
             }
             pads.emplace_back(step->device, *pad_kind_from_name(step->kind), next_number());
+            pads.back().recording_started();
         } else if (!pad) {
             fail("%s is not plugged in", step->device);
         } else if (step->op == script_unplug) {
