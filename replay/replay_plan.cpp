@@ -15,7 +15,8 @@
 //   recording.
 // - An axis that SDL takes to rest at 0 (those of a two-axis joystick, and
 //   of some devices SDL knows) sends that 0 again right before its first
-//   move.
+//   move. SDL's evdev driver does that for every axis and its start value,
+//   which a replay shows only for a two-axis joystick's 0.
 
 namespace input_report {
 namespace {
@@ -87,13 +88,18 @@ Replayed replayed(const Device &device, bool late, bool axes_unread)
 }
 
 // The event at `at` is the 0 that SDL sends again before an axis's first
-// move.
+// move, and sends again for the replay's joystick: SDL takes a two-axis
+// joystick's axes to rest at 0. Its evdev driver sends any axis's start
+// value again before its first move, 0 included, which no virtual joystick
+// of more axes does. (SDL also takes the axes of a few devices it lists to
+// rest at 0; its list cannot be read, so their 0 is counted as not
+// replayed, although SDL sends it.)
 bool zero_before_first_move(const Replayed &device, const std::vector<Event> &events,
                             std::size_t at)
 {
     const Event &event = events[at];
-    if (event.control != Control::axis || event.value != 0 || device.axis_moved[event.index] ||
-        at + 1 == events.size()) {
+    if (device.axes.size() != 2 || event.control != Control::axis || event.value != 0 ||
+        device.axis_moved[event.index] || at + 1 == events.size()) {
         return false;
     }
     const Event &next = events[at + 1];

@@ -5,8 +5,9 @@
 # (TCG: a KVM guest hangs at boot on some of our machines) with a busybox
 # initramfs that loads the modules, mounts this machine's root read-only over
 # 9p and runs the command in a chroot of it, in the same directory and with
-# the same environment, then powers off. The guest has its own /tmp, /run
-# and /dev; the directories given with --rw are this machine's, writable.
+# the same environment, then powers off. The guest has its own /run and
+# /dev, and its /tmp shows this machine's with the guest's writes over it;
+# the directories given with --rw are this machine's, writable.
 # The command's output and exit status come back as this script's.
 #
 # Usage: scripts/vm-run.sh [--rw DIR]... [--udev] [--module NAME]... [--] COMMAND [ARG]...
@@ -24,7 +25,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/sdl3.sh"
 
-rw_dirs=() modules=(virtio_pci 9pnet_virtio 9p evdev uinput uhid hid_generic) udev=0
+rw_dirs=() modules=(virtio_pci 9pnet_virtio 9p overlay evdev uinput uhid hid_generic) udev=0
 while [ $# -gt 0 ]; do
   case $1 in
     --rw) rw_dirs+=("$(realpath -e "$2")") || die "no directory $2"; shift 2 ;;
@@ -85,8 +86,14 @@ mkdir -p /newroot/dev/pts /newroot/dev/shm
 mount -t devpts devpts /newroot/dev/pts
 mount -t tmpfs shm /newroot/dev/shm
 mount -t tmpfs run /newroot/run
-mount -t tmpfs tmp /newroot/tmp
-chmod 1777 /newroot/tmp
+# This machine'"'"'s /tmp shows through (a build or a clone may be there),
+# and what the guest writes there stays in the guest.
+mkdir -p /overlay
+mount -t tmpfs overlay /overlay
+mkdir -p /overlay/tmp /overlay/work
+chmod 1777 /overlay/tmp
+mount -t overlay overlay -o lowerdir=/newroot/tmp,upperdir=/overlay/tmp,workdir=/overlay/work /newroot/tmp ||
+  echo "init: cannot lay /tmp over"
 i=0
 while read -r dir; do
   mkdir -p "/newroot$dir"

@@ -544,6 +544,16 @@ std::vector<HandMade> hand_made_cases()
     uncounted.end = uncounted.start;
     uncounted.inputs.push_back({80, "axis", 7, 3, 500});
 
+    // SDL's evdev driver sends an axis's start value again right before its
+    // first move, where a virtual joystick with more than two axes sends
+    // nothing: a 0 so sent is not replayed either.
+    rb::Recording first_move = hand_made_recording(pad);
+    first_move.start[0].axes = {0, 0, 0};
+    first_move.end = first_move.start;
+    first_move.end[0].axes[0] = 16000;
+    first_move.inputs.push_back({80, "axis", 7, 0, 0});
+    first_move.inputs.push_back({80, "axis", 7, 0, 16000});
+
     // The recorder could not open it at the start: no controls listed.
     rb::Recording opened_late = hand_made_recording(pad);
     opened_late.start[0].buttons.clear();
@@ -568,6 +578,8 @@ std::vector<HandMade> hand_made_cases()
     longest.window_ms = INPUT_REPORT_MAX_WINDOW_MS;
 
     const std::vector<Event> press_and_release = {{"button", 0, 0, 1}, {"button", 0, 0, 0}};
+    const std::vector<Event> first_moved = {
+        {"button", 0, 0, 1}, {"button", 0, 0, 0}, {"axis", 0, 0, 16000}};
     const std::string stopped =
         "Stopped by a signal: b.jsonl holds the replay of a.jsonl until then\n";
     const std::string max_devices = std::to_string(INPUT_REPORT_REPLAY_MAX_DEVICES);
@@ -586,6 +598,10 @@ std::vector<HandMade> hand_made_cases()
         {"a control its device does not have", rb::text_of(uncounted), 0,
          "a.jsonl: not replayed: 1 event of a control its device does not have\n",
          press_and_release},
+        {"an axis's start value sent again at its first move", rb::text_of(first_move), 0,
+         "a.jsonl: not replayed: 1 event repeating a control's value, which SDL sends no event "
+         "for\n",
+         first_moved},
         {"a device not opened at the start, counted at the end", rb::text_of(opened_late), 0, "",
          press_and_release},
         {"a mapping that is none, control characters in names and paths", rb::text_of(unmappable),

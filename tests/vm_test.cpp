@@ -501,8 +501,10 @@ TEST_P(Vm, ReplayGivesTheSameEventsAndFindings)
     ASSERT_EQ(again.verdict, input_report::Verdict::valid) << again.problem;
     const input_report::Report &report = scenario.reading.report;
     ASSERT_EQ(again.report.start_devices.size(), report.start_devices.size());
+    std::size_t repeated = report.events.size();
     for (std::size_t i = 0; i < report.start_devices.size(); ++i) {
         const std::vector<Change> recorded = recorded_changes(report, report.start_devices[i]);
+        repeated -= recorded.size();
         const std::vector<Change> back =
             recorded_changes(again.report, again.report.start_devices[i]);
         EXPECT_TRUE(back.size() == recorded.size() &&
@@ -510,6 +512,11 @@ TEST_P(Vm, ReplayGivesTheSameEventsAndFindings)
             << report.start_devices[i].name << " replayed:" << describe(back)
             << "\nwhere the recording has:" << describe(recorded);
     }
+    // It says which it could not replay.
+    EXPECT_NE(outcome.err.find("not replayed: " + std::to_string(repeated) +
+                               " events repeating a control's value"),
+              std::string::npos)
+        << outcome.err;
     // A replayed device has its virtual joystick's GUID, made of its name and
     // ids alone: the same pad over USB and over Bluetooth share one there,
     // so whether devices share a GUID is the recording's to say, not the

@@ -13,7 +13,9 @@
  * numbers it; VALUE is in SDL's units: a button 1 or 0, an axis -32768 to
  * 32767 (the device rounds it to its own range), a hat SDL's bits (1 up,
  * 2 right, 4 down, 8 left). A hat change moves one of its two directions
- * only, as a thumb does: each is an event of its own.
+ * only, as a thumb does: each is an event of its own. An axis's first
+ * change moves it more than 409 from its value at the start: SDL's evdev
+ * driver takes less as jitter and sends nothing.
  *
  * Each emulator takes the devices of the kinds it knows and skips the
  * others, so one script can drive several emulators in one recording. */

@@ -9,6 +9,8 @@
  * devices until REPORT is complete (they would be unplugged at exit).
  * A script with no device of the kinds this emulator knows is done at
  * once. Exit status 0 when all was played; 1 with a message otherwise. */
+#define _POSIX_C_SOURCE 200809L
+
 #include "input_script.h"
 #include "uinput_kinds.h"
 
@@ -19,6 +21,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
