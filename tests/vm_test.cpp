@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -47,6 +48,7 @@ const std::map<std::string, std::vector<std::pair<std::string, std::string>>> ex
       {"shared_guid", "pad"},
       {"stick_drift", "pad"},
       {"stuck_button", "pad"}}},
+    {"hidapi", {{"connected_late", "late"}, {"disconnected", "bt"}, {"shared_guid", "ds4"}}},
 };
 
 struct Change {
@@ -82,10 +84,58 @@ struct Values {
     }
 };
 
+// The pads uhid_devices plays, as SDL's HIDAPI drivers show them: SDL's
+// controls (buttons in the order of its gamepad buttons, the touchpad's
+// click 11th and a DualSense's mute button 12th; sticks read from 0 to 255,
+// resting at 128; triggers resting released; the D-pad a hat), no version
+// (uhid gives SDL none), the bus and SDL's name of the pad.
+struct HidapiPad {
+    struct kind shape;
+    int bus;
+    const char *sdl_name;
+};
+
+constexpr int bluetooth_bus = 0x05;
+
+struct kind hidapi_shape(const char *name, unsigned short product, int buttons)
+{
+    struct kind shape {};
+    shape.name = name;
+    shape.product_name = "";
+    shape.vendor = 0x054c;
+    shape.product = product;
+    shape.button_count = buttons;
+    shape.axis_count = 6;
+    for (int i = 0; i < shape.axis_count; ++i) {
+        shape.axes[i] = {0, 0, 255, i < 4 ? 128 : 0, 0}; // sticks, then triggers
+    }
+    shape.hats = 1;
+    return shape;
+}
+
+const HidapiPad hidapi_pads[] = {
+    {hidapi_shape("dualshock4", 0x09cc, 12), usb_bus, "PS4 Controller"},
+    {hidapi_shape("dualsense", 0x0ce6, 13), usb_bus, "DualSense Wireless Controller"},
+    {hidapi_shape("dualsense-bt", 0x0ce6, 13), bluetooth_bus, "DualSense Wireless Controller"},
+};
+
+const HidapiPad *find_hidapi_pad(const char *name)
+{
+    for (const HidapiPad &pad : hidapi_pads) {
+        if (std::strcmp(pad.shape.name, name) == 0) {
+            return &pad;
+        }
+    }
+    return nullptr;
+}
+
 // A device of a script, as the script leaves it.
 struct ScriptDevice {
     std::string name;
     const struct kind *shape = nullptr;
+    int bus = usb_bus;
+    char driver = 0;                // SDL's driver byte in the GUID: none for evdev
+    const char *sdl_name = nullptr; // the name SDL gives it, where not the device's
     bool at_start = false;
     bool at_end = true;
     Values start;
@@ -131,8 +181,14 @@ std::vector<ScriptDevice> read_script(const std::filesystem::path &path)
             ScriptDevice plugged;
             plugged.name = step.device;
             plugged.shape = find_kind(step.kind);
+            if (const HidapiPad *pad = find_hidapi_pad(step.kind)) {
+                plugged.shape = &pad->shape;
+                plugged.bus = pad->bus;
+                plugged.driver = 'h';
+                plugged.sdl_name = pad->sdl_name;
+            }
             if (!plugged.shape) {
-                ADD_FAILURE() << path << ": no uinput device kind " << step.kind;
+                ADD_FAILURE() << path << ": no device kind " << step.kind;
                 break;
             }
             plugged.at_start = step.before_start;
@@ -330,8 +386,9 @@ TEST_P(Vm, EveryChangeIsAnEventInOrder)
     EXPECT_EQ(report.dropped, 0u);
 }
 
-// The GUID says what SDL's evdev driver read: USB, the device's vendor,
-// product and version, and no driver of SDL's own.
+// The GUID says what SDL's driver read: the bus, the device's vendor,
+// product and version, and the driver: none of SDL's own for evdev, HIDAPI
+// ('h') for the HID pads, which SDL names itself.
 TEST_P(Vm, GuidDecodes)
 {
     const Scenario scenario = load(GetParam());
@@ -346,11 +403,15 @@ TEST_P(Vm, GuidDecodes)
         const SDL_GUID guid = SDL_StringToGUID(listed->guid.c_str());
         Uint16 vendor = 0, product = 0, version = 0;
         SDL_GetJoystickGUIDInfo(guid, &vendor, &product, &version, nullptr);
-        EXPECT_EQ(guid.data[0] | guid.data[1] << 8, usb_bus) << device.name << " " << listed->guid;
+        EXPECT_EQ(guid.data[0] | guid.data[1] << 8, device.bus)
+            << device.name << " " << listed->guid;
         EXPECT_EQ(vendor, device.shape->vendor) << device.name;
         EXPECT_EQ(product, device.shape->product) << device.name;
         EXPECT_EQ(version, device.shape->version) << device.name;
-        EXPECT_EQ(guid.data[14], 0) << device.name << ": a driver byte where evdev writes none";
+        EXPECT_EQ(guid.data[14], device.driver) << device.name << " " << listed->guid;
+        if (device.sdl_name) {
+            EXPECT_EQ(listed->name, device.sdl_name);
+        }
     }
 }
 
@@ -426,8 +487,8 @@ TEST_P(Vm, ViewerFindsWhatTheScriptDid)
 }
 
 // The replay through SDL's virtual driver gives back every event but the
-// values SDL's evdev driver repeated at an axis's first move (which SDL
-// sends for no virtual joystick), and the same findings.
+// values SDL's drivers repeated at an axis's first move (which SDL sends
+// for no virtual joystick), and the same findings.
 TEST_P(Vm, ReplayGivesTheSameEventsAndFindings)
 {
     const Scenario scenario = load(GetParam());
@@ -456,18 +517,26 @@ TEST_P(Vm, ReplayGivesTheSameEventsAndFindings)
                                " events repeating a control's value"),
               std::string::npos)
         << outcome.err;
+    // A replayed device has its virtual joystick's GUID, made of its name and
+    // ids alone: the same pad over USB and over Bluetooth share one there,
+    // so whether devices share a GUID is the recording's to say, not the
+    // replay's.
     std::vector<std::string> codes, codes_again;
     for (const auto &[code, instance] : findings(view(scenario.report()))) {
-        codes.push_back(code);
+        if (code != "shared_guid") {
+            codes.push_back(code);
+        }
     }
     for (const auto &[code, instance] : findings(view(replayed))) {
-        codes_again.push_back(code);
+        if (code != "shared_guid") {
+            codes_again.push_back(code);
+        }
     }
     EXPECT_EQ(codes_again, codes);
     std::filesystem::remove(replayed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, Vm, testing::Values("evdev"),
+INSTANTIATE_TEST_SUITE_P(Scenarios, Vm, testing::Values("evdev", "hidapi"),
                          [](const testing::TestParamInfo<std::string> &info) {
                              return info.param;
                          });

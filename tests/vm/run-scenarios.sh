@@ -16,13 +16,15 @@ shift 2
 window_ms=${VM_WINDOW_MS:-20000}
 mkdir -p "$out"
 out=$(realpath "$out")
-emulators=("$build/tests/vm/uinput_devices")
+emulators=("$build/tests/vm/uinput_devices" "$build/tests/vm/uhid_devices")
 commands=()
 for script in "$@"; do
   name=$(basename "$script" .script)
   commands+=("$here/record.sh $(printf '%q' "$build/tool/input_report") $(printf '%q' "$out/$name.jsonl") $window_ms $(printf '%q' "$(realpath "$script")") ${emulators[*]} || status=1")
 done
+# The kernel's own drivers of the HID pads are loaded, as on a player's
+# desktop: the kernel's generic driver leaves a DualShock 4 to them.
 # The tests' own SDL settings stay outside: the guest has only the devices
 # the scripts make.
 unset SDL_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT
-exec "$here/../../scripts/vm-run.sh" --udev --rw "$out" -- bash -c "status=0; ${commands[*]/%/;} exit \$status"
+exec "$here/../../scripts/vm-run.sh" --udev --module hid_sony --module hid_playstation --rw "$out" -- bash -c "status=0; ${commands[*]/%/;} exit \$status"
