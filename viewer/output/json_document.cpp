@@ -16,29 +16,22 @@ namespace {
 std::string quoted(const std::string &text)
 {
     std::string json = "\"";
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const std::size_t length = utf8_sequence_length(text, i);
+    for_each_shown(text, [&json](const ShownCharacter &character) {
         char escape[8];
-        if (length == 0) {
-            json += "\\ufffd";
-            ++i;
-            continue;
-        }
-        const auto next = length == 2 ? static_cast<unsigned char>(text[i + 1]) : 0U;
-        if (byte == '"' || byte == '\\') {
-            json += '\\';
-            json += text[i];
-        } else if (byte < 0x20 || byte == 0x7F || (byte == 0xC2 && next <= 0x9F) ||
-                   reorders_text(utf8_code_point(text, i, length))) {
-            std::snprintf(escape, sizeof escape, "\\u%04x",
-                          static_cast<unsigned>(utf8_code_point(text, i, length)));
+        switch (character.as) {
+        case ShownCharacter::As::itself:
+            if (character.bytes == "\"" || character.bytes == "\\") {
+                json += '\\';
+            }
+            json += character.bytes;
+            break;
+        case ShownCharacter::As::escape:
+        case ShownCharacter::As::stray:
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(character.point));
             json += escape;
-        } else {
-            json.append(text, i, length);
+            break;
         }
-        i += length;
-    }
+    });
     return json + "\"";
 }
 
