@@ -84,7 +84,7 @@ void open_element(std::ostream &svg, const Element &element, const std::string &
 void draw_button(std::ostream &svg, const ControlStates &states, const Spot &spot)
 {
     const Element element = states.button(spot.button);
-    if (element.state == State::absent && !spot.standard) {
+    if (element.state == ControlState::absent && !spot.standard) {
         return;
     }
     const std::string name = SDL_GetGamepadStringForButton(spot.button);
@@ -262,7 +262,7 @@ std::string raw_grid(const ControlStates &states)
         int idle = 0;
         for (int i = 0; i < count; ++i) {
             const Element element = element_of(i);
-            if (element.state == State::untouched && idle++ >= idle_controls_drawn) {
+            if (element.state == ControlState::untouched && idle++ >= idle_controls_drawn) {
                 ++left_out;
                 continue;
             }
