@@ -42,21 +42,22 @@ Device device(Members &members)
     device.product = members.unsigned_number("product");
     device.mapped = members.word("mapped");
     device.mapping = members.text("mapping");
-    device.axes = members.signed_number("axes");
-    device.buttons = members.signed_number("buttons");
-    device.hats = members.signed_number("hats");
-    for (const auto &[count, key] :
-         {std::pair{device.axes, "axes"}, {device.buttons, "buttons"}, {device.hats, "hats"}}) {
+    for (const ControlKind &kind : control_kinds) {
+        device.controls(kind.control).count = members.signed_number(kind.plural);
+    }
+    for (const ControlKind &kind : control_kinds) {
+        const int count = device.controls(kind.control).count;
         if (count > max_controls) {
-            throw Problem{std::string("\"") + key + "\" is " + std::to_string(count) +
+            throw Problem{std::string("\"") + kind.plural + "\" is " + std::to_string(count) +
                           ", more than SDL counts (" + std::to_string(max_controls) + ")"};
         }
     }
     // SDL's error result for a count is written as it is, with no values.
-    const auto count = [](int number) { return static_cast<std::size_t>(number < 0 ? 0 : number); };
-    device.axis_values = members.numbers("axis_values", count(device.axes), -32768, 32767);
-    device.button_values = members.numbers("button_values", count(device.buttons), 0, 1);
-    device.hat_values = members.numbers("hat_values", count(device.hats), 0, 255);
+    for (const ControlKind &kind : control_kinds) {
+        Controls &controls = device.controls(kind.control);
+        controls.values = members.numbers(
+            kind.values, static_cast<std::size_t>(std::max(controls.count, 0)), kind.min, kind.max);
+    }
     members.done();
     if (device.vendor > 0xFFFF || device.product > 0xFFFF) {
         throw Problem{"vendor or product id above 0xffff"};
@@ -113,19 +114,6 @@ Assignments assignments(Members &members, const char *phase)
     return assignments;
 }
 
-const char *control_name(Control control)
-{
-    switch (control) {
-    case Control::axis:
-        return "axis";
-    case Control::hat:
-        return "hat";
-    case Control::button:
-        break;
-    }
-    return "button";
-}
-
 Event event(Members &members, std::uint32_t duration_ms)
 {
     Event event;
@@ -135,21 +123,14 @@ Event event(Members &members, std::uint32_t duration_ms)
     event.index = members.unsigned_number("index");
     event.value = members.signed_number("value");
     members.done();
-    int low = 0;
-    int high = 1;
-    if (control == "axis") {
-        event.control = Control::axis;
-        low = -32768;
-        high = 32767;
-    } else if (control == "hat") {
-        event.control = Control::hat;
-        high = 255;
-    } else if (control == "button") {
-        event.control = Control::button;
-    } else {
+    const auto *kind =
+        std::find_if(std::begin(control_kinds), std::end(control_kinds),
+                     [&control](const ControlKind &each) { return control == each.name; });
+    if (kind == std::end(control_kinds)) {
         throw Problem{"unknown control \"" + control + "\""};
     }
-    if (event.value < low || event.value > high) {
+    event.control = kind->control;
+    if (event.value < kind->min || event.value > kind->max) {
         throw Problem{control + " value " + std::to_string(event.value) + " is out of range"};
     }
     if (event.index > 255) {
@@ -166,18 +147,7 @@ Event event(Members &members, std::uint32_t duration_ms)
 // count them, or the recorder could not open the device.
 int count_of(const Device &device, Control control)
 {
-    if (!opened_for_snapshot(device)) {
-        return -1;
-    }
-    switch (control) {
-    case Control::axis:
-        return device.axes;
-    case Control::hat:
-        return device.hats;
-    case Control::button:
-        break;
-    }
-    return device.buttons;
+    return opened_for_snapshot(device) ? device.controls(control).count : -1;
 }
 
 // A problem with an event beyond its device's controls, when the device's
@@ -186,9 +156,9 @@ void check_index(const Event &event, const Device &device)
 {
     const int count = count_of(device, event.control);
     if (count >= 0 && event.index >= static_cast<std::uint32_t>(count)) {
-        throw Problem{std::string(control_name(event.control)) + " " + std::to_string(event.index) +
-                      " of instance " + std::to_string(event.instance) + ", which has " +
-                      std::to_string(count)};
+        throw Problem{std::string(control_kind(event.control).name) + " " +
+                      std::to_string(event.index) + " of instance " +
+                      std::to_string(event.instance) + ", which has " + std::to_string(count)};
     }
 }
 

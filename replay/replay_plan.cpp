@@ -1,6 +1,7 @@
 #include "replay_plan.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <unordered_map>
 
@@ -22,10 +23,8 @@ namespace {
 
 // A device as the replay leaves it, step by step.
 struct Replayed {
-    std::vector<int> axes;
-    std::vector<int> buttons;
-    std::vector<int> hats;
-    std::vector<int> axis_events; // recorded events of each axis so far
+    std::array<std::vector<int>, control_kind_count> by_kind; // each control's value, by Control
+    std::vector<int> axis_events;                             // recorded events of each axis so far
     std::vector<bool> axis_moved; // changed since the device was attached
     bool late = false;            // attached by a step
     bool axes_unread = false;     // SDL has not read its axes before its first event
@@ -37,26 +36,15 @@ struct Replayed {
     std::optional<std::size_t> first_values_step;
     std::uint32_t first_values_ms = 0;
 
-    std::vector<int> &values(Control control)
-    {
-        switch (control) {
-        case Control::axis:
-            return axes;
-        case Control::hat:
-            return hats;
-        case Control::button:
-            break;
-        }
-        return buttons;
-    }
+    std::vector<int> &values(Control control) { return by_kind[static_cast<std::size_t>(control)]; }
 };
 
 // Whether SDL had not read a start device's axes when the recording began:
 // they all read 0 then, and the device's first axis event comes twice.
 bool axes_unread_at_start(const Device &device, const std::vector<Event> &events)
 {
-    if (std::any_of(device.axis_values.begin(), device.axis_values.end(),
-                    [](int value) { return value != 0; })) {
+    const std::vector<int> &axes = device.controls(Control::axis).values;
+    if (std::any_of(axes.begin(), axes.end(), [](int value) { return value != 0; })) {
         return false;
     }
     for (std::size_t i = 0; i + 1 < events.size(); ++i) {
@@ -78,11 +66,12 @@ Replayed replayed(const Device &device, bool late, bool axes_unread)
     state.attached = !late;
     // A device attached by a step starts as SDL makes a virtual joystick:
     // every control at 0.
-    state.axes = late ? std::vector<int>(device.axis_values.size()) : device.axis_values;
-    state.buttons = late ? std::vector<int>(device.button_values.size()) : device.button_values;
-    state.hats = late ? std::vector<int>(device.hat_values.size()) : device.hat_values;
-    state.axis_events.resize(state.axes.size());
-    state.axis_moved.resize(state.axes.size());
+    for (const ControlKind &kind : control_kinds) {
+        const std::vector<int> &values = device.controls(kind.control).values;
+        state.values(kind.control) = late ? std::vector<int>(values.size()) : values;
+    }
+    state.axis_events.resize(state.values(Control::axis).size());
+    state.axis_moved.resize(state.values(Control::axis).size());
     return state;
 }
 
@@ -135,12 +124,11 @@ Device with_counts_from_end(const Device &device,
     }
     const Device *counted_at_end = end->second;
     Device counted = device;
-    counted.axes = counted_at_end->axes;
-    counted.buttons = counted_at_end->buttons;
-    counted.hats = counted_at_end->hats;
-    counted.axis_values.assign(counted_at_end->axis_values.size(), 0);
-    counted.button_values.assign(counted_at_end->button_values.size(), 0);
-    counted.hat_values.assign(counted_at_end->hat_values.size(), 0);
+    for (const ControlKind &kind : control_kinds) {
+        const Controls &at_end_of_kind = counted_at_end->controls(kind.control);
+        counted.controls(kind.control) = {at_end_of_kind.count,
+                                          std::vector<int>(at_end_of_kind.values.size())};
+    }
     return counted;
 }
 
@@ -169,7 +157,9 @@ ReplayPlan plan_replay(const Report &report)
     }
     for (const Device &listed : report.start_devices) {
         const Device device = with_counts_from_end(listed, at_end);
-        add(device, false, device.axes != listed.axes || axes_unread_at_start(device, events));
+        add(device, false,
+            device.controls(Control::axis).count != listed.controls(Control::axis).count ||
+                axes_unread_at_start(device, events));
     }
     plan.attached_at_open = plan.devices.size();
     for (const Device &device : end_devices) {
@@ -256,9 +246,9 @@ ReplayPlan plan_replay(const Report &report)
                 }
             }
         };
-        settle(Control::axis, device.axis_values);
-        settle(Control::button, device.button_values);
-        settle(Control::hat, device.hat_values);
+        for (const ControlKind &kind : control_kinds) {
+            settle(kind.control, device.controls(kind.control).values);
+        }
     }
     return plan;
 }
