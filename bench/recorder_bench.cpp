@@ -391,7 +391,7 @@ int main(int argc, char **argv)
         ns["sdl_queries_twice_and_file"] / 1e3, "us", "1.25");
     row("loop pass, 4 pads: live lines on / off", ns["loop_pass_display_on"] / 1e3,
         ns["loop_pass_display_off"] / 1e3, "us", "");
-    row("peak memory, 1 s recording / SDL init only", static_cast<double>(one_second.peak_kib),
+    row("peak memory, 1 s recording / C++ SDL init", static_cast<double>(one_second.peak_kib),
         static_cast<double>(init_only.peak_kib), "KB", "1.10");
     // The loop's share: what four more seconds of recording cost.
     const double user = 100.0 * (five_seconds.user_seconds - one_second.user_seconds) / 4.0;

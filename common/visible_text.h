@@ -29,6 +29,42 @@ inline bool reorders_text(char32_t point)
            (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
 }
 
+// One character of a text, as every escaper of a text that is printed sees
+// it.
+struct ShownCharacter {
+    enum class As {
+        itself, // printed as it is
+        escape, // a control character (below 0x20, 0x7F, U+0080 to U+009F)
+                // or one that reorders text: printed, it could rewrite the
+                // reader's terminal or make a line read as something else
+        stray,  // a byte that starts no UTF-8 sequence
+    };
+    As as;
+    std::string_view bytes; // as they stand in the text; one for a stray byte
+    char32_t point;         // the code point; 0xFFFD for a stray byte
+};
+
+// Hands `show` each character of `text` in turn, decided one way for the
+// text the programs print and the JSON the viewer writes. The recorder's
+// own escaper, on SDL's event path, allocates nothing and stays apart.
+template <typename Show> void for_each_shown(std::string_view text, Show show)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = utf8_sequence_length(text, at);
+        if (length == 0) {
+            show(ShownCharacter{ShownCharacter::As::stray, text.substr(at, 1), 0xFFFD});
+            ++at;
+            continue;
+        }
+        const char32_t point = utf8_code_point(text, at, length);
+        const bool control = point < 0x20 || (point >= 0x7F && point <= 0x9F);
+        show(ShownCharacter{control || reorders_text(point) ? ShownCharacter::As::escape
+                                                            : ShownCharacter::As::itself,
+                            text.substr(at, length), point});
+        at += length;
+    }
+}
+
 // Printed as they are, control characters could rewrite the reader's
 // terminal. Shows each one (below 0x20, 0x7F, U+0080 to U+009F, and those
 // that reorder text) as an escape instead, and each byte that is not UTF-8
@@ -37,30 +73,22 @@ inline bool reorders_text(char32_t point)
 inline std::string visible_text(std::string_view text)
 {
     std::string shown;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const std::size_t length = utf8_sequence_length(text, i);
-        const auto next = length == 2 ? static_cast<unsigned char>(text[i + 1]) : 0U;
+    for_each_shown(text, [&shown](const ShownCharacter &character) {
         char escape[8];
-        if (length == 0) {
+        switch (character.as) {
+        case ShownCharacter::As::itself:
+            shown += character.bytes;
+            break;
+        case ShownCharacter::As::escape:
+            // "\x1b" for a byte, "\u200e" for a character of more
+            std::snprintf(escape, sizeof escape, character.point < 0x80 ? "\\x%02x" : "\\u%04x",
+                          static_cast<unsigned>(character.point));
+            shown += escape;
+            break;
+        case ShownCharacter::As::stray:
             shown += "\xEF\xBF\xBD";
-            ++i;
-            continue;
+            break;
         }
-        if (byte < 0x20 || byte == 0x7F) {
-            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-            shown += escape;
-        } else if (byte == 0xC2 && next <= 0x9F) {
-            std::snprintf(escape, sizeof escape, "\\u%04x", next);
-            shown += escape;
-        } else if (reorders_text(utf8_code_point(text, i, length))) {
-            std::snprintf(escape, sizeof escape, "\\u%04x",
-                          static_cast<unsigned>(utf8_code_point(text, i, length)));
-            shown += escape;
-        } else {
-            shown.append(text, i, length);
-        }
-        i += length;
-    }
+    });
     return shown;
 }

@@ -14,10 +14,16 @@ namespace input_report::lines {
 
 using json = nlohmann::ordered_json;
 
+// What became of a line with a problem.
+enum class LineTaken {
+    skipped,     // left out of the report
+    into_report, // read into the report all the same
+};
+
 // A line that is not as the recorder writes it.
 struct Problem {
     std::string what;
-    bool taken = false;   // the line was read into the report all the same
+    LineTaken taken = LineTaken::skipped;
     std::size_t line = 0; // the line the problem is on, when not this one
 };
 

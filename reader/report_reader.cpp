@@ -1,5 +1,6 @@
 #include "report_reader.h"
 #include "launcher_input_report.h"
+#include "line_judge.h"
 #include "line_members.h"
 #include "report_format.h"
 #include "utf8_path.h"
@@ -15,6 +16,7 @@ namespace input_report {
 namespace {
 
 using lines::json;
+using lines::LineTaken;
 using lines::Members;
 using lines::Problem;
 
@@ -42,21 +44,22 @@ Device device(Members &members)
     device.product = members.unsigned_number("product");
     device.mapped = members.word("mapped");
     device.mapping = members.text("mapping");
-    device.axes = members.signed_number("axes");
-    device.buttons = members.signed_number("buttons");
-    device.hats = members.signed_number("hats");
-    for (const auto &[count, key] :
-         {std::pair{device.axes, "axes"}, {device.buttons, "buttons"}, {device.hats, "hats"}}) {
+    for (const ControlKind &kind : control_kinds) {
+        device.controls(kind.control).count = members.signed_number(kind.plural);
+    }
+    for (const ControlKind &kind : control_kinds) {
+        const int count = device.controls(kind.control).count;
         if (count > max_controls) {
-            throw Problem{std::string("\"") + key + "\" is " + std::to_string(count) +
+            throw Problem{std::string("\"") + kind.plural + "\" is " + std::to_string(count) +
                           ", more than SDL counts (" + std::to_string(max_controls) + ")"};
         }
     }
     // SDL's error result for a count is written as it is, with no values.
-    const auto count = [](int number) { return static_cast<std::size_t>(number < 0 ? 0 : number); };
-    device.axis_values = members.numbers("axis_values", count(device.axes), -32768, 32767);
-    device.button_values = members.numbers("button_values", count(device.buttons), 0, 1);
-    device.hat_values = members.numbers("hat_values", count(device.hats), 0, 255);
+    for (const ControlKind &kind : control_kinds) {
+        Controls &controls = device.controls(kind.control);
+        controls.values = members.numbers(
+            kind.values, static_cast<std::size_t>(std::max(controls.count, 0)), kind.min, kind.max);
+    }
     members.done();
     if (device.vendor > 0xFFFF || device.product > 0xFFFF) {
         throw Problem{"vendor or product id above 0xffff"};
@@ -113,19 +116,6 @@ Assignments assignments(Members &members, const char *phase)
     return assignments;
 }
 
-const char *control_name(Control control)
-{
-    switch (control) {
-    case Control::axis:
-        return "axis";
-    case Control::hat:
-        return "hat";
-    case Control::button:
-        break;
-    }
-    return "button";
-}
-
 Event event(Members &members, std::uint32_t duration_ms)
 {
     Event event;
@@ -135,21 +125,14 @@ Event event(Members &members, std::uint32_t duration_ms)
     event.index = members.unsigned_number("index");
     event.value = members.signed_number("value");
     members.done();
-    int low = 0;
-    int high = 1;
-    if (control == "axis") {
-        event.control = Control::axis;
-        low = -32768;
-        high = 32767;
-    } else if (control == "hat") {
-        event.control = Control::hat;
-        high = 255;
-    } else if (control == "button") {
-        event.control = Control::button;
-    } else {
+    const auto *kind =
+        std::find_if(std::begin(control_kinds), std::end(control_kinds),
+                     [&control](const ControlKind &each) { return control == each.name; });
+    if (kind == std::end(control_kinds)) {
         throw Problem{"unknown control \"" + control + "\""};
     }
-    if (event.value < low || event.value > high) {
+    event.control = kind->control;
+    if (event.value < kind->min || event.value > kind->max) {
         throw Problem{control + " value " + std::to_string(event.value) + " is out of range"};
     }
     if (event.index > 255) {
@@ -166,18 +149,7 @@ Event event(Members &members, std::uint32_t duration_ms)
 // count them, or the recorder could not open the device.
 int count_of(const Device &device, Control control)
 {
-    if (!opened_for_snapshot(device)) {
-        return -1;
-    }
-    switch (control) {
-    case Control::axis:
-        return device.axes;
-    case Control::hat:
-        return device.hats;
-    case Control::button:
-        break;
-    }
-    return device.buttons;
+    return opened_for_snapshot(device) ? device.controls(control).count : -1;
 }
 
 // A problem with an event beyond its device's controls, when the device's
@@ -186,9 +158,9 @@ void check_index(const Event &event, const Device &device)
 {
     const int count = count_of(device, event.control);
     if (count >= 0 && event.index >= static_cast<std::uint32_t>(count)) {
-        throw Problem{std::string(control_name(event.control)) + " " + std::to_string(event.index) +
-                      " of instance " + std::to_string(event.instance) + ", which has " +
-                      std::to_string(count)};
+        throw Problem{std::string(control_kind(event.control).name) + " " +
+                      std::to_string(event.index) + " of instance " +
+                      std::to_string(event.instance) + ", which has " + std::to_string(count)};
     }
 }
 
@@ -198,6 +170,9 @@ std::string with_article(const std::string &kind)
     return (vowel ? "an " : "a ") + kind + " line";
 }
 
+// Reads a report's lines in the order the recorder writes them. Only
+// line() moves through the order; each line's handler only reads its line
+// into the report.
 class Reader {
   public:
     // Takes line `number`, without its line feed. Throws the problem when it
@@ -215,9 +190,14 @@ class Reader {
         const json parsed = lines::parse_object(bytes);
         Members members(parsed, "the line");
         const Placement placement = place_of(members.text("kind"));
-        read_at(placement.place, members, number);
+        line_number = number;
+        // A line that cannot be read tells nothing of where the report is:
+        // the order moves only past a line read, and the lines after one
+        // that was not are read where they would have been.
+        const std::int32_t counted = (this->*order[placement.place].read)(members);
+        move_past(placement.place, counted);
         if (!placement.out_of_order.empty()) {
-            throw Problem{placement.out_of_order, true};
+            throw Problem{placement.out_of_order, LineTaken::into_report};
         }
     }
 
@@ -243,7 +223,9 @@ class Reader {
         const char *kind;
         const char *described; // for "expected ..."
         Lines lines;
-        void (Reader::*read)(Members &);
+        // Reads a line into the report; returns how many lines of the next
+        // place it counts: an enumeration line's devices, 0 for others.
+        std::int32_t (Reader::*read)(Members &);
     };
 
     // Where a line belongs: its place in `order`, and what was skipped to
@@ -281,14 +263,10 @@ class Reader {
                            : "expected " + expected() + ", found " + with_article(kind)};
     }
 
-    // Reads line `number` at `place`. A line that cannot be read tells
-    // nothing of where the report is: it moves nothing, and the lines after
-    // it are read where they would have been.
-    void read_at(std::size_t place, Members &members, std::size_t number)
+    // Moves the order past a line read at `place`, which counts `counted`
+    // lines of the next place.
+    void move_past(std::size_t place, std::int32_t counted)
     {
-        const std::size_t was_at = at;
-        const auto was_left = devices_left;
-        const bool was_uncounted = uncounted;
         if (place != at) {
             at = place;
             devices_left = 0;
@@ -296,14 +274,22 @@ class Reader {
             // that follow are read as that snapshot's.
             uncounted = order[at].lines == Lines::counted;
         }
-        line_number = number;
-        try {
-            (this->*order[at].read)(members);
-        } catch (const Problem &) {
-            at = was_at;
-            devices_left = was_left;
-            uncounted = was_uncounted;
-            throw;
+        switch (order[at].lines) {
+        case Lines::one:
+            ++at;
+            devices_left = counted;
+            // An enumeration of no devices: no device line follows it.
+            if (at < std::size(order) && order[at].lines == Lines::counted && devices_left == 0) {
+                ++at;
+            }
+            break;
+        case Lines::counted:
+            if (!uncounted && --devices_left <= 0) {
+                ++at;
+            }
+            break;
+        case Lines::any:
+            break;
         }
     }
 
@@ -324,9 +310,8 @@ class Reader {
         return text;
     }
 
-    void header(Members &members)
+    std::int32_t header(Members &members)
     {
-        ++at;
         members.constant("schema", INPUT_REPORT_SCHEMA);
         members.signed_number("sdl_major");
         const std::uint32_t duration_ms = members.unsigned_number("duration_ms");
@@ -341,34 +326,32 @@ class Reader {
         report.duration_ms = duration_ms;
         report.config_path = config_path;
         report.keybinds_path = keybinds_path;
+        return 0;
     }
 
-    void start_enumeration(Members &members) { enumeration(members); }
+    // A row of `order` takes a member, so this one is not static.
+    // NOLINTNEXTLINE(readability-convert-member-functions-to-static)
+    std::int32_t start_enumeration(Members &members) { return raw_count(members); }
 
-    void end_enumeration(Members &members)
+    std::int32_t end_enumeration(Members &members)
     {
-        enumeration(members);
+        const std::int32_t devices = raw_count(members);
         end_enumeration_read = true;
+        return devices;
     }
 
-    void enumeration(Members &members)
-    {
-        ++at;
-        devices_left = raw_count(members);
-        at += devices_left == 0 ? 1 : 0;
-    }
-
-    void start_device(Members &members)
+    std::int32_t start_device(Members &members)
     {
         device_line(members, report.start_devices, start_listed);
+        return 0;
     }
 
-    void end_device(Members &members)
+    std::int32_t end_device(Members &members)
     {
         const Device &read = device_line(members, report.end_devices, end_listed);
         const auto unlisted = unlisted_events.find(read.instance);
         if (unlisted == unlisted_events.end()) {
-            return;
+            return 0;
         }
         // A device that came during the recording: its events are checked
         // now that its counts are known.
@@ -376,16 +359,16 @@ class Reader {
             try {
                 check_index(report.events[i], read);
             } catch (const Problem &problem) {
-                throw Problem{"an event for " + problem.what, true, event_lines[i]};
+                throw Problem{"an event for " + problem.what, LineTaken::into_report,
+                              event_lines[i]};
             }
         }
+        return 0;
     }
 
-    const Device &device_line(Members &members, std::vector<Device> &snapshot, Listed &listed)
+    static const Device &device_line(Members &members, std::vector<Device> &snapshot,
+                                     Listed &listed)
     {
-        if (!uncounted) {
-            at += --devices_left <= 0 ? 1 : 0;
-        }
         Device read = device(members);
         if (!listed.emplace(read.instance, snapshot.size()).second) {
             throw Problem{"instance " + std::to_string(read.instance) +
@@ -395,13 +378,13 @@ class Reader {
         return snapshot.back();
     }
 
-    void begin(Members &members)
+    std::int32_t begin_assignments(Members &members)
     {
-        ++at;
         report.begin = assignments(members, "begin");
+        return 0;
     }
 
-    void event_line(Members &members)
+    std::int32_t event_line(Members &members)
     {
         if (report.events.size() == INPUT_REPORT_MAX_EVENTS) {
             throw Problem{"more than " + std::to_string(INPUT_REPORT_MAX_EVENTS) + " event lines"};
@@ -419,17 +402,17 @@ class Reader {
         }
         report.events.push_back(read);
         event_lines.push_back(line_number);
+        return 0;
     }
 
-    void end(Members &members)
+    std::int32_t end_assignments(Members &members)
     {
-        ++at;
         report.end = assignments(members, "end");
+        return 0;
     }
 
-    void complete(Members &members)
+    std::int32_t complete(Members &members)
     {
-        ++at;
         report.elapsed_ms = members.unsigned_number("elapsed_ms");
         const std::uint32_t events = members.unsigned_number("events");
         const std::uint32_t dropped = members.unsigned_number("dropped");
@@ -439,18 +422,20 @@ class Reader {
         if (events != report.events.size()) {
             throw Problem{"the complete line counts " + std::to_string(events) +
                               " events, the report holds " + std::to_string(report.events.size()),
-                          true};
+                          LineTaken::into_report};
         }
         // The recorder drops events only once it holds as many as it keeps.
         if (dropped > 0 && events != INPUT_REPORT_MAX_EVENTS) {
             throw Problem{std::to_string(dropped) + " events dropped with " +
                               std::to_string(events) + " kept, below the limit of " +
                               std::to_string(INPUT_REPORT_MAX_EVENTS),
-                          true};
+                          LineTaken::into_report};
         }
         report.dropped = dropped;
+        return 0;
     }
 
+    // Where the driver is in the order; no handler moves it.
     std::size_t at = 0;                   // the place in `order` the next line belongs to
     std::int32_t devices_left = 0;        // device lines the last enumeration line announced
     bool uncounted = false;               // device lines read with no count to end them
@@ -468,139 +453,41 @@ class Reader {
         {"header", "a header line", Lines::one, &Reader::header},
         {"enumeration", "an enumeration line", Lines::one, &Reader::start_enumeration},
         {"device", "a device line", Lines::counted, &Reader::start_device},
-        {"assignments", "the \"begin\" assignments line", Lines::one, &Reader::begin},
+        {"assignments", "the \"begin\" assignments line", Lines::one, &Reader::begin_assignments},
         {"event", "an event line", Lines::any, &Reader::event_line},
-        {"assignments", "the \"end\" assignments line", Lines::one, &Reader::end},
+        {"assignments", "the \"end\" assignments line", Lines::one, &Reader::end_assignments},
         {"enumeration", "an enumeration line", Lines::one, &Reader::end_enumeration},
         {"device", "a device line", Lines::counted, &Reader::end_device},
         {"complete", "the complete line", Lines::one, &Reader::complete},
     };
 };
 
-// Hands a report's bytes to the reader line by line, and decides the
-// verdict: the first problem, a last line cut off, an empty file, a report
-// that stops early.
-class LineJudge {
-  public:
-    // Takes every chunk `read(buffer, size)` gives until it gives none.
-    template <typename Read> void take_all(Read read)
-    {
-        char buffer[1 << 16];
-        for (std::size_t got = 0; (got = read(buffer, sizeof buffer)) > 0;) {
-            take({buffer, got});
-        }
-    }
+// The reader and the judge of one report: the judge hands the reader each
+// line.
+struct ReportLines {
+    Reader reader;
+    LineJudge judge{
+        [this](const std::string &bytes, std::size_t number) { reader.line(bytes, number); },
+        [this] { return reader.finished(); }};
+
+    ReportLines() = default;
+    ReportLines(const ReportLines &) = delete;
+    ReportLines &operator=(const ReportLines &) = delete;
 
     Reading finish()
     {
-        reading.verdict = reading.problem.empty() ? Verdict::valid : Verdict::invalid;
-        if (cut_off()) {
-            ++number;
-            unfinished(number, "the last line is cut off");
-        } else {
-            if (!line.empty() || overlong) {
-                end_line();
-            }
-            if (number == 0) {
-                problem(0, "empty file");
-            } else if (!reader.finished()) {
-                unfinished(0, "no complete line: the recording was not finished");
-            }
-        }
+        Reading reading = judge.finish();
         reading.report = std::move(reader.report);
-        return std::move(reading);
+        return reading;
     }
-
-  private:
-    // Whether the bytes after the last line feed could be the start of a
-    // line the recorder was writing when it stopped; anything else there is
-    // judged as a line of its own.
-    bool cut_off() const
-    {
-        return !overlong && !reader.finished() && line.starts_with("{\"kind\":\"") &&
-               line.find('\0') == std::string::npos;
-    }
-
-    void take(std::string_view chunk)
-    {
-        for (std::size_t start = 0; start < chunk.size();) {
-            const std::size_t feed = chunk.find('\n', start);
-            const std::size_t stop = feed == std::string_view::npos ? chunk.size() : feed;
-            if (!overlong) {
-                line.append(chunk.substr(start, stop - start));
-                overlong = line.size() > max_line_bytes;
-            }
-            start = stop + 1;
-            if (feed != std::string_view::npos) {
-                end_line();
-            }
-        }
-    }
-
-    void end_line()
-    {
-        ++number;
-        if (number == 1 && line.starts_with(byte_order_mark)) {
-            line.erase(0, byte_order_mark.size());
-            reading.notes.emplace_back("it begins with a byte-order mark");
-        }
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-            if (!carriage_returns) {
-                reading.notes.emplace_back("its lines end in a carriage return and a line feed");
-                carriage_returns = true;
-            }
-        }
-        try {
-            if (overlong) {
-                throw Problem{"line longer than " + std::to_string(max_line_bytes) + " bytes"};
-            }
-            if (line.find('\0') != std::string::npos) {
-                throw Problem{"binary data (a zero byte)"};
-            }
-            reader.line(line, number);
-        } catch (const Problem &found) {
-            reading.lines_skipped += found.taken ? 0 : 1;
-            problem(found.line ? found.line : number, found.what);
-        }
-        line.clear();
-        overlong = false;
-    }
-
-    // Keeps the first problem, which decides the verdict.
-    void problem(std::size_t at, const std::string &what)
-    {
-        if (reading.problem.empty()) {
-            reading.line = at;
-            reading.problem = what;
-            reading.verdict = Verdict::invalid;
-        }
-    }
-
-    void unfinished(std::size_t at, const std::string &what)
-    {
-        if (reading.problem.empty()) {
-            problem(at, what);
-            reading.verdict = Verdict::unfinished;
-        }
-    }
-
-    static constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-
-    Reader reader;
-    Reading reading;
-    std::string line;
-    std::size_t number = 0;
-    bool overlong = false;
-    bool carriage_returns = false;
 };
 
 } // namespace
 
 Reading read_report(std::istream &in)
 {
-    LineJudge judge;
-    judge.take_all([&in](char *buffer, std::size_t size) {
+    ReportLines lines;
+    lines.judge.take_all([&in](char *buffer, std::size_t size) {
         in.read(buffer, static_cast<std::streamsize>(size));
         return static_cast<std::size_t>(in.gcount());
     });
@@ -609,7 +496,7 @@ Reading read_report(std::istream &in)
         reading.problem = "a read error";
         return reading;
     }
-    return judge.finish();
+    return lines.finish();
 }
 
 Reading read_report_file(const char *path)
@@ -620,8 +507,8 @@ Reading read_report_file(const char *path)
         unreadable.problem = open_problem(errno);
         return unreadable;
     }
-    LineJudge judge;
-    judge.take_all(
+    ReportLines lines;
+    lines.judge.take_all(
         [file](char *buffer, std::size_t size) { return std::fread(buffer, 1, size, file); });
     const bool failed = std::ferror(file);
     const int error = errno;
@@ -630,7 +517,7 @@ Reading read_report_file(const char *path)
         unreadable.problem = std::generic_category().message(error);
         return unreadable;
     }
-    return judge.finish();
+    return lines.finish();
 }
 
 } // namespace input_report

@@ -3,14 +3,61 @@
 // program of the project that reads reports.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <istream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace input_report {
+
+// The kinds of control a device has, in the order a device line lists them
+// and SDL sends a joystick's changes.
+enum class Control { axis, button, hat };
+constexpr std::size_t control_kind_count = 3;
+
+// What the format says of each kind of control: one row per kind, so that
+// a new kind is one more row rather than a case in every reader of it.
+struct ControlKind {
+    Control control;
+    const char *name;   // "axis": an event line's control, a control's label
+    const char *plural; // "axes": a device line's count, and texts that count them
+    const char *values; // "axis_values": a device line's values
+    int min;            // the values a report holds
+    int max;
+};
+
+inline constexpr ControlKind control_kinds[] = {
+    {Control::axis, "axis", "axes", "axis_values", -32768, 32767},
+    {Control::button, "button", "buttons", "button_values", 0, 1},
+    {Control::hat, "hat", "hats", "hat_values", 0, 255},
+};
+static_assert(std::size(control_kinds) == control_kind_count);
+static_assert(std::ranges::all_of(control_kinds, [](const ControlKind &kind) {
+    return &kind - control_kinds == static_cast<std::ptrdiff_t>(kind.control);
+}));
+
+// The row of `control`.
+inline const ControlKind &control_kind(Control control)
+{
+    return control_kinds[static_cast<std::size_t>(control)];
+}
+
+// One control of a device: a button, an axis or a hat and its number.
+struct ControlRef {
+    Control control = Control::button;
+    int index = 0;
+};
+
+// What a snapshot holds of one kind of a device's controls.
+struct Controls {
+    int count = 0;           // negative where SDL could not count them
+    std::vector<int> values; // by index; none where the count is not known
+};
 
 struct Device {
     std::uint32_t instance = 0;
@@ -20,12 +67,13 @@ struct Device {
     std::uint32_t product = 0;
     bool mapped = false;
     std::string mapping;
-    int axes = 0;
-    int buttons = 0;
-    int hats = 0;
-    std::vector<int> axis_values;
-    std::vector<int> button_values;
-    std::vector<int> hat_values;
+    std::array<Controls, control_kind_count> by_kind{}; // by Control
+
+    Controls &controls(Control control) { return by_kind[static_cast<std::size_t>(control)]; }
+    const Controls &controls(Control control) const
+    {
+        return by_kind[static_cast<std::size_t>(control)];
+    }
 };
 
 // Whether the recorder could open the device for its snapshot: for one it
@@ -33,7 +81,8 @@ struct Device {
 // then unknown.
 inline bool opened_for_snapshot(const Device &device)
 {
-    return device.axes || device.buttons || device.hats;
+    return std::any_of(device.by_kind.begin(), device.by_kind.end(),
+                       [](const Controls &controls) { return controls.count != 0; });
 }
 
 struct Binding {
@@ -57,8 +106,6 @@ struct Assignments {
     bool model_available = false;
     std::vector<Player> players; // none without a model, else 8
 };
-
-enum class Control { axis, hat, button };
 
 struct Event {
     std::uint32_t elapsed_ms = 0;

@@ -20,6 +20,8 @@
 namespace {
 
 using input_report::Control;
+using input_report::ControlKind;
+using input_report::Controls;
 using input_report::Device;
 using input_report::ReplayPlan;
 using input_report::Step;
@@ -43,10 +45,10 @@ bool window_passed;
 std::optional<Unsent> unsent;
 std::string problem;
 
+// Control lists the kinds of control in the order SDL sends them.
 int send_order(Control control, int index)
 {
-    const int place = control == Control::axis ? 0 : control == Control::button ? 1 : 2;
-    return place * 256 + index;
+    return static_cast<int>(control) * 256 + index;
 }
 
 void send_changes()
@@ -106,9 +108,12 @@ SDL_Joystick *attach(const Device &device)
     desc.type = SDL_JOYSTICK_TYPE_UNKNOWN; // a gamepad only by its recorded mapping
     desc.vendor_id = static_cast<Uint16>(device.vendor);
     desc.product_id = static_cast<Uint16>(device.product);
-    desc.naxes = static_cast<Uint16>(SDL_clamp(device.axes, 0, 255));
-    desc.nbuttons = static_cast<Uint16>(SDL_clamp(device.buttons, 0, 255));
-    desc.nhats = static_cast<Uint16>(SDL_clamp(device.hats, 0, 255));
+    const auto count = [&device](Control control) {
+        return static_cast<Uint16>(SDL_clamp(device.controls(control).count, 0, 255));
+    };
+    desc.naxes = count(Control::axis);
+    desc.nbuttons = count(Control::button);
+    desc.nhats = count(Control::hat);
     desc.name = device.name.c_str();
     const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
     if (!id) {
@@ -188,11 +193,16 @@ std::string beyond_limits(const ReplayPlan &planned)
     }
     for (const Device &device : planned.devices) {
         // A virtual joystick counts its controls of each kind in 8 bits.
-        if (std::max({device.axes, device.buttons, device.hats}) >
-            INPUT_REPORT_REPLAY_MAX_CONTROLS) {
-            return "\"" + device.name + "\" has " + plural(device.axes, "axis", "axes") + ", " +
-                   plural(device.buttons, "button", "buttons") + " and " +
-                   plural(device.hats, "hat", "hats") + ", where a virtual joystick has at most " +
+        if (std::any_of(device.by_kind.begin(), device.by_kind.end(), [](const Controls &controls) {
+                return controls.count > INPUT_REPORT_REPLAY_MAX_CONTROLS;
+            })) {
+            const auto counted = [&device](Control control) {
+                const ControlKind &kind = input_report::control_kind(control);
+                return plural(device.controls(control).count, kind.name, kind.plural);
+            };
+            return "\"" + device.name + "\" has " + counted(Control::axis) + ", " +
+                   counted(Control::button) + " and " + counted(Control::hat) +
+                   ", where a virtual joystick has at most " +
                    std::to_string(INPUT_REPORT_REPLAY_MAX_CONTROLS) + " of each";
         }
     }
@@ -258,16 +268,16 @@ int input_report_replay_open(const char *path)
             detach_all();
             return 0;
         }
-        const auto set_all = [&](Control control, const std::vector<int> &values) {
-            for (std::size_t i = 0; i < values.size(); ++i) {
-                set(stand_ins[d], control, static_cast<int>(i), values[i]);
+        for (const ControlKind &kind : input_report::control_kinds) {
+            // SDL sends the first values of unread axes itself.
+            if (kind.control == Control::axis && planned->axes_unread[d]) {
+                continue;
             }
-        };
-        if (!planned->axes_unread[d]) {
-            set_all(Control::axis, device.axis_values);
+            const std::vector<int> &values = device.controls(kind.control).values;
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                set(stand_ins[d], kind.control, static_cast<int>(i), values[i]);
+            }
         }
-        set_all(Control::button, device.button_values);
-        set_all(Control::hat, device.hat_values);
     }
     // The start values become the joysticks' state before anyone looks.
     SDL_UpdateJoysticks();

@@ -7,6 +7,7 @@
 #include "input_report_replay.h"
 #include "launcher_input_report.h"
 #include "plural.h"
+#include "program_exit.h"
 #include "program_version.h"
 #include "report_format.h"
 #include "utf8_path.h"
@@ -35,11 +36,8 @@ constexpr char usage[] =
     "signal, with OUT finished there; 3 when the arguments are wrong or OUT is\n"
     "REPORT.\n";
 
-// Exit statuses, as the other programs use them.
-constexpr int replayed = 0;
-constexpr int failed = 1;
+// The replay's own exit status; the others are the programs' shared ones.
 constexpr int stopped = 2;
-constexpr int unusable = 3;
 
 // The replay's events come up to one of its ticks late, so OUT's window is
 // REPORT's and this much more, as long as a report can be: the events of
@@ -108,8 +106,8 @@ int record_replay(const char *in_path, const char *out_path)
     }
     out.started_ms = SDL_GetTicks();
     if (!launcher_input_report_start(out_path, nullptr, nullptr, nullptr, out.window_ms)) {
-        std::fprintf(stderr, "Cannot create input report: %s\n", visible_text(out_path).c_str());
-        return failed;
+        std::fputs(cannot_create_report(out_path).c_str(), stderr);
+        return exit_status::failed;
     }
     SDL_AddEventWatch(count_past_window, nullptr);
     bool quit = false;
@@ -123,8 +121,8 @@ int record_replay(const char *in_path, const char *out_path)
     // snapshot, not the events.
     launcher_input_report_stop(nullptr);
     if (!launcher_input_report_written()) {
-        std::fprintf(stderr, "Cannot write input report: %s\n", visible_text(out_path).c_str());
-        return failed;
+        std::fputs(cannot_write_report(out_path).c_str(), stderr);
+        return exit_status::failed;
     }
     // What of REPORT the replay could not reproduce, then what of the replay
     // OUT could not hold.
@@ -145,7 +143,7 @@ int record_replay(const char *in_path, const char *out_path)
                      visible_text(out_path).c_str(), visible_text(in_path).c_str());
         return stopped;
     }
-    return replayed;
+    return exit_status::succeeded;
 }
 
 } // namespace
@@ -154,31 +152,31 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && asks_for_help(argv[1])) {
         std::fputs(usage, stdout);
-        return replayed;
+        return exit_status::succeeded;
     }
     if (argc > 1 && asks_for_version(argv[1])) {
         print_version("input_report_replay");
-        return replayed;
+        return exit_status::succeeded;
     }
     if (argc != 3) {
         std::fprintf(stderr, "input_report_replay: wrong arguments\n%s", usage);
-        return unusable;
+        return exit_status::unusable;
     }
     const char *in_path = argv[1];
     const char *out_path = argv[2];
     if (same_file(in_path, out_path)) {
         std::fprintf(stderr, "Cannot record over the report being replayed: %s\n",
                      visible_text(out_path).c_str());
-        return unusable;
+        return exit_status::unusable;
     }
 
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (!SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMEPAD)) {
-        std::fprintf(stderr, "SDL input initialization failed: %s\n", SDL_GetError());
-        return failed;
+        std::fputs(sdl_start_failed().c_str(), stderr);
+        return exit_status::failed;
     }
     keep_xinput_loaded();
-    int status = failed;
+    int status = exit_status::failed;
     if (!input_report_replay_open(in_path)) {
         std::fprintf(stderr, "Cannot replay %s: %s\n", visible_text(in_path).c_str(),
                      input_report_replay_problem());

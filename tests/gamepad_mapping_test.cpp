@@ -94,7 +94,7 @@ TEST_F(GamepadMapping, ReadAsSdlReadsIt)
         for (int i = 0; i < count; ++i) {
             expected.push_back(*sdl[i]);
         }
-        const std::vector<SDL_GamepadBinding> read = gamepad_bindings(recorded);
+        const std::vector<SDL_GamepadBinding> read = input_report::gamepad_bindings(recorded);
         EXPECT_EQ(described(read.data(), static_cast<int>(read.size())),
                   described(expected.data(), count))
             << recorded;

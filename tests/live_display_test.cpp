@@ -348,8 +348,8 @@ TEST_F(LiveDisplay, PastTheJoysticksTheRecordingHolds)
 
     const std::vector<DeviceProgress> devices = ours(progress);
     ASSERT_EQ(devices.size(), attached.size());
-    EXPECT_EQ(devices.front().state, DeviceProgress::recorded);
-    EXPECT_EQ(devices.back().state, DeviceProgress::not_opened);
+    EXPECT_EQ(devices.front().recording, DeviceProgress::recorded);
+    EXPECT_EQ(devices.back().recording, DeviceProgress::not_opened);
     EXPECT_EQ(closing_lines(devices, 80).back(), "Test Pad: could not be opened, not recorded.");
 }
 
@@ -359,10 +359,10 @@ TEST(LiveLinesText, DevicesNotRecorded)
 {
     const std::string nothing_found =
         "No controller found. Connect the controller, then run input_report again.";
-    const auto device = [](const char *name, DeviceProgress::State state) {
+    const auto device = [](const char *name, DeviceProgress::Recording recording) {
         DeviceProgress device;
         device.name = name;
-        device.state = state;
+        device.recording = recording;
         return device;
     };
     const DeviceProgress late = device("Late Pad", DeviceProgress::late);

@@ -65,7 +65,8 @@ TEST(ReportReader, ValidAndUnfinishedReports)
     const input_report::Reading reading = read(whole);
     EXPECT_EQ(reading.report.start_devices.at(0).name, "Pad");
     EXPECT_EQ(reading.report.events.at(0).elapsed_ms, 10u);
-    EXPECT_EQ(read(rare).report.start_devices.at(0).axes, -3);
+    EXPECT_EQ(read(rare).report.start_devices.at(0).controls(input_report::Control::axis).count,
+              -3);
 }
 
 TEST(ReportReader, NamesTheLineAndTheProblem)

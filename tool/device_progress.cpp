@@ -197,7 +197,7 @@ Progress::Progress()
         } else if (joystick) {
             device.controls = joystick_controls(joystick);
         } else {
-            device.state = DeviceProgress::not_opened;
+            device.recording = DeviceProgress::not_opened;
         }
         devices_.push_back(device);
     }

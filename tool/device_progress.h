@@ -33,7 +33,7 @@ struct Control {
 
 struct DeviceProgress {
     // Whether the recording holds the device open, and so records it.
-    enum State {
+    enum Recording {
         recorded,
         not_opened, // listed at the start, but past the joysticks it holds or SDL's open failed
         late,       // connected after the start
@@ -41,7 +41,7 @@ struct DeviceProgress {
     SDL_JoystickID id = 0;
     std::string name; // as SDL gives it: outside input
     bool mapped = false;
-    State state = recorded;
+    Recording recording = recorded;
     std::vector<Control> controls{};
 };
 

@@ -208,15 +208,16 @@ std::string name_of(const DeviceProgress &device)
 bool nothing_found_at_start(const std::vector<DeviceProgress> &devices)
 {
     return std::all_of(devices.begin(), devices.end(), [](const DeviceProgress &device) {
-        return device.state == DeviceProgress::late;
+        return device.recording == DeviceProgress::late;
     });
 }
 
 // What the live line says of a device that is not recorded.
-const char *not_recorded_line(DeviceProgress::State state)
+const char *not_recorded_line(DeviceProgress::Recording recording)
 {
-    return state == DeviceProgress::late ? "not recorded (too late): run again with it connected"
-                                         : "could not be opened: not recorded";
+    return recording == DeviceProgress::late
+               ? "not recorded (too late): run again with it connected"
+               : "could not be opened: not recorded";
 }
 
 // A device's progress in few words, for the one line of a console that
@@ -224,7 +225,7 @@ const char *not_recorded_line(DeviceProgress::State state)
 std::string short_progress(const DeviceProgress &device)
 {
     const std::string name = cut(name_of(device), widest_short_name) + " ";
-    if (device.state != DeviceProgress::recorded) {
+    if (device.recording != DeviceProgress::recorded) {
         return name + "not recorded";
     }
     const Counts counts = counts_of(device);
@@ -237,10 +238,10 @@ std::string short_progress(const DeviceProgress &device)
 // What a device's closing line says after its name.
 std::string closing_words(const DeviceProgress &device)
 {
-    if (device.state == DeviceProgress::late) {
+    if (device.recording == DeviceProgress::late) {
         return "connected too late, not recorded. Run again with it connected.";
     }
-    if (device.state == DeviceProgress::not_opened) {
+    if (device.recording == DeviceProgress::not_opened) {
         return "could not be opened, not recorded.";
     }
     // Never touched, and touched but not taken all the way: a control the
@@ -291,9 +292,9 @@ std::vector<std::string> device_lines(const std::vector<DeviceProgress> &devices
             std::string(indent, ' ') + names[i] +
             std::string(static_cast<std::size_t>(name_columns + 2 - columns_in(names[i])), ' ');
         const int room = last_column - columns_in(line);
-        line += device.state != DeviceProgress::recorded ? not_recorded_line(device.state)
-                : device.mapped                          ? gamepad_state(device, room)
-                                                         : joystick_state(device);
+        line += device.recording != DeviceProgress::recorded ? not_recorded_line(device.recording)
+                : device.mapped                              ? gamepad_state(device, room)
+                                                             : joystick_state(device);
         lines.push_back(cut(line, last_column));
     }
     if (devices.size() > shown_devices) {

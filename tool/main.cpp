@@ -7,6 +7,7 @@
 #include "launcher_input_report.h"
 #include "live_lines.h"
 #include "player_console.h"
+#include "program_exit.h"
 #include "program_version.h"
 #include "report_format.h"
 #include "terminal_writer.h"
@@ -155,11 +156,11 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && asks_for_help(argv[1])) {
         std::fputs(usage, stdout);
-        return 0;
+        return exit_status::succeeded;
     }
     if (argc > 1 && asks_for_version(argv[1])) {
         print_version("input_report");
-        return 0;
+        return exit_status::succeeded;
     }
     const char *path = argc > 1 ? argv[1] : "controller-report.jsonl";
     const std::uint32_t window_ms = argc > 2 ? parse_window_ms(argv[2]) : 10000;
@@ -172,32 +173,31 @@ int main(int argc, char **argv)
     // programs cannot read until the pad is switched off and on; "auto"
     // switches only for features the recorder never uses.
     SDL_SetHint(SDL_HINT_JOYSTICK_ENHANCED_REPORTS, "auto");
-    int status = 0;
+    int status = exit_status::succeeded;
     if (!SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMEPAD)) {
-        write_text(stderr,
-                   std::string("SDL input initialization failed: ") + SDL_GetError() + "\n");
-        status = 1;
+        write_text(stderr, sdl_start_failed());
+        status = exit_status::failed;
     } else {
         keep_xinput_loaded();
         // Before the start, whose snapshot may take a while: the countdown
         // is then never behind the recording.
         const Uint64 started = SDL_GetTicks();
         if (!launcher_input_report_start(path, nullptr, nullptr, nullptr, window_ms)) {
-            write_text(stderr, "Cannot create input report: " + visible_text(path) + "\n");
-            status = 1;
+            write_text(stderr, cannot_create_report(path));
+            status = exit_status::failed;
         } else {
             record(started, window_ms,
                    "Press and release controller buttons, move sticks and D-pad.\nReport: " +
                        visible_text(path) + "\n");
             if (!launcher_input_report_written()) {
-                write_text(stderr, "Cannot write input report: " + visible_text(path) + "\n");
-                status = 1;
+                write_text(stderr, cannot_write_report(path));
+                status = exit_status::failed;
             }
         }
         SDL_Quit();
     }
     if (pause_at_exit) {
-        wait_for_enter(status == 0 ? path : nullptr);
+        wait_for_enter(status == exit_status::succeeded ? path : nullptr);
     }
     return status;
 }

@@ -10,6 +10,7 @@
 #include "output/json_document.h"
 #include "output/page/html_page.h"
 #include "output/summary.h"
+#include "program_exit.h"
 #include "program_version.h"
 #include "text.h"
 #include "utf8_path.h"
@@ -47,11 +48,12 @@ constexpr char usage[] =
     "cannot be written, or the arguments are wrong. With several reports, 3\n"
     "wins over 1, and 1 over 2.\n";
 
-// Exit statuses, and which wins when reports differ.
-constexpr int valid = 0;
+// The viewer's own exit statuses, a report's verdict beside the programs'
+// shared ones, and which wins when reports differ.
+constexpr int valid = exit_status::succeeded;
 constexpr int invalid = 1;
 constexpr int unfinished = 2;
-constexpr int unusable = 3; // bad arguments, or a file that cannot be read or written
+constexpr int unusable = exit_status::unusable;
 
 int worse(int a, int b)
 {

@@ -27,9 +27,21 @@ std::string duration(std::uint32_t ms)
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
 }
 
-std::string counted(int count, const char *one, const char *many)
+std::string counted(const Device &device, Control control)
 {
-    return count < 0 ? std::string("SDL could not count its ") + many : plural(count, one, many);
+    const int count = device.controls(control).count;
+    const ControlKind &kind = control_kind(control);
+    return count < 0 ? std::string("SDL could not count its ") + kind.plural
+                     : plural(count, kind.name, kind.plural);
+}
+
+std::string counted_controls(const Device &device)
+{
+    std::string text;
+    for (const ControlKind &kind : control_kinds) {
+        text += (text.empty() ? "" : ", ") + counted(device, kind.control);
+    }
+    return text;
 }
 
 } // namespace input_report

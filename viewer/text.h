@@ -2,6 +2,8 @@
 // worded, and each text made safe, one way.
 #pragma once
 
+#include "report_reader.h"
+
 #include <cstdint>
 #include <string>
 
@@ -29,6 +31,9 @@ std::string duration(std::uint32_t ms);
 constexpr int idle_controls_drawn = 32;
 
 // "4 axes", or what SDL's error result for a count means.
-std::string counted(int count, const char *one, const char *many);
+std::string counted(const Device &device, Control control);
+
+// "6 axes, 15 buttons, 0 hats": the device's controls of every kind.
+std::string counted_controls(const Device &device);
 
 } // namespace input_report

@@ -18,6 +18,11 @@
 namespace input_report {
 namespace {
 
+// The binding type of a mapping that reads each kind of control, by Control.
+constexpr SDL_GamepadBindingType binding_types[] = {
+    SDL_GAMEPAD_BINDTYPE_AXIS, SDL_GAMEPAD_BINDTYPE_BUTTON, SDL_GAMEPAD_BINDTYPE_HAT};
+static_assert(std::size(binding_types) == control_kind_count);
+
 // The device's events that change a control. SDL reports each axis's value
 // once after the start snapshot opens the joystick; such an event repeats
 // the snapshot and is not input.
@@ -197,9 +202,10 @@ template <typename Number> Number median(std::vector<Number> values)
 void count_opposite_hat_positions(DeviceUse &use)
 {
     if (use.listed_at_start()) {
-        for (std::size_t h = 0; h < use.device.hat_values.size(); ++h) {
-            if (opposite_directions(use.device.hat_values[h])) {
-                ++use.opposite_hat_positions[static_cast<int>(h)][use.device.hat_values[h]];
+        const std::vector<int> &hats = use.device.controls(Control::hat).values;
+        for (std::size_t h = 0; h < hats.size(); ++h) {
+            if (opposite_directions(hats[h])) {
+                ++use.opposite_hat_positions[static_cast<int>(h)][hats[h]];
             }
         }
     }
@@ -620,42 +626,48 @@ std::optional<int> value_at_start(const DeviceUse &use, Control control, int ind
     if (!use.listed_at_start() || index < 0) {
         return std::nullopt;
     }
-    const std::vector<int> &values = control == Control::axis  ? use.device.axis_values
-                                     : control == Control::hat ? use.device.hat_values
-                                                               : use.device.button_values;
+    const std::vector<int> &values = use.device.controls(control).values;
     return static_cast<std::size_t>(index) < values.size()
                ? std::optional(values[static_cast<std::size_t>(index)])
                : std::nullopt;
 }
 
+std::vector<const SDL_GamepadBinding *> bindings_reading(const DeviceUse &use, Control control,
+                                                         int index)
+{
+    return use.bindings.reading(binding_types[static_cast<std::size_t>(control)], index);
+}
+
 std::string control_label(const DeviceUse &use, Control control, int index)
 {
-    std::string label = control == Control::button ? "button "
-                        : control == Control::axis ? "axis "
-                                                   : "hat ";
-    label += std::to_string(index);
-    const SDL_GamepadBindingType type = control == Control::button ? SDL_GAMEPAD_BINDTYPE_BUTTON
-                                        : control == Control::axis ? SDL_GAMEPAD_BINDTYPE_AXIS
-                                                                   : SDL_GAMEPAD_BINDTYPE_HAT;
+    const std::string label = control_kind(control).name + (" " + std::to_string(index));
     std::string elements;
-    for (const SDL_GamepadBinding *binding : use.bindings.reading(type, index)) {
+    for (const SDL_GamepadBinding *binding : bindings_reading(use, control, index)) {
         elements += (elements.empty() ? "" : "/") + element_name(*binding);
     }
     return elements.empty() ? label : label + " (" + elements + ")";
 }
 
-std::string bound_control(const SDL_GamepadBinding &binding)
+ControlRef raw_control(const SDL_GamepadBinding &binding)
 {
     switch (binding.input_type) {
     case SDL_GAMEPAD_BINDTYPE_BUTTON:
-        return "button " + std::to_string(binding.input.button);
+        return {Control::button, binding.input.button};
     case SDL_GAMEPAD_BINDTYPE_AXIS:
-        return "axis " + std::to_string(binding.input.axis.axis);
+        return {Control::axis, binding.input.axis.axis};
     default:
         break;
     }
-    return "hat " + std::to_string(binding.input.hat.hat) + " (" +
-           hat_position(binding.input.hat.hat_mask) + ")";
+    return {Control::hat, binding.input.hat.hat};
+}
+
+std::string bound_control(const SDL_GamepadBinding &binding)
+{
+    const ControlRef raw = raw_control(binding);
+    const std::string name = control_kind(raw.control).name + (" " + std::to_string(raw.index));
+    return raw.control == Control::hat
+               ? name + " (" + hat_position(binding.input.hat.hat_mask) + ")"
+               : name;
 }
 
 bool reads_nothing(const Device &device, const SDL_GamepadBinding &binding)
@@ -663,14 +675,11 @@ bool reads_nothing(const Device &device, const SDL_GamepadBinding &binding)
     if (!opened_for_snapshot(device)) {
         return false;
     }
-    const auto [index, count] = binding.input_type == SDL_GAMEPAD_BINDTYPE_BUTTON
-                                    ? std::pair(binding.input.button, device.buttons)
-                                : binding.input_type == SDL_GAMEPAD_BINDTYPE_AXIS
-                                    ? std::pair(binding.input.axis.axis, device.axes)
-                                    : std::pair(binding.input.hat.hat, device.hats);
+    const ControlRef raw = raw_control(binding);
+    const int count = device.controls(raw.control).count;
     // A count SDL could not make is negative: unknown. SDL reads no control
     // below 0 either.
-    return index < 0 || (count >= 0 && index >= count);
+    return raw.index < 0 || (count >= 0 && raw.index >= count);
 }
 
 bool noisy(const RestingChanges &changes, bool trigger)

@@ -290,6 +290,14 @@ const char *trigger_name(const TriggerReach &trigger);
 // false where its count is unknown.
 bool reads_nothing(const Device &device, const SDL_GamepadBinding &binding);
 
+// The raw control a binding of a mapping reads.
+ControlRef raw_control(const SDL_GamepadBinding &binding);
+
+// The bindings of the device's mapping that read a raw control, in the
+// mapping's order.
+std::vector<const SDL_GamepadBinding *> bindings_reading(const DeviceUse &use, Control control,
+                                                         int index);
+
 // "button 0 (a)", "axis 4 (lefttrigger)", "hat 0 (dpup/dpright/...)": a raw
 // control and, with a mapping, the gamepad elements it drives.
 std::string control_label(const DeviceUse &use, Control control, int index);

@@ -37,7 +37,7 @@ struct AxisValues {
 // reads zero there, and shows its state only in that update.
 template <typename Fault> AxisValues axis_values(const DeviceUse &use, int a, Fault fault)
 {
-    AxisValues axis{{use.device.axis_values[a]}, std::nullopt};
+    AxisValues axis{{use.device.controls(Control::axis).values[a]}, std::nullopt};
     const bool snapshot_at_rest = !fault(axis.values.front());
     for (const std::size_t e : changes_of(use, Control::axis, a)) {
         const Event &event = *use.events[e];
@@ -47,7 +47,7 @@ template <typename Fault> AxisValues axis_values(const DeviceUse &use, int a, Fa
         }
         axis.values.push_back(event.value);
     }
-    axis.values.push_back(use.at_end->axis_values[a]);
+    axis.values.push_back(use.at_end->controls(Control::axis).values[a]);
     return axis;
 }
 
@@ -66,7 +66,8 @@ bool in_both_snapshots(const DeviceUse &use, int a)
 {
     return use.at_end && use.presence == Presence::start_and_end &&
            static_cast<std::size_t>(a) <
-               std::min(use.device.axis_values.size(), use.at_end->axis_values.size());
+               std::min(use.device.controls(Control::axis).values.size(),
+                        use.at_end->controls(Control::axis).values.size());
 }
 
 // Calls `check(a, binding)` for each axis of a device in both snapshots.
@@ -107,8 +108,9 @@ void stuck_button(const Report &report, const Analysis &analysis, Found &found)
         if (use.presence == Presence::events_only) {
             continue;
         }
-        const std::vector<int> &start = use.device.button_values;
-        const std::vector<int> *end = use.at_end ? &use.at_end->button_values : nullptr;
+        const std::vector<int> &start = use.device.controls(Control::button).values;
+        const std::vector<int> *end =
+            use.at_end ? &use.at_end->controls(Control::button).values : nullptr;
         const auto held_at_end = [&](int b) {
             return end && b < static_cast<int>(end->size()) && (*end)[b] != 0;
         };
@@ -153,8 +155,9 @@ void trigger_not_returning(const Report & /*report*/, const Analysis &analysis, 
                           device_named(analysis, d) + ": " + control_label(use, Control::axis, a) +
                               " rested " + std::to_string(pulled(*binding, axis.values.front())) +
                               " % pulled" +
-                              from_start(axis, std::to_string(
-                                                   pulled(*binding, use.device.axis_values[a])) +
+                              from_start(axis, std::to_string(pulled(
+                                                   *binding,
+                                                   use.device.controls(Control::axis).values[a])) +
                                                    " %") +
                               " and " + std::to_string(pulled(*binding, axis.values.back())) +
                               " % at the end, and was never released: the trigger does not "
@@ -178,7 +181,8 @@ void stick_drift(const Report & /*report*/, const Analysis &analysis, Found &fou
                 found.add(d,
                           device_named(analysis, d) + ": " + control_label(use, Control::axis, a) +
                               " rested at " + std::to_string(axis->values.front()) +
-                              from_start(*axis, std::to_string(use.device.axis_values[a])) +
+                              from_start(*axis, std::to_string(
+                                                    use.device.controls(Control::axis).values[a])) +
                               " and " + std::to_string(axis->values.back()) +
                               " at the end, and never came back within the dead zone of " +
                               std::to_string(*dead_zone) + ": possible stick drift.",
@@ -441,8 +445,8 @@ void stick_off_centre(const Report & /*report*/, const Analysis &analysis, Found
             if (!dead_zone) {
                 return;
             }
-            const int start = use.device.axis_values[a];
-            const int end = use.at_end->axis_values[a];
+            const int start = use.device.controls(Control::axis).values[a];
+            const int end = use.at_end->controls(Control::axis).values[a];
             const auto off = [&](int value) {
                 return std::abs(value) >= off_centre_min && std::abs(value) <= *dead_zone;
             };

@@ -329,11 +329,7 @@ void mapping_mismatch(const Report & /*report*/, const Analysis &analysis, Found
         }
         std::string elements;
         for (const SDL_GamepadBinding &binding : use.bound_to_nothing) {
-            const std::string has = binding.input_type == SDL_GAMEPAD_BINDTYPE_BUTTON
-                                        ? counted(use.device.buttons, "button", "buttons")
-                                    : binding.input_type == SDL_GAMEPAD_BINDTYPE_AXIS
-                                        ? counted(use.device.axes, "axis", "axes")
-                                        : counted(use.device.hats, "hat", "hats");
+            const std::string has = counted(use.device, raw_control(binding).control);
             elements += (elements.empty() ? "" : "; ") + element_name(binding) + " is " +
                         bound_control(binding) + ", but the device has " + has;
         }

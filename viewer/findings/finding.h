@@ -58,12 +58,6 @@ enum class ControlFault {
                 // directions, a button pressed by no finger
 };
 
-// One raw control of a device: a button, an axis or a hat and its number.
-struct ControlRef {
-    Control control = Control::button;
-    int index = 0;
-};
-
 struct Finding {
     FindingKind kind;
     std::optional<std::size_t> device; // the device it concerns, in Analysis::devices

@@ -3,6 +3,7 @@
 
 #include "analysis/axis_rest.h"
 #include "rules.h"
+#include "text.h"
 #include "thresholds.h"
 
 #include <SDL3/SDL_hints.h>
@@ -234,22 +235,23 @@ void no_gamepad_mapping(const Report &report, const Analysis &analysis, Found &f
             continue;
         }
         const Device &joystick = analysis.devices[*device].device;
-        const auto centred =
-            std::count_if(joystick.axis_values.begin(), joystick.axis_values.end(), [](int value) {
-                return distance_from_rest(nullptr, value) <= rest_zone(nullptr);
-            });
-        if (joystick.mapped || joystick.axes < gamepad_axes || joystick.hats < gamepad_hats ||
-            joystick.buttons < gamepad_buttons || centred < gamepad_centred_axes) {
+        const Controls &axes = joystick.controls(Control::axis);
+        const int hats = joystick.controls(Control::hat).count;
+        const int buttons = joystick.controls(Control::button).count;
+        const auto centred = std::count_if(axes.values.begin(), axes.values.end(), [](int value) {
+            return distance_from_rest(nullptr, value) <= rest_zone(nullptr);
+        });
+        if (joystick.mapped || axes.count < gamepad_axes || hats < gamepad_hats ||
+            buttons < gamepad_buttons || centred < gamepad_centred_axes) {
             continue;
         }
         found.add(std::nullopt,
                   "Player " + std::to_string(player.player) + " is assigned " +
                       device_label(analysis.devices[*device]) +
                       ", which SDL has no gamepad mapping for, though it has " +
-                      std::to_string(joystick.axes) + " axes, " + std::to_string(joystick.hats) +
-                      (joystick.hats == 1 ? " hat" : " hats") + " and " +
-                      std::to_string(joystick.buttons) +
-                      " buttons, as a gamepad has: the launcher sees no gamepad. A mapping "
+                      counted(joystick, Control::axis) + ", " + counted(joystick, Control::hat) +
+                      " and " + counted(joystick, Control::button) +
+                      ", as a gamepad has: the launcher sees no gamepad. A mapping "
                       "line for its GUID " +
                       joystick.guid +
                       " (from a community mapping database, or made with a "

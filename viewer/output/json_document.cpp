@@ -16,29 +16,22 @@ namespace {
 std::string quoted(const std::string &text)
 {
     std::string json = "\"";
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const std::size_t length = utf8_sequence_length(text, i);
+    for_each_shown(text, [&json](const ShownCharacter &character) {
         char escape[8];
-        if (length == 0) {
-            json += "\\ufffd";
-            ++i;
-            continue;
-        }
-        const auto next = length == 2 ? static_cast<unsigned char>(text[i + 1]) : 0U;
-        if (byte == '"' || byte == '\\') {
-            json += '\\';
-            json += text[i];
-        } else if (byte < 0x20 || byte == 0x7F || (byte == 0xC2 && next <= 0x9F) ||
-                   reorders_text(utf8_code_point(text, i, length))) {
-            std::snprintf(escape, sizeof escape, "\\u%04x",
-                          static_cast<unsigned>(utf8_code_point(text, i, length)));
+        switch (character.as) {
+        case ShownCharacter::As::itself:
+            if (character.bytes == "\"" || character.bytes == "\\") {
+                json += '\\';
+            }
+            json += character.bytes;
+            break;
+        case ShownCharacter::As::escape:
+        case ShownCharacter::As::stray:
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(character.point));
             json += escape;
-        } else {
-            json.append(text, i, length);
+            break;
         }
-        i += length;
-    }
+    });
     return json + "\"";
 }
 
@@ -123,25 +116,25 @@ void write_used(std::ostream &out, const DeviceUse &use)
 {
     out << "[";
     bool first = true;
-    const auto control = [&](Control kind, const char *name, int index) -> std::ostream & {
-        out << (first ? "" : ",") << "{\"control\":\"" << name << "\",\"index\":" << index
-            << ",\"label\":" << quoted(control_label(use, kind, index));
+    const auto control = [&](Control kind, int index) -> std::ostream & {
+        out << (first ? "" : ",") << "{\"control\":\"" << control_kind(kind).name
+            << "\",\"index\":" << index << ",\"label\":" << quoted(control_label(use, kind, index));
         first = false;
         return out;
     };
     for (const auto &[index, button] : use.buttons) {
-        control(Control::button, "button", index)
+        control(Control::button, index)
             << ",\"presses\":" << button.presses
             << ",\"held_at_start\":" << (button.held_at_start ? "true" : "false")
             << ",\"held_at_end\":" << (button.held_at_end ? "true" : "false") << "}";
     }
     for (const auto &[index, axis] : use.axes) {
-        control(Control::axis, "axis", index)
+        control(Control::axis, index)
             << ",\"min\":" << axis.min << ",\"max\":" << axis.max
             << ",\"digital\":" << (use.digital_axes.contains(index) ? "true" : "false") << "}";
     }
     for (const auto &[index, positions] : use.hat_positions) {
-        control(Control::hat, "hat", index) << ",\"positions\":";
+        control(Control::hat, index) << ",\"positions\":";
         array(out, positions, [&](int position) { out << quoted(hat_position(position)); });
         out << "}";
     }
@@ -163,9 +156,10 @@ void write_device(std::ostream &out, const DeviceUse &use, std::size_t number,
     device.member("vendor_name") << quoted(listed ? vendor_name(use.device.vendor) : "");
     device.member("product") << (listed ? std::to_string(use.device.product) : "null");
     device.member("mapped") << (use.device.mapped ? "true" : "false");
-    device.member("axes") << (listed ? std::to_string(use.device.axes) : "null");
-    device.member("buttons") << (listed ? std::to_string(use.device.buttons) : "null");
-    device.member("hats") << (listed ? std::to_string(use.device.hats) : "null");
+    for (const ControlKind &kind : control_kinds) {
+        device.member(kind.plural)
+            << (listed ? std::to_string(use.device.controls(kind.control).count) : "null");
+    }
     device.member("sent_input") << (use.sent_input ? "true" : "false");
     write_used(device.member("used"), use);
     device.member("update_gap_ms")

@@ -50,10 +50,11 @@ std::string guid_line(const DeviceUse &use, const std::string &platform)
 std::string untouched(const DeviceUse &use)
 {
     std::string list;
-    const auto add = [&](Control control, int count, auto used, const char *many) {
+    const auto add = [&](Control control, auto used) {
+        const char *many = control_kind(control).plural;
         std::string part;
         int listed = 0;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < use.device.controls(control).count; ++i) {
             if (!used(i) && listed++ < idle_controls_drawn) {
                 part += (part.empty() ? "" : ", ") + control_label(use, control, i);
             }
@@ -63,22 +64,17 @@ std::string untouched(const DeviceUse &use)
         }
         list += (list.empty() || part.empty() ? "" : "; ") + part;
     };
-    add(
-        Control::button, use.device.buttons, [&](int i) { return use.buttons.contains(i); },
-        "buttons");
-    add(
-        Control::axis, use.device.axes, [&](int i) { return use.axes.contains(i); }, "axes");
-    add(
-        Control::hat, use.device.hats, [&](int i) { return use.hat_positions.contains(i); },
-        "hats");
+    add(Control::button, [&](int i) { return use.buttons.contains(i); });
+    add(Control::axis, [&](int i) { return use.axes.contains(i); });
+    add(Control::hat, [&](int i) { return use.hat_positions.contains(i); });
     return list;
 }
 
-bool bound(const DeviceUse &use, SDL_GamepadBindingType type, int index, int hat_bit = 0)
+bool bound(const DeviceUse &use, Control control, int index, int hat_bit = 0)
 {
-    const auto reading = use.bindings.reading(type, index);
+    const auto reading = bindings_reading(use, control, index);
     return std::any_of(reading.begin(), reading.end(), [&](const SDL_GamepadBinding *binding) {
-        return type != SDL_GAMEPAD_BINDTYPE_HAT || (binding->input.hat.hat_mask & hat_bit);
+        return control != Control::hat || (binding->input.hat.hat_mask & hat_bit);
     });
 }
 
@@ -90,12 +86,12 @@ std::string unmapped(const DeviceUse &use)
         list += (list.empty() ? "" : ", ") + label;
     };
     for (const auto &[button, used] : use.buttons) {
-        if (!bound(use, SDL_GAMEPAD_BINDTYPE_BUTTON, button)) {
+        if (!bound(use, Control::button, button)) {
             add("button " + std::to_string(button));
         }
     }
     for (const auto &[axis, used] : use.axes) {
-        if (!bound(use, SDL_GAMEPAD_BINDTYPE_AXIS, axis)) {
+        if (!bound(use, Control::axis, axis)) {
             add("axis " + std::to_string(axis));
         }
     }
@@ -105,7 +101,7 @@ std::string unmapped(const DeviceUse &use)
             bits |= position;
         }
         for (int bit = 1; bit <= 8; bit <<= 1) {
-            if ((bits & bit) && !bound(use, SDL_GAMEPAD_BINDTYPE_HAT, hat, bit)) {
+            if ((bits & bit) && !bound(use, Control::hat, hat, bit)) {
                 add("hat " + std::to_string(hat) + " " + hat_position(bit));
             }
         }
@@ -153,10 +149,7 @@ void write_device(std::ostream &out, const DeviceUse &use, int number, const Ana
             << ", product " << product_text(device) << "\n";
         out << "  " << visible(guid_line(use, analysis.platform)) << "\n";
         out << "  " << (device.mapped ? "gamepad mapping" : "no gamepad mapping") << "; "
-            << counted(device.axes, "axis", "axes") << ", "
-            << counted(device.buttons, "button", "buttons") << ", "
-            << counted(device.hats, "hat", "hats") << "; " << presence_text(use, end_snapshot)
-            << "\n";
+            << counted_controls(device) << "; " << presence_text(use, end_snapshot) << "\n";
     }
     if (!use.sent_input) {
         out << (use.beyond_held_joysticks ? "  no input recorded: " + beyond_held_text()

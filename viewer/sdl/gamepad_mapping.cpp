@@ -10,6 +10,7 @@
 #include <set>
 #include <utility>
 
+namespace input_report {
 namespace {
 
 // SDL's fixed buffers for either side of an element; a longer side ends the
@@ -270,3 +271,5 @@ int gamepad_axis_value(const SDL_GamepadBinding &binding, int value)
     return static_cast<int>(
         std::clamp(out, std::min(out_low, out_high), std::max(out_low, out_high)));
 }
+
+} // namespace input_report

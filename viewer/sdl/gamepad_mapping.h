@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace input_report {
+
 // The bindings of a mapping as SDL_GetGamepadBindings() gives them for a
 // gamepad opened with it. `mapping` is the whole text: GUID, name, then the
 // elements.
@@ -56,3 +58,5 @@ bool is_trigger(const SDL_GamepadBinding *binding);
 // A raw axis value as the gamepad axis `binding` makes of it, -32768 to
 // 32767 (0 to 32767 for a trigger or a half axis).
 int gamepad_axis_value(const SDL_GamepadBinding &binding, int value);
+
+} // namespace input_report

@@ -23,24 +23,24 @@ bool past_middle(const SDL_GamepadBinding &binding, const AxisUse &axis)
 
 } // namespace
 
-const char *state_name(State state)
+const char *state_name(ControlState state)
 {
     switch (state) {
-    case State::absent:
+    case ControlState::absent:
         return "absent";
-    case State::untouched:
+    case ControlState::untouched:
         return "untouched";
-    case State::used:
+    case ControlState::used:
         return "used";
-    case State::noisy:
+    case ControlState::noisy:
         return "noisy";
-    case State::worn:
+    case ControlState::worn:
         return "worn";
-    case State::held:
+    case ControlState::held:
         return "held";
-    case State::drifting:
+    case ControlState::drifting:
         return "drifting";
-    case State::nowhere:
+    case ControlState::nowhere:
         break;
     }
     return "nowhere";
@@ -57,35 +57,36 @@ FlaggedControls::FlaggedControls(const std::vector<Finding> &findings)
         if (!finding.device || !finding.control) {
             continue;
         }
-        State state = State::absent;
+        ControlState state = ControlState::absent;
         switch (control_fault(finding.kind)) {
         case ControlFault::held:
-            state = State::held;
+            state = ControlState::held;
             break;
         case ControlFault::off_centre:
-            state = State::drifting;
+            state = ControlState::drifting;
             break;
         case ControlFault::noisy:
-            state = State::noisy;
+            state = ControlState::noisy;
             break;
         case ControlFault::worn:
-            state = State::worn;
+            state = ControlState::worn;
             break;
         case ControlFault::none:
             continue;
         }
-        State &known = states[{*finding.device, finding.control->control, finding.control->index}];
+        ControlState &known =
+            states[{*finding.device, finding.control->control, finding.control->index}];
         known = std::max(known, state);
     }
 }
 
-State FlaggedControls::of(std::size_t device, Control control, int index) const
+ControlState FlaggedControls::of(std::size_t device, Control control, int index) const
 {
     const auto found = states.find({device, control, index});
-    return found == states.end() ? State::absent : found->second;
+    return found == states.end() ? ControlState::absent : found->second;
 }
 
-State ControlStates::flagged(Control control, int index) const
+ControlState ControlStates::flagged(Control control, int index) const
 {
     return flags.of(device, control, index);
 }
@@ -95,24 +96,24 @@ bool ControlStates::points_nowhere(const SDL_GamepadBinding &binding, Element &e
     if (!reads_nothing(use.device, binding)) {
         return false;
     }
-    element.take(State::nowhere);
+    element.take(ControlState::nowhere);
     element.tell(bound_control(binding) + ": the device has no such control");
     return true;
 }
 
 Element ControlStates::raw_button(int index) const
 {
-    Element element{State::untouched, "", "never touched", ""};
+    Element element{ControlState::untouched, "", "never touched", ""};
     const auto found = use.buttons.find(index);
     if (found != use.buttons.end()) {
-        element.take(State::used);
+        element.take(ControlState::used);
         element.figure = found->second.presses ? std::to_string(found->second.presses) : "";
         element.detail = button_use(found->second);
     }
     element.take(flagged(Control::button, index));
-    if (element.state == State::held && found == use.buttons.end()) {
+    if (element.state == ControlState::held && found == use.buttons.end()) {
         element.detail = "held throughout, never released";
-    } else if (element.state == State::worn) {
+    } else if (element.state == ControlState::worn) {
         element.detail += ", pressed by no finger";
     }
     element.story = control_label(use, Control::button, index) + ": " + element.detail;
@@ -121,21 +122,21 @@ Element ControlStates::raw_button(int index) const
 
 Element ControlStates::raw_axis(int index) const
 {
-    Element element{State::untouched, "", "never touched", ""};
+    Element element{ControlState::untouched, "", "never touched", ""};
     const auto found = use.axes.find(index);
     if (found != use.axes.end()) {
-        element.take(State::used);
+        element.take(ControlState::used);
         element.figure = range(found->second);
         element.detail = element.figure;
     }
     element.take(flagged(Control::axis, index));
-    if (element.state == State::noisy) {
+    if (element.state == ControlState::noisy) {
         element.detail = "changing on its own at rest, " + element.detail;
-    } else if (element.state == State::worn) {
+    } else if (element.state == ControlState::worn) {
         element.detail += ", short of its travel";
-    } else if (element.state == State::drifting || element.state == State::held) {
+    } else if (element.state == ControlState::drifting || element.state == ControlState::held) {
         element.detail =
-            (element.state == State::held ? "pulled throughout" : "off centre throughout") +
+            (element.state == ControlState::held ? "pulled throughout" : "off centre throughout") +
             std::string(found == use.axes.end() ? "" : ", " + element.detail);
     }
     element.story = control_label(use, Control::axis, index) + ": " + element.detail;
@@ -144,17 +145,17 @@ Element ControlStates::raw_axis(int index) const
 
 Element ControlStates::raw_hat(int index) const
 {
-    Element element{State::untouched, "", "never touched", ""};
+    Element element{ControlState::untouched, "", "never touched", ""};
     const auto found = use.hat_positions.find(index);
     if (found != use.hat_positions.end()) {
-        element.take(State::used);
+        element.take(ControlState::used);
         element.detail.clear();
         for (int position : found->second) {
             element.detail += (element.detail.empty() ? "" : ", ") + hat_position(position);
         }
     }
     element.take(flagged(Control::hat, index));
-    if (element.state == State::worn) {
+    if (element.state == ControlState::worn) {
         element.detail += "; opposite directions at once";
     }
     element.story = control_label(use, Control::hat, index) + ": " + element.detail;
@@ -169,7 +170,7 @@ Element ControlStates::button(SDL_GamepadButton button) const
         if (binding.output_type != SDL_GAMEPAD_BINDTYPE_BUTTON || binding.output.button != button) {
             continue;
         }
-        element.take(State::untouched);
+        element.take(ControlState::untouched);
         if (points_nowhere(binding, element)) {
             continue;
         }
@@ -183,7 +184,7 @@ Element ControlStates::button(SDL_GamepadButton button) const
             const int axis = binding.input.axis.axis;
             const auto found = use.axes.find(axis);
             const bool pressed = found != use.axes.end() && past_middle(binding, found->second);
-            element.take(pressed ? State::used : State::untouched);
+            element.take(pressed ? ControlState::used : ControlState::untouched);
             element.tell(control_label(use, Control::axis, axis) +
                          (pressed ? ": pressed" : ": never pressed"));
         } else {
@@ -193,11 +194,11 @@ Element ControlStates::button(SDL_GamepadButton button) const
                 found != use.hat_positions.end() &&
                 std::any_of(found->second.begin(), found->second.end(),
                             [&](int position) { return position & binding.input.hat.hat_mask; });
-            element.take(pressed ? State::used : State::untouched);
+            element.take(pressed ? ControlState::used : ControlState::untouched);
             element.tell(control_label(use, Control::hat, hat) +
                          (pressed ? ": pressed" : ": never pressed"));
             if (opposite(hat, binding.input.hat.hat_mask)) {
-                element.take(State::worn);
+                element.take(ControlState::worn);
                 element.tell("pressed with the opposite direction at once");
             }
         }
@@ -213,7 +214,7 @@ Element ControlStates::axis(SDL_GamepadAxis axis) const
         if (binding.output_type != SDL_GAMEPAD_BINDTYPE_AXIS || binding.output.axis.axis != axis) {
             continue;
         }
-        element.take(State::untouched);
+        element.take(ControlState::untouched);
         if (points_nowhere(binding, element)) {
             continue;
         }
@@ -245,7 +246,8 @@ bool ControlStates::opposite(int hat, int direction) const
     // Up and down are bits 0 and 2, right and left bits 1 and 3.
     const int with_opposite = direction | (direction & 0x3 ? direction << 2 : direction >> 2);
     const auto found = use.opposite_hat_positions.find(hat);
-    return flagged(Control::hat, hat) == State::worn && found != use.opposite_hat_positions.end() &&
+    return flagged(Control::hat, hat) == ControlState::worn &&
+           found != use.opposite_hat_positions.end() &&
            std::any_of(found->second.begin(), found->second.end(), [&](const auto &position) {
                return (position.first & with_opposite) == with_opposite;
            });

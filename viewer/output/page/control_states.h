@@ -17,21 +17,21 @@ namespace input_report {
 // What happened to a control, worst last: an element takes the worst of
 // the raw controls that drive it. An element bound to a control the device
 // lacks points nowhere.
-enum class State { absent, untouched, used, noisy, worn, held, drifting, nowhere };
+enum class ControlState { absent, untouched, used, noisy, worn, held, drifting, nowhere };
 
 // "used", "held": the state as the page's classes name it.
-const char *state_name(State state);
+const char *state_name(ControlState state);
 
 // One gamepad element, or one raw control: its state, a short figure for
 // the picture ("2", "-20000 to 15000"), what a raw control did ("2
 // presses") and the whole story for the tooltip.
 struct Element {
-    State state = State::absent;
+    ControlState state = ControlState::absent;
     std::string figure;
     std::string detail;
     std::string story;
 
-    void take(State other) { state = std::max(state, other); }
+    void take(ControlState other) { state = std::max(state, other); }
     void tell(const std::string &part) { story += (story.empty() ? "" : "; ") + part; }
 };
 
@@ -42,10 +42,10 @@ class FlaggedControls {
     explicit FlaggedControls(const std::vector<Finding> &findings);
 
     // The worst state a finding gives the control; absent when none does.
-    State of(std::size_t device, Control control, int index) const;
+    ControlState of(std::size_t device, Control control, int index) const;
 
   private:
-    std::map<std::tuple<std::size_t, Control, int>, State> states;
+    std::map<std::tuple<std::size_t, Control, int>, ControlState> states;
 };
 
 class ControlStates {
@@ -68,7 +68,7 @@ class ControlStates {
     const DeviceUse &use;
 
   private:
-    State flagged(Control control, int index) const;
+    ControlState flagged(Control control, int index) const;
     // Whether a finding says `hat` reported `direction` (a hat bit) with its
     // opposite at once.
     bool opposite(int hat, int direction) const;

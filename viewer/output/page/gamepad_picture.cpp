@@ -84,7 +84,7 @@ void open_element(std::ostream &svg, const Element &element, const std::string &
 void draw_button(std::ostream &svg, const ControlStates &states, const Spot &spot)
 {
     const Element element = states.button(spot.button);
-    if (element.state == State::absent && !spot.standard) {
+    if (element.state == ControlState::absent && !spot.standard) {
         return;
     }
     const std::string name = SDL_GetGamepadStringForButton(spot.button);
@@ -254,23 +254,23 @@ std::string raw_grid(const ControlStates &states)
     std::ostringstream grid;
     grid << "<ul class=\"controls\">";
     std::size_t left_out = 0;
-    const auto cells = [&](const char *kind, int count, auto element_of) {
+    const auto cells = [&](Control control, auto element_of) {
         int idle = 0;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < device.controls(control).count; ++i) {
             const Element element = element_of(i);
-            if (element.state == State::untouched && idle++ >= idle_controls_drawn) {
+            if (element.state == ControlState::untouched && idle++ >= idle_controls_drawn) {
                 ++left_out;
                 continue;
             }
-            const std::string name = kind + std::to_string(i);
+            const std::string name = control_kind(control).name + (" " + std::to_string(i));
             grid << "<li class=\"control " << state_name(element.state) << "\" data-control=\""
                  << name << "\" data-state=\"" << state_name(element.state) << "\"><b>" << name
                  << "</b> " << html_escaped(element.detail) << "</li>";
         }
     };
-    cells("button ", device.buttons, [&](int b) { return states.raw_button(b); });
-    cells("axis ", device.axes, [&](int a) { return states.raw_axis(a); });
-    cells("hat ", device.hats, [&](int h) { return states.raw_hat(h); });
+    cells(Control::button, [&](int b) { return states.raw_button(b); });
+    cells(Control::axis, [&](int a) { return states.raw_axis(a); });
+    cells(Control::hat, [&](int h) { return states.raw_hat(h); });
     if (left_out) {
         grid << "<li class=\"left-out\">Not shown: " << plural(left_out, "control", "controls")
              << " never touched, past the first " << idle_controls_drawn << " of each kind</li>";

@@ -205,9 +205,7 @@ void write_identity(std::ostream &out, const Report &report, const Analysis &ana
             row("Bus", "not a GUID SDL makes");
         }
         row("Gamepad", device.mapped ? "mapped" : "not mapped");
-        row("Controls", counted(device.axes, "axis", "axes") + ", " +
-                            counted(device.buttons, "button", "buttons") + ", " +
-                            counted(device.hats, "hat", "hats"));
+        row("Controls", counted_controls(device));
     }
     if (use.beyond_held_joysticks) {
         row("Recorded", beyond_held_text());

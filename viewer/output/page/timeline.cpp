@@ -117,12 +117,11 @@ class Timeline {
 
     std::string svg()
     {
-        const Device &device = use.device;
         // Every control that changed, and the first few that did not.
         std::size_t left_out = 0;
-        const auto rows_of = [&](Control control, int count, auto draw) {
+        const auto rows_of = [&](Control control, auto draw) {
             int idle = 0;
-            for (int i = 0; i < count; ++i) {
+            for (int i = 0; i < use.device.controls(control).count; ++i) {
                 if (!changes_of(use, control, i).empty() || idle++ < idle_controls_drawn) {
                     draw(i);
                 } else {
@@ -130,9 +129,9 @@ class Timeline {
                 }
             }
         };
-        rows_of(Control::axis, device.axes, [this](int a) { axis(a); });
-        rows_of(Control::button, device.buttons, [this](int b) { button(b); });
-        rows_of(Control::hat, device.hats, [this](int h) { hat(h); });
+        rows_of(Control::axis, [this](int a) { axis(a); });
+        rows_of(Control::button, [this](int b) { button(b); });
+        rows_of(Control::hat, [this](int h) { hat(h); });
         if (left_out) {
             rows << "<text class=\"left-out\" x=\"4\" y=\"" << y + line_height - 3 << "\">"
                  << "Not drawn: " << plural(left_out, "control", "controls")
@@ -219,9 +218,9 @@ class Timeline {
 
     // The value at the start, then every event of the control in order,
     // over the time the device's input is known.
-    template <typename Draw>
-    void walk(Control control, int index, const std::vector<int> &start, Draw draw) const
+    template <typename Draw> void walk(Control control, int index, Draw draw) const
     {
+        const std::vector<int> &start = use.device.controls(control).values;
         std::uint32_t at = begin;
         std::optional<int> value;
         if (from_start && index < static_cast<int>(start.size())) {
@@ -265,16 +264,15 @@ class Timeline {
             rows << "<polygon class=\"trigger\" points=\"";
             std::optional<std::uint32_t> first;
             std::uint32_t last = 0;
-            walk(Control::axis, index, use.device.axis_values,
-                 [&](std::uint32_t from, std::uint32_t to, int value) {
-                     if (!first) {
-                         first = from;
-                         rows << x(from) << "," << bottom << " ";
-                     }
-                     rows << x(from) << "," << level(value) << " " << x(to) << "," << level(value)
-                          << " ";
-                     last = to;
-                 });
+            walk(Control::axis, index, [&](std::uint32_t from, std::uint32_t to, int value) {
+                if (!first) {
+                    first = from;
+                    rows << x(from) << "," << bottom << " ";
+                }
+                rows << x(from) << "," << level(value) << " " << x(to) << "," << level(value)
+                     << " ";
+                last = to;
+            });
             if (first) {
                 rows << x(last) << "," << bottom;
             }
@@ -290,11 +288,10 @@ class Timeline {
                 return middle - (value * (axis_height / 2 - 3)) / 32768;
             };
             rows << "<polyline class=\"axis\" points=\"";
-            walk(Control::axis, index, use.device.axis_values,
-                 [&](std::uint32_t from, std::uint32_t to, int value) {
-                     rows << x(from) << "," << level(value) << " " << x(to) << "," << level(value)
-                          << " ";
-                 });
+            walk(Control::axis, index, [&](std::uint32_t from, std::uint32_t to, int value) {
+                rows << x(from) << "," << level(value) << " " << x(to) << "," << level(value)
+                     << " ";
+            });
             rows << "\"/>";
         }
         y += axis_height + row_gap;
@@ -305,14 +302,13 @@ class Timeline {
         label(Control::button, index, button_height);
         rows << "<line class=\"centre\" x1=\"" << x(0) << "\" x2=\"" << x(span) << "\" y1=\""
              << y + button_height - 1 << "\" y2=\"" << y + button_height - 1 << "\"/>";
-        walk(Control::button, index, use.device.button_values,
-             [&](std::uint32_t from, std::uint32_t to, int down) {
-                 if (down) {
-                     rows << "<rect class=\"pressed\" x=\"" << x(from) << "\" y=\"" << y + 2
-                          << "\" width=\"" << std::max(1, x(to) - x(from)) << "\" height=\""
-                          << button_height - 4 << "\"/>";
-                 }
-             });
+        walk(Control::button, index, [&](std::uint32_t from, std::uint32_t to, int down) {
+            if (down) {
+                rows << "<rect class=\"pressed\" x=\"" << x(from) << "\" y=\"" << y + 2
+                     << "\" width=\"" << std::max(1, x(to) - x(from)) << "\" height=\""
+                     << button_height - 4 << "\"/>";
+            }
+        });
         y += button_height;
     }
 
@@ -329,22 +325,19 @@ class Timeline {
             scale(level(position), hat_position(position));
         }
         rows << "</g><polyline class=\"hat\" points=\"";
-        walk(Control::hat, index, use.device.hat_values,
-             [&](std::uint32_t from, std::uint32_t to, int value) {
-                 rows << x(from) << "," << level(value) << " " << x(to) << "," << level(value)
-                      << " ";
-             });
+        walk(Control::hat, index, [&](std::uint32_t from, std::uint32_t to, int value) {
+            rows << x(from) << "," << level(value) << " " << x(to) << "," << level(value) << " ";
+        });
         rows << "\"/>";
         // A position with opposite directions has no level of its own: the
         // whole row is marked while the hat holds one.
-        walk(Control::hat, index, use.device.hat_values,
-             [&](std::uint32_t from, std::uint32_t to, int value) {
-                 if (opposite_directions(value)) {
-                     rows << "<rect class=\"opposite\" x=\"" << x(from) << "\" y=\"" << y
-                          << "\" width=\"" << std::max(2, x(to) - x(from)) << "\" height=\""
-                          << hat_height << "\"><title>" << hat_position(value) << "</title></rect>";
-                 }
-             });
+        walk(Control::hat, index, [&](std::uint32_t from, std::uint32_t to, int value) {
+            if (opposite_directions(value)) {
+                rows << "<rect class=\"opposite\" x=\"" << x(from) << "\" y=\"" << y
+                     << "\" width=\"" << std::max(2, x(to) - x(from)) << "\" height=\""
+                     << hat_height << "\"><title>" << hat_position(value) << "</title></rect>";
+            }
+        });
         y += hat_height + row_gap;
     }
 
