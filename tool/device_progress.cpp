@@ -1,10 +1,12 @@
 #include "device_progress.h"
+#include "hat_directions.h"
 #include "trigger_touch.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
+using input_report::all_hat_directions;
 using input_report::trigger_threshold;
 using input_report::trigger_touched;
 
@@ -157,8 +159,7 @@ std::vector<Control> joystick_controls(SDL_Joystick *joystick)
         controls.push_back(control);
     }
     for (int hat = 0; hat < hats; ++hat) {
-        controls.push_back({Control::hat, hat, "hat " + std::to_string(hat),
-                            SDL_HAT_UP | SDL_HAT_RIGHT | SDL_HAT_DOWN | SDL_HAT_LEFT});
+        controls.push_back({Control::hat, hat, "hat " + std::to_string(hat), all_hat_directions});
     }
     return controls;
 }

@@ -1,4 +1,5 @@
 #include "live_lines.h"
+#include "hat_directions.h"
 #include "text_columns.h"
 #include "visible_text.h"
 
@@ -7,6 +8,10 @@
 #include <numeric>
 
 namespace {
+
+using input_report::hat_direction_name;
+using input_report::hat_directions;
+using input_report::HatDirection;
 
 constexpr char nothing_found[] =
     "No controller found. Connect the controller, then run input_report again.";
@@ -78,17 +83,11 @@ std::vector<std::string> wrapped(const std::string &text, int width)
 
 std::string directions_text(Uint8 missing)
 {
-    const struct {
-        Uint8 bit;
-        const char *name;
-    } directions[] = {{SDL_HAT_UP, "up"},
-                      {SDL_HAT_DOWN, "down"},
-                      {SDL_HAT_LEFT, "left"},
-                      {SDL_HAT_RIGHT, "right"}};
     std::string text;
-    for (const auto &direction : directions) {
-        if (missing & direction.bit) {
-            text += (text.empty() ? "" : "/") + std::string(direction.name);
+    // Up and down first, as a player says them.
+    for (const Uint8 bit : {SDL_HAT_UP, SDL_HAT_DOWN, SDL_HAT_LEFT, SDL_HAT_RIGHT}) {
+        if (missing & bit) {
+            text += (text.empty() ? "" : "/") + std::string(hat_direction_name(bit));
         }
     }
     return text;
@@ -167,9 +166,9 @@ Counts counts_of(const DeviceProgress &device)
     Counts counts;
     for (const Control &control : device.controls) {
         if (control.kind == Control::hat) {
-            counts.totals[Control::hat] += 4;
-            for (Uint8 bit = SDL_HAT_UP; bit <= SDL_HAT_LEFT; bit = static_cast<Uint8>(bit << 1)) {
-                counts.done[Control::hat] += (control.reached & bit) != 0;
+            for (const HatDirection &direction : hat_directions) {
+                ++counts.totals[Control::hat];
+                counts.done[Control::hat] += (control.reached & direction.bit) != 0;
             }
         } else {
             counts.totals[control.kind] += 1;

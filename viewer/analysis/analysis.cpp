@@ -2,6 +2,7 @@
 #include "axis_rest.h"
 #include "motion.h"
 
+#include "hat_directions.h"
 #include "report_format.h"
 
 #include <algorithm>
@@ -524,35 +525,23 @@ void pair_reconnected(const Report &report, std::vector<DeviceUse> &devices)
 
 std::string hat_position(int value)
 {
-    switch (value) {
-    case 0x00:
+    if (value == SDL_HAT_CENTERED) {
         return "centred";
-    case 0x01:
-        return "up";
-    case 0x02:
-        return "right";
-    case 0x04:
-        return "down";
-    case 0x08:
-        return "left";
-    case 0x03:
-        return "right-up";
-    case 0x06:
-        return "right-down";
-    case 0x09:
-        return "left-up";
-    case 0x0C:
-        return "left-down";
-    default:
-        break;
+    }
+    // One direction, or a diagonal, named across first: "right-up".
+    if ((value & ~all_hat_directions) == 0 && !opposite_directions(value)) {
+        const char *across = hat_direction_name(value & (SDL_HAT_LEFT | SDL_HAT_RIGHT));
+        const char *vertical = hat_direction_name(value & (SDL_HAT_UP | SDL_HAT_DOWN));
+        return across && vertical ? std::string(across) + "-" + vertical
+                                  : std::string(across ? across : vertical);
     }
     // Bits no hat sets together, as a damaged or odd device might send.
-    static const char *const names[] = {"up", "right", "down", "left"};
     std::string text;
     for (int bit = 0; bit < 8; ++bit) {
         if (value & (1 << bit)) {
+            const char *name = hat_direction_name(1 << bit);
             text += (text.empty() ? "" : "+") +
-                    (bit < 4 ? std::string(names[bit]) : "bit " + std::to_string(bit));
+                    (name ? std::string(name) : "bit " + std::to_string(bit));
         }
     }
     return text;

@@ -2,6 +2,7 @@
 #include "sdl/usb_ids.h"
 #include "text.h"
 
+#include "hat_directions.h"
 #include "plural.h"
 #include "report_format.h"
 
@@ -100,9 +101,9 @@ std::string unmapped(const DeviceUse &use)
         for (int position : positions) {
             bits |= position;
         }
-        for (int bit = 1; bit <= 8; bit <<= 1) {
-            if ((bits & bit) && !bound(use, Control::hat, hat, bit)) {
-                add("hat " + std::to_string(hat) + " " + hat_position(bit));
+        for (const HatDirection &direction : hat_directions) {
+            if ((bits & direction.bit) && !bound(use, Control::hat, hat, direction.bit)) {
+                add("hat " + std::to_string(hat) + " " + direction.name);
             }
         }
     }
