@@ -94,7 +94,7 @@ std::string directions_text(Uint8 missing)
 }
 
 // A control not done yet, a stick or hat with its missing directions.
-std::string to_do_name(const Control &control)
+std::string to_do_name(const ControlProgress &control)
 {
     return control.directions && control.reached
                ? control.name + " " + directions_text(control.directions & ~control.reached)
@@ -104,7 +104,7 @@ std::string to_do_name(const Control &control)
 std::vector<std::string> left_to_do(const DeviceProgress &device)
 {
     std::vector<std::string> names;
-    for (const Control &control : device.controls) {
+    for (const ControlProgress &control : device.controls) {
         if (!control.done()) {
             names.push_back(to_do_name(control));
         }
@@ -164,11 +164,11 @@ struct Counts {
 Counts counts_of(const DeviceProgress &device)
 {
     Counts counts;
-    for (const Control &control : device.controls) {
-        if (control.kind == Control::hat) {
+    for (const ControlProgress &control : device.controls) {
+        if (control.kind == ControlProgress::hat) {
             for (const HatDirection &direction : hat_directions) {
-                ++counts.totals[Control::hat];
-                counts.done[Control::hat] += (control.reached & direction.bit) != 0;
+                ++counts.totals[ControlProgress::hat];
+                counts.done[ControlProgress::hat] += (control.reached & direction.bit) != 0;
             }
         } else {
             counts.totals[control.kind] += 1;
@@ -182,10 +182,11 @@ std::string joystick_state(const DeviceProgress &device)
 {
     const Counts counts = counts_of(device);
     const struct {
-        Control::Kind kind;
+        ControlProgress::Kind kind;
         const char *name;
-    } counted[] = {
-        {Control::button, "buttons"}, {Control::axis, "axes"}, {Control::hat, "hat directions"}};
+    } counted[] = {{ControlProgress::button, "buttons"},
+                   {ControlProgress::axis, "axes"},
+                   {ControlProgress::hat, "hat directions"}};
     std::string text;
     for (const auto &kind : counted) {
         if (counts.totals[kind.kind]) {
@@ -246,7 +247,7 @@ std::string closing_words(const DeviceProgress &device)
     // player missed reads apart from one that may be worn or short of range.
     std::vector<std::string> never;
     std::vector<std::string> partly;
-    for (const Control &control : device.controls) {
+    for (const ControlProgress &control : device.controls) {
         if (!control.done()) {
             (control.touched ? partly : never).push_back(to_do_name(control));
         }
