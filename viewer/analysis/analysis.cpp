@@ -674,7 +674,7 @@ std::optional<std::size_t> assigned_device(const Analysis &analysis, const Playe
     const auto listed = [&](auto matches) -> std::optional<std::size_t> {
         for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
             const DeviceUse &use = analysis.devices[d];
-            if (use.presence != Presence::events_only && matches(use.device)) {
+            if (use.listed() && matches(use.device)) {
                 return d;
             }
         }
@@ -687,6 +687,11 @@ std::optional<std::size_t> assigned_device(const Analysis &analysis, const Playe
         return listed([&](const Device &device) { return device.guid == player.guid; });
     }
     return std::nullopt;
+}
+
+std::string device_title(const DeviceUse &use)
+{
+    return use.listed() ? use.device.name : "instance " + std::to_string(use.device.instance);
 }
 
 std::string assigned_name(const Player &player)

@@ -141,16 +141,15 @@ void write_device(std::ostream &out, const DeviceUse &use, int number, const Ana
                   bool end_snapshot)
 {
     const Device &device = use.device;
-    if (use.presence == Presence::events_only) {
-        out << "\nDevice " << number << ": instance " << device.instance << "\n  "
-            << presence_text(use, end_snapshot) << "\n";
-    } else {
-        out << "\nDevice " << number << ": " << visible(device.name) << "\n";
+    out << "\nDevice " << number << ": " << visible(device_title(use)) << "\n";
+    if (use.listed()) {
         out << "  instance " << device.instance << "; vendor " << vendor(device.vendor)
             << ", product " << product_text(device) << "\n";
         out << "  " << visible(guid_line(use, analysis.platform)) << "\n";
         out << "  " << (device.mapped ? "gamepad mapping" : "no gamepad mapping") << "; "
             << counted_controls(device) << "; " << presence_text(use, end_snapshot) << "\n";
+    } else {
+        out << "  " << presence_text(use, end_snapshot) << "\n";
     }
     if (!use.sent_input) {
         out << (use.beyond_held_joysticks ? "  no input recorded: " + beyond_held_text()
