@@ -603,7 +603,7 @@ std::vector<const SDL_GamepadBinding *> bindings_reading(const DeviceUse &use, C
 
 std::string control_label(const DeviceUse &use, Control control, int index)
 {
-    const std::string label = control_kind(control).name + (" " + std::to_string(index));
+    const std::string label = control_name(control, index);
     std::string elements;
     for (const SDL_GamepadBinding *binding : bindings_reading(use, control, index)) {
         elements += (elements.empty() ? "" : "/") + element_name(*binding);
@@ -627,7 +627,7 @@ ControlRef raw_control(const SDL_GamepadBinding &binding)
 std::string bound_control(const SDL_GamepadBinding &binding)
 {
     const ControlRef raw = raw_control(binding);
-    const std::string name = control_kind(raw.control).name + (" " + std::to_string(raw.index));
+    const std::string name = control_name(raw.control, raw.index);
     return raw.control == Control::hat
                ? name + " (" + hat_position(binding.input.hat.hat_mask) + ")"
                : name;

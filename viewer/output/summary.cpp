@@ -88,12 +88,12 @@ std::string unmapped(const DeviceUse &use)
     };
     for (const auto &[button, used] : use.buttons) {
         if (!bound(use, Control::button, button)) {
-            add("button " + std::to_string(button));
+            add(control_name(Control::button, button));
         }
     }
     for (const auto &[axis, used] : use.axes) {
         if (!bound(use, Control::axis, axis)) {
-            add("axis " + std::to_string(axis));
+            add(control_name(Control::axis, axis));
         }
     }
     for (const auto &[hat, positions] : use.hat_positions) {
@@ -103,7 +103,7 @@ std::string unmapped(const DeviceUse &use)
         }
         for (const HatDirection &direction : hat_directions) {
             if ((bits & direction.bit) && !bound(use, Control::hat, hat, direction.bit)) {
-                add("hat " + std::to_string(hat) + " " + direction.name);
+                add(control_name(Control::hat, hat) + " " + direction.name);
             }
         }
     }
