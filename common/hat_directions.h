@@ -19,7 +19,7 @@ inline constexpr Uint8 all_hat_directions =
     SDL_HAT_UP | SDL_HAT_RIGHT | SDL_HAT_DOWN | SDL_HAT_LEFT;
 
 // "up": the name of one direction's bit; null for any other value.
-constexpr const char *hat_direction_name(int bit)
+constexpr const char *hat_direction_name(unsigned bit)
 {
     for (const HatDirection &direction : hat_directions) {
         if (direction.bit == bit) {

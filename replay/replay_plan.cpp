@@ -23,8 +23,9 @@ namespace {
 
 // A device as the replay leaves it, step by step.
 struct Replayed {
-    std::array<std::vector<int>, control_kind_count> by_kind; // each control's value, by Control
-    std::vector<int> axis_events;                             // recorded events of each axis so far
+    // Each control's value, by Control.
+    std::array<std::vector<int>, control_kind_count> by_kind;
+    std::vector<int> axis_events; // recorded events of each axis so far
     std::vector<bool> axis_moved; // changed since the device was attached
     bool late = false;            // attached by a step
     bool axes_unread = false;     // SDL has not read its axes before its first event

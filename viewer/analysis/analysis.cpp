@@ -539,7 +539,7 @@ std::string hat_position(int value)
     std::string text;
     for (int bit = 0; bit < 8; ++bit) {
         if (value & (1 << bit)) {
-            const char *name = hat_direction_name(1 << bit);
+            const char *name = hat_direction_name(1U << bit);
             text += (text.empty() ? "" : "+") +
                     (name ? std::string(name) : "bit " + std::to_string(bit));
         }
