@@ -158,8 +158,7 @@ void check_index(const Event &event, const Device &device)
 {
     const int count = count_of(device, event.control);
     if (count >= 0 && event.index >= static_cast<std::uint32_t>(count)) {
-        throw Problem{std::string(control_kind(event.control).name) + " " +
-                      std::to_string(event.index) + " of instance " +
+        throw Problem{control_name(event.control, static_cast<int>(event.index)) + " of instance " +
                       std::to_string(event.instance) + ", which has " + std::to_string(count)};
     }
 }

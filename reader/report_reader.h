@@ -47,6 +47,12 @@ inline const ControlKind &control_kind(Control control)
     return control_kinds[static_cast<std::size_t>(control)];
 }
 
+// "axis 4": a control by its kind and number.
+inline std::string control_name(Control control, int index)
+{
+    return control_kind(control).name + (" " + std::to_string(index));
+}
+
 // One control of a device: a button, an axis or a hat and its number.
 struct ControlRef {
     Control control = Control::button;

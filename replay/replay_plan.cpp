@@ -26,7 +26,8 @@ enum class FirstValue {
 
 // A device as the replay leaves it, event by event.
 struct Replayed {
-    std::array<std::vector<int>, control_kind_count> by_kind; // each control's value, by Control
+    // Each control's value, by Control.
+    std::array<std::vector<int>, control_kind_count> by_kind;
     std::vector<bool> axis_moved; // changed since the device was attached
     bool late = false;            // attached by a step
     bool axes_unread = false;     // SDL has not read its axes before its first event

@@ -461,9 +461,9 @@ TEST(LiveLinesText, NamesOfEveryKindFitTheWidth)
         device.mapped = true;
         for (const char *control : {"A", "B", "X", "Y", "back", "start", "left stick click",
                                     "right stick click", "left shoulder button", "D-pad up"}) {
-            device.controls.push_back({Control::button, 0, control});
+            device.controls.push_back({ControlProgress::button, 0, control});
         }
-        device.controls.push_back({Control::stick, 0, "left stick",
+        device.controls.push_back({ControlProgress::stick, 0, "left stick",
                                    SDL_HAT_UP | SDL_HAT_DOWN | SDL_HAT_LEFT | SDL_HAT_RIGHT});
         device.controls.back().reached = SDL_HAT_UP;
         device.controls.back().touched = true;

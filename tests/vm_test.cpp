@@ -217,8 +217,9 @@ bool values_match(const Device &device, const Values &values)
                    return std::abs(x - y) <= tolerance;
                });
     };
-    return near(device.axis_values, values.axes, axis_tolerance) &&
-           near(device.button_values, values.buttons, 0) && near(device.hat_values, values.hats, 0);
+    return near(device.controls(Control::axis).values, values.axes, axis_tolerance) &&
+           near(device.controls(Control::button).values, values.buttons, 0) &&
+           near(device.controls(Control::hat).values, values.hats, 0);
 }
 
 std::string describe(const Device &device)
@@ -231,8 +232,9 @@ std::string describe(const Device &device)
         return text;
     };
     return device.name + " (instance " + std::to_string(device.instance) + "): axes" +
-           list(device.axis_values) + "; buttons" + list(device.button_values) + "; hats" +
-           list(device.hat_values);
+           list(device.controls(Control::axis).values) + "; buttons" +
+           list(device.controls(Control::button).values) + "; hats" +
+           list(device.controls(Control::hat).values);
 }
 
 // The script's devices found in a snapshot, each by its identity and the
@@ -276,7 +278,7 @@ std::map<std::string, std::uint32_t> find_in_snapshot(const std::vector<ScriptDe
 std::vector<Change> recorded_changes(const input_report::Report &report, const Device &device)
 {
     std::vector<Change> changes;
-    std::vector<bool> moved(device.axis_values.size());
+    std::vector<bool> moved(device.controls(Control::axis).values.size());
     for (const input_report::Event &event : report.events) {
         if (event.instance != device.instance) {
             continue;
@@ -285,7 +287,8 @@ std::vector<Change> recorded_changes(const input_report::Report &report, const D
         if (event.control == Control::axis && index < static_cast<int>(moved.size()) &&
             !moved[static_cast<std::size_t>(index)]) {
             moved[static_cast<std::size_t>(index)] = true;
-            if (event.value == device.axis_values[static_cast<std::size_t>(index)]) {
+            if (event.value ==
+                device.controls(Control::axis).values[static_cast<std::size_t>(index)]) {
                 continue;
             }
         }

@@ -1,10 +1,12 @@
 #include "device_progress.h"
+#include "hat_directions.h"
 #include "trigger_touch.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
+using input_report::all_hat_directions;
 using input_report::trigger_threshold;
 using input_report::trigger_touched;
 
@@ -112,13 +114,13 @@ std::optional<SDL_GamepadBinding> raw_axis_of(SDL_Gamepad *gamepad, SDL_GamepadA
     return found;
 }
 
-std::vector<Control> gamepad_controls(SDL_Gamepad *gamepad)
+std::vector<ControlProgress> gamepad_controls(SDL_Gamepad *gamepad)
 {
-    std::vector<Control> controls;
+    std::vector<ControlProgress> controls;
     for (int button = 0; button < SDL_GAMEPAD_BUTTON_COUNT; ++button) {
         const auto named = static_cast<SDL_GamepadButton>(button);
         if (button_words[button] && SDL_GamepadHasButton(gamepad, named)) {
-            controls.push_back({Control::button, button, button_name(gamepad, named)});
+            controls.push_back({ControlProgress::button, button, button_name(gamepad, named)});
         }
     }
     for (SDL_GamepadAxis x : {SDL_GAMEPAD_AXIS_LEFTX, SDL_GAMEPAD_AXIS_RIGHTX}) {
@@ -127,13 +129,13 @@ std::vector<Control> gamepad_controls(SDL_Gamepad *gamepad)
             (SDL_GamepadHasAxis(gamepad, x) ? SDL_HAT_LEFT | SDL_HAT_RIGHT : 0) |
             (SDL_GamepadHasAxis(gamepad, y) ? SDL_HAT_UP | SDL_HAT_DOWN : 0);
         if (directions) {
-            controls.push_back({Control::stick, x, axis_words[x], directions});
+            controls.push_back({ControlProgress::stick, x, axis_words[x], directions});
         }
     }
     for (SDL_GamepadAxis trigger :
          {SDL_GAMEPAD_AXIS_LEFT_TRIGGER, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER}) {
         if (SDL_GamepadHasAxis(gamepad, trigger)) {
-            Control control{Control::trigger, trigger, axis_words[trigger]};
+            ControlProgress control{ControlProgress::trigger, trigger, axis_words[trigger]};
             control.raw_axis = raw_axis_of(gamepad, trigger);
             controls.push_back(control);
         }
@@ -141,24 +143,24 @@ std::vector<Control> gamepad_controls(SDL_Gamepad *gamepad)
     return controls;
 }
 
-std::vector<Control> joystick_controls(SDL_Joystick *joystick)
+std::vector<ControlProgress> joystick_controls(SDL_Joystick *joystick)
 {
     const int buttons = SDL_GetNumJoystickButtons(joystick);
     const int axes = SDL_GetNumJoystickAxes(joystick);
     const int hats = SDL_GetNumJoystickHats(joystick);
-    std::vector<Control> controls;
+    std::vector<ControlProgress> controls;
     controls.reserve(static_cast<std::size_t>(std::max(buttons + axes + hats, 0)));
     for (int button = 0; button < buttons; ++button) {
-        controls.push_back({Control::button, button, "button " + std::to_string(button)});
+        controls.push_back({ControlProgress::button, button, "button " + std::to_string(button)});
     }
     for (int axis = 0; axis < axes; ++axis) {
-        Control control{Control::axis, axis, "axis " + std::to_string(axis)};
+        ControlProgress control{ControlProgress::axis, axis, "axis " + std::to_string(axis)};
         control.rest = SDL_GetJoystickAxis(joystick, axis);
         controls.push_back(control);
     }
     for (int hat = 0; hat < hats; ++hat) {
-        controls.push_back({Control::hat, hat, "hat " + std::to_string(hat),
-                            SDL_HAT_UP | SDL_HAT_RIGHT | SDL_HAT_DOWN | SDL_HAT_LEFT});
+        controls.push_back(
+            {ControlProgress::hat, hat, "hat " + std::to_string(hat), all_hat_directions});
     }
     return controls;
 }
@@ -211,15 +213,17 @@ Progress::~Progress()
     }
 }
 
-Control *Progress::find(SDL_JoystickID which, bool mapped, Control::Kind kind, int index)
+ControlProgress *Progress::find(SDL_JoystickID which, bool mapped, ControlProgress::Kind kind,
+                                int index)
 {
     for (DeviceProgress &device : devices_) {
         if (device.id != which || device.mapped != mapped) {
             continue;
         }
-        for (Control &control : device.controls) {
-            if (control.kind == kind && (control.index == index ||
-                                         (kind == Control::stick && control.index + 1 == index))) {
+        for (ControlProgress &control : device.controls) {
+            if (control.kind == kind &&
+                (control.index == index ||
+                 (kind == ControlProgress::stick && control.index + 1 == index))) {
                 return &control;
             }
         }
@@ -234,7 +238,7 @@ void Progress::see_trigger_axis(SDL_JoystickID which, int raw_axis, int value)
         if (device.id != which || !device.mapped) {
             continue;
         }
-        for (Control &control : device.controls) {
+        for (ControlProgress &control : device.controls) {
             if (control.raw_axis && control.raw_axis->input.axis.axis == raw_axis) {
                 control.touched = control.touched || trigger_touched(*control.raw_axis, value);
             }
@@ -258,31 +262,33 @@ void Progress::see(const SDL_Event &event)
         break;
     }
     case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
-        if (Control *button =
-                find(event.gbutton.which, true, Control::button, event.gbutton.button)) {
+        if (ControlProgress *button =
+                find(event.gbutton.which, true, ControlProgress::button, event.gbutton.button)) {
             button->used = button->touched = true;
         }
         break;
     case SDL_EVENT_GAMEPAD_AXIS_MOTION:
-        if (Control *trigger = find(event.gaxis.which, true, Control::trigger, event.gaxis.axis)) {
+        if (ControlProgress *trigger =
+                find(event.gaxis.which, true, ControlProgress::trigger, event.gaxis.axis)) {
             trigger->used = trigger->used || event.gaxis.value >= near_full_travel;
             // One bound to a button or a hat has no rest reading to tell apart.
             trigger->touched = trigger->touched || trigger->used ||
                                (!trigger->raw_axis && event.gaxis.value > trigger_threshold);
-        } else if (Control *stick =
-                       find(event.gaxis.which, true, Control::stick, event.gaxis.axis)) {
+        } else if (ControlProgress *stick =
+                       find(event.gaxis.which, true, ControlProgress::stick, event.gaxis.axis)) {
             stick->reached |= stick_direction(stick->index == event.gaxis.axis, event.gaxis.value);
             stick->touched = stick->touched || std::abs(event.gaxis.value) >= touched_travel;
         }
         break;
     case SDL_EVENT_JOYSTICK_BUTTON_DOWN:
-        if (Control *button =
-                find(event.jbutton.which, false, Control::button, event.jbutton.button)) {
+        if (ControlProgress *button =
+                find(event.jbutton.which, false, ControlProgress::button, event.jbutton.button)) {
             button->used = button->touched = true;
         }
         break;
     case SDL_EVENT_JOYSTICK_AXIS_MOTION:
-        if (Control *axis = find(event.jaxis.which, false, Control::axis, event.jaxis.axis)) {
+        if (ControlProgress *axis =
+                find(event.jaxis.which, false, ControlProgress::axis, event.jaxis.axis)) {
             axis->used = axis->used || std::abs(event.jaxis.value - axis->rest) >= axis_moved;
             axis->touched = axis->used;
         } else {
@@ -290,7 +296,8 @@ void Progress::see(const SDL_Event &event)
         }
         break;
     case SDL_EVENT_JOYSTICK_HAT_MOTION:
-        if (Control *hat = find(event.jhat.which, false, Control::hat, event.jhat.hat)) {
+        if (ControlProgress *hat =
+                find(event.jhat.which, false, ControlProgress::hat, event.jhat.hat)) {
             hat->reached |= event.jhat.value;
             hat->touched = hat->reached != 0;
         }

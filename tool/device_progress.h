@@ -11,7 +11,7 @@
 
 // One control as the player knows it, and how far it has been taken: a
 // button or a trigger in one move, a stick or a hat in each direction.
-struct Control {
+struct ControlProgress {
     enum Kind { button, axis, trigger, stick, hat };
     Kind kind;
     // A mapped gamepad's SDL_GamepadButton, or SDL_GamepadAxis of a trigger
@@ -42,7 +42,7 @@ struct DeviceProgress {
     std::string name; // as SDL gives it: outside input
     bool mapped = false;
     Recording recording = recorded;
-    std::vector<Control> controls{};
+    std::vector<ControlProgress> controls{};
 };
 
 // A stick or trigger counts only pushed this far (of 32767), so that the
@@ -74,7 +74,7 @@ class Progress {
     const std::vector<DeviceProgress> &devices() const { return devices_; }
 
   private:
-    Control *find(SDL_JoystickID which, bool mapped, Control::Kind kind, int index);
+    ControlProgress *find(SDL_JoystickID which, bool mapped, ControlProgress::Kind kind, int index);
     void see_trigger_axis(SDL_JoystickID which, int raw_axis, int value);
 
     std::vector<DeviceProgress> devices_;

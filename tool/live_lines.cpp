@@ -1,4 +1,5 @@
 #include "live_lines.h"
+#include "hat_directions.h"
 #include "text_columns.h"
 #include "visible_text.h"
 
@@ -7,6 +8,10 @@
 #include <numeric>
 
 namespace {
+
+using input_report::hat_direction_name;
+using input_report::hat_directions;
+using input_report::HatDirection;
 
 constexpr char nothing_found[] =
     "No controller found. Connect the controller, then run input_report again.";
@@ -78,24 +83,18 @@ std::vector<std::string> wrapped(const std::string &text, int width)
 
 std::string directions_text(Uint8 missing)
 {
-    const struct {
-        Uint8 bit;
-        const char *name;
-    } directions[] = {{SDL_HAT_UP, "up"},
-                      {SDL_HAT_DOWN, "down"},
-                      {SDL_HAT_LEFT, "left"},
-                      {SDL_HAT_RIGHT, "right"}};
     std::string text;
-    for (const auto &direction : directions) {
-        if (missing & direction.bit) {
-            text += (text.empty() ? "" : "/") + std::string(direction.name);
+    // Up and down first, as a player says them.
+    for (const Uint8 bit : {SDL_HAT_UP, SDL_HAT_DOWN, SDL_HAT_LEFT, SDL_HAT_RIGHT}) {
+        if (missing & bit) {
+            text += (text.empty() ? "" : "/") + std::string(hat_direction_name(bit));
         }
     }
     return text;
 }
 
 // A control not done yet, a stick or hat with its missing directions.
-std::string to_do_name(const Control &control)
+std::string to_do_name(const ControlProgress &control)
 {
     return control.directions && control.reached
                ? control.name + " " + directions_text(control.directions & ~control.reached)
@@ -105,7 +104,7 @@ std::string to_do_name(const Control &control)
 std::vector<std::string> left_to_do(const DeviceProgress &device)
 {
     std::vector<std::string> names;
-    for (const Control &control : device.controls) {
+    for (const ControlProgress &control : device.controls) {
         if (!control.done()) {
             names.push_back(to_do_name(control));
         }
@@ -165,11 +164,11 @@ struct Counts {
 Counts counts_of(const DeviceProgress &device)
 {
     Counts counts;
-    for (const Control &control : device.controls) {
-        if (control.kind == Control::hat) {
-            counts.totals[Control::hat] += 4;
-            for (Uint8 bit = SDL_HAT_UP; bit <= SDL_HAT_LEFT; bit = static_cast<Uint8>(bit << 1)) {
-                counts.done[Control::hat] += (control.reached & bit) != 0;
+    for (const ControlProgress &control : device.controls) {
+        if (control.kind == ControlProgress::hat) {
+            for (const HatDirection &direction : hat_directions) {
+                ++counts.totals[ControlProgress::hat];
+                counts.done[ControlProgress::hat] += (control.reached & direction.bit) != 0;
             }
         } else {
             counts.totals[control.kind] += 1;
@@ -183,10 +182,11 @@ std::string joystick_state(const DeviceProgress &device)
 {
     const Counts counts = counts_of(device);
     const struct {
-        Control::Kind kind;
+        ControlProgress::Kind kind;
         const char *name;
-    } counted[] = {
-        {Control::button, "buttons"}, {Control::axis, "axes"}, {Control::hat, "hat directions"}};
+    } counted[] = {{ControlProgress::button, "buttons"},
+                   {ControlProgress::axis, "axes"},
+                   {ControlProgress::hat, "hat directions"}};
     std::string text;
     for (const auto &kind : counted) {
         if (counts.totals[kind.kind]) {
@@ -248,7 +248,7 @@ std::string closing_words(const DeviceProgress &device)
     // player missed reads apart from one that may be worn or short of range.
     std::vector<std::string> never;
     std::vector<std::string> partly;
-    for (const Control &control : device.controls) {
+    for (const ControlProgress &control : device.controls) {
         if (!control.done()) {
             (control.touched ? partly : never).push_back(to_do_name(control));
         }

@@ -2,6 +2,7 @@
 #include "axis_rest.h"
 #include "motion.h"
 
+#include "hat_directions.h"
 #include "report_format.h"
 
 #include <algorithm>
@@ -550,35 +551,23 @@ void pair_reconnected(const Report &report, std::vector<DeviceUse> &devices)
 
 std::string hat_position(int value)
 {
-    switch (value) {
-    case 0x00:
+    if (value == SDL_HAT_CENTERED) {
         return "centred";
-    case 0x01:
-        return "up";
-    case 0x02:
-        return "right";
-    case 0x04:
-        return "down";
-    case 0x08:
-        return "left";
-    case 0x03:
-        return "right-up";
-    case 0x06:
-        return "right-down";
-    case 0x09:
-        return "left-up";
-    case 0x0C:
-        return "left-down";
-    default:
-        break;
+    }
+    // One direction, or a diagonal, named across first: "right-up".
+    if ((value & ~all_hat_directions) == 0 && !opposite_directions(value)) {
+        const char *across = hat_direction_name(value & (SDL_HAT_LEFT | SDL_HAT_RIGHT));
+        const char *vertical = hat_direction_name(value & (SDL_HAT_UP | SDL_HAT_DOWN));
+        return across && vertical ? std::string(across) + "-" + vertical
+                                  : std::string(across ? across : vertical);
     }
     // Bits no hat sets together, as a damaged or odd device might send.
-    static const char *const names[] = {"up", "right", "down", "left"};
     std::string text;
     for (int bit = 0; bit < 8; ++bit) {
         if (value & (1 << bit)) {
+            const char *name = hat_direction_name(1U << bit);
             text += (text.empty() ? "" : "+") +
-                    (bit < 4 ? std::string(names[bit]) : "bit " + std::to_string(bit));
+                    (name ? std::string(name) : "bit " + std::to_string(bit));
         }
     }
     return text;
@@ -640,7 +629,7 @@ std::vector<const SDL_GamepadBinding *> bindings_reading(const DeviceUse &use, C
 
 std::string control_label(const DeviceUse &use, Control control, int index)
 {
-    const std::string label = control_kind(control).name + (" " + std::to_string(index));
+    const std::string label = control_name(control, index);
     std::string elements;
     for (const SDL_GamepadBinding *binding : bindings_reading(use, control, index)) {
         elements += (elements.empty() ? "" : "/") + element_name(*binding);
@@ -664,7 +653,7 @@ ControlRef raw_control(const SDL_GamepadBinding &binding)
 std::string bound_control(const SDL_GamepadBinding &binding)
 {
     const ControlRef raw = raw_control(binding);
-    const std::string name = control_kind(raw.control).name + (" " + std::to_string(raw.index));
+    const std::string name = control_name(raw.control, raw.index);
     return raw.control == Control::hat
                ? name + " (" + hat_position(binding.input.hat.hat_mask) + ")"
                : name;
@@ -711,7 +700,7 @@ std::optional<std::size_t> assigned_device(const Analysis &analysis, const Playe
     const auto listed = [&](auto matches) -> std::optional<std::size_t> {
         for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
             const DeviceUse &use = analysis.devices[d];
-            if (use.presence != Presence::events_only && matches(use.device)) {
+            if (use.listed() && matches(use.device)) {
                 return d;
             }
         }
@@ -724,6 +713,11 @@ std::optional<std::size_t> assigned_device(const Analysis &analysis, const Playe
         return listed([&](const Device &device) { return device.guid == player.guid; });
     }
     return std::nullopt;
+}
+
+std::string device_title(const DeviceUse &use)
+{
+    return use.listed() ? use.device.name : "instance " + std::to_string(use.device.instance);
 }
 
 std::string assigned_name(const Player &player)

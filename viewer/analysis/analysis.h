@@ -243,6 +243,9 @@ struct DeviceUse {
     {
         return presence == Presence::start_and_end || presence == Presence::start_only;
     }
+    // Whether the start or the end snapshot lists it, with its name, GUID
+    // and counts.
+    bool listed() const { return presence != Presence::events_only; }
 };
 
 // A player of the launcher's latest assignments, as the player rules judge
@@ -289,6 +292,10 @@ const char *trigger_name(const TriggerReach &trigger);
 // Whether a binding of a mapping reads a control `device` does not have;
 // false where its count is unknown.
 bool reads_nothing(const Device &device, const SDL_GamepadBinding &binding);
+
+// What a heading calls a device: its name, or "instance 3" for one known
+// only from its events. As the report gives it, unescaped.
+std::string device_title(const DeviceUse &use);
 
 // The raw control a binding of a mapping reads.
 ControlRef raw_control(const SDL_GamepadBinding &binding);

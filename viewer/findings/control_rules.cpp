@@ -105,7 +105,7 @@ void stuck_button(const Report &report, const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
-        if (use.presence == Presence::events_only) {
+        if (!use.listed()) {
             continue;
         }
         const std::vector<int> &start = use.device.controls(Control::button).values;
@@ -294,7 +294,7 @@ void bouncing_button(const Report & /*report*/, const Analysis &analysis, Found 
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
-        if (use.presence == Presence::events_only) {
+        if (!use.listed()) {
             continue;
         }
         for (const auto &[b, button] : use.buttons) {

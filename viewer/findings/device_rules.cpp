@@ -75,8 +75,8 @@ std::string named_devices(const Analysis &analysis, const std::vector<std::size_
 
 std::string device_label(const DeviceUse &use)
 {
-    if (use.presence == Presence::events_only) {
-        return "instance " + std::to_string(use.device.instance);
+    if (!use.listed()) {
+        return device_title(use);
     }
     // A finding for each of a device's controls would repeat a long name as
     // often: the output would grow with the name times the controls.
@@ -309,7 +309,7 @@ void known_from_events(const Report & /*report*/, const Analysis &analysis, Foun
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
-        if (use.presence == Presence::events_only) {
+        if (!use.listed()) {
             found.add(d, "Instance " + std::to_string(use.device.instance) +
                              " sent input but is in neither snapshot: a device opened after the "
                              "start that went away before the end.");
@@ -344,7 +344,7 @@ void system_driver(const Report & /*report*/, const Analysis &analysis, Found &f
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
-        if (!use.guid || use.presence == Presence::events_only) {
+        if (!use.guid || !use.listed()) {
             continue;
         }
         if (is_sony_or_nintendo(use.device.vendor) && use.guid->ids &&
@@ -363,7 +363,7 @@ void shared_guid(const Report & /*report*/, const Analysis &analysis, Found &fou
     std::map<std::string, std::vector<std::size_t>> by_guid;
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
-        if (!use.came_back_from && use.presence != Presence::events_only) {
+        if (!use.came_back_from && use.listed()) {
             by_guid[use.device.guid].push_back(d);
         }
     }
@@ -396,7 +396,7 @@ void steam_virtual_gamepad(const Report & /*report*/, const Analysis &analysis, 
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
-        if (use.guid && use.presence != Presence::events_only &&
+        if (use.guid && use.listed() &&
             is_steam_virtual_gamepad(use.device.vendor, use.device.product)) {
             found.add(d, device_named(analysis, d) +
                              " is Steam's virtual gamepad: Steam Input made it from a physical "

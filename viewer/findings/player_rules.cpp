@@ -16,9 +16,8 @@ namespace {
 
 bool listed(const Analysis &analysis, auto matches)
 {
-    return std::any_of(analysis.devices.begin(), analysis.devices.end(), [&](const DeviceUse &use) {
-        return use.presence != Presence::events_only && matches(use);
-    });
+    return std::any_of(analysis.devices.begin(), analysis.devices.end(),
+                       [&](const DeviceUse &use) { return use.listed() && matches(use); });
 }
 
 bool instance_missing(const Analysis &analysis, const Player &player)
@@ -43,7 +42,7 @@ std::vector<std::size_t> players_devices(const Analysis &analysis, const Player 
     const bool by_instance = player.instance && !instance_missing(analysis, player);
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
-        if (use.presence != Presence::events_only &&
+        if (use.listed() &&
             (by_instance ? use.device.instance == player.instance
                          : !player.guid.empty() && use.device.guid == player.guid)) {
             devices.push_back(d);
@@ -193,7 +192,7 @@ void wrong_device(const Report &report, const Analysis &analysis, Found &found)
     std::vector<std::size_t> used; // the listed devices no player is assigned that a hand used
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
-        if (!assigned[d] && use.presence != Presence::events_only && used_by_hand(use)) {
+        if (!assigned[d] && use.listed() && used_by_hand(use)) {
             used.push_back(d);
         }
     }

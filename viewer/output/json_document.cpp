@@ -145,7 +145,7 @@ void write_device(std::ostream &out, const DeviceUse &use, std::size_t number,
                   const std::string &platform)
 {
     Object device(out);
-    const bool listed = use.presence != Presence::events_only;
+    const bool listed = use.listed();
     device.member("number") << number;
     device.member("instance") << use.device.instance;
     device.member("presence") << quoted(presence_name(use.presence));

@@ -2,6 +2,7 @@
 #include "sdl/usb_ids.h"
 #include "text.h"
 
+#include "hat_directions.h"
 #include "plural.h"
 #include "report_format.h"
 
@@ -87,12 +88,12 @@ std::string unmapped(const DeviceUse &use)
     };
     for (const auto &[button, used] : use.buttons) {
         if (!bound(use, Control::button, button)) {
-            add("button " + std::to_string(button));
+            add(control_name(Control::button, button));
         }
     }
     for (const auto &[axis, used] : use.axes) {
         if (!bound(use, Control::axis, axis)) {
-            add("axis " + std::to_string(axis));
+            add(control_name(Control::axis, axis));
         }
     }
     for (const auto &[hat, positions] : use.hat_positions) {
@@ -100,9 +101,9 @@ std::string unmapped(const DeviceUse &use)
         for (int position : positions) {
             bits |= position;
         }
-        for (int bit = 1; bit <= 8; bit <<= 1) {
-            if ((bits & bit) && !bound(use, Control::hat, hat, bit)) {
-                add("hat " + std::to_string(hat) + " " + hat_position(bit));
+        for (const HatDirection &direction : hat_directions) {
+            if ((bits & direction.bit) && !bound(use, Control::hat, hat, direction.bit)) {
+                add(control_name(Control::hat, hat) + " " + direction.name);
             }
         }
     }
@@ -140,16 +141,15 @@ void write_device(std::ostream &out, const DeviceUse &use, int number, const Ana
                   bool end_snapshot)
 {
     const Device &device = use.device;
-    if (use.presence == Presence::events_only) {
-        out << "\nDevice " << number << ": instance " << device.instance << "\n  "
-            << presence_text(use, end_snapshot) << "\n";
-    } else {
-        out << "\nDevice " << number << ": " << visible(device.name) << "\n";
+    out << "\nDevice " << number << ": " << visible(device_title(use)) << "\n";
+    if (use.listed()) {
         out << "  instance " << device.instance << "; vendor " << vendor(device.vendor)
             << ", product " << product_text(device) << "\n";
         out << "  " << visible(guid_line(use, analysis.platform)) << "\n";
         out << "  " << (device.mapped ? "gamepad mapping" : "no gamepad mapping") << "; "
             << counted_controls(device) << "; " << presence_text(use, end_snapshot) << "\n";
+    } else {
+        out << "  " << presence_text(use, end_snapshot) << "\n";
     }
     if (!use.sent_input) {
         out << (use.beyond_held_joysticks ? "  no input recorded: " + beyond_held_text()

@@ -262,7 +262,7 @@ std::string raw_grid(const ControlStates &states)
                 ++left_out;
                 continue;
             }
-            const std::string name = control_kind(control).name + (" " + std::to_string(i));
+            const std::string name = control_name(control, i);
             grid << "<li class=\"control " << state_name(element.state) << "\" data-control=\""
                  << name << "\" data-state=\"" << state_name(element.state) << "\"><b>" << name
                  << "</b> " << html_escaped(element.detail) << "</li>";

@@ -89,8 +89,7 @@ std::string device_link(const Analysis &analysis, std::size_t device)
     const DeviceUse &use = analysis.devices[device];
     const std::string number = std::to_string(device + 1);
     return "<a href=\"#device-" + number + "\">Device " + number +
-           (use.presence == Presence::events_only ? "" : ": " + html_escaped(use.device.name)) +
-           "</a>";
+           (use.listed() ? ": " + html_escaped(use.device.name) : "") + "</a>";
 }
 
 std::string assignment(const Analysis &analysis, const Player &player)
@@ -191,7 +190,7 @@ void write_identity(std::ostream &out, const Report &report, const Analysis &ana
     out << "<dl class=\"identity\">";
     row("Instance", std::to_string(device.instance));
     row("Present", presence_text(use, report.end_snapshot));
-    if (use.presence != Presence::events_only) {
+    if (use.listed()) {
         row("Name", html_escaped(device.name));
         const std::string maker = vendor_name(device.vendor);
         row("Maker", maker.empty() ? "not known" : maker);
@@ -238,12 +237,9 @@ void write_device(std::ostream &out, const Reading &reading, const Analysis &ana
     const DeviceUse &use = analysis.devices[d];
     const std::string number = std::to_string(d + 1);
     out << "<section class=\"device\" id=\"device-" << number << "\"><h2>Device " << number << ": "
-        << html_escaped(use.presence == Presence::events_only
-                            ? "instance " + std::to_string(use.device.instance)
-                            : use.device.name)
-        << "</h2>\n<div class=\"device-head\">";
+        << html_escaped(device_title(use)) << "</h2>\n<div class=\"device-head\">";
     write_identity(out, reading.report, analysis, use, slow);
-    if (use.presence != Presence::events_only) {
+    if (use.listed()) {
         out << "<div class=\"picture\">" << device_picture(analysis, flags, d)
             << picture_legend(use) << "</div>";
     }

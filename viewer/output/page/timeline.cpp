@@ -6,6 +6,8 @@
 
 #include "plural.h"
 
+#include <SDL3/SDL_joystick.h>
+
 #include <algorithm>
 #include <sstream>
 
@@ -36,7 +38,9 @@ struct Marker {
 
 // The hat's positions from the bottom of its row up: centred, then
 // clockwise from up-left to up.
-constexpr int hat_order[hat_levels] = {0x00, 0x09, 0x08, 0x0C, 0x04, 0x06, 0x02, 0x03, 0x01};
+constexpr int hat_order[hat_levels] = {SDL_HAT_CENTERED, SDL_HAT_LEFTUP,  SDL_HAT_LEFT,
+                                       SDL_HAT_LEFTDOWN, SDL_HAT_DOWN,    SDL_HAT_RIGHTDOWN,
+                                       SDL_HAT_RIGHT,    SDL_HAT_RIGHTUP, SDL_HAT_UP};
 
 int hat_level(int value)
 {
