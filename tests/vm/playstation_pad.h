@@ -1,0 +1,95 @@
+// What a DualShock 4 or a DualSense says over HID: its input reports, built
+// from the state a script sets, and its answers to the feature reports the
+// kernel's drivers and SDL's HIDAPI drivers ask for at their start.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+enum class PadKind {
+    dualshock4_usb,
+    dualsense_usb,
+    dualsense_bluetooth,
+};
+
+std::optional<PadKind> pad_kind_from_name(std::string_view name);
+
+// The bits of a pad's buttons as the reports of both pads carry them: the
+// face buttons in the high nibble of the first byte (under the D-pad's
+// nibble), the shoulders, triggers, Share/Create, Options and stick clicks
+// in the second, the PS button and the touchpad's click in the third.
+enum PadButton : std::uint32_t {
+    pad_square = 1u << 4,
+    pad_cross = 1u << 5,
+    pad_circle = 1u << 6,
+    pad_triangle = 1u << 7,
+    pad_l1 = 1u << 8,
+    pad_r1 = 1u << 9,
+    pad_share = 1u << 12,
+    pad_options = 1u << 13,
+    pad_l3 = 1u << 14,
+    pad_r3 = 1u << 15,
+    pad_ps = 1u << 16,
+    pad_touchpad = 1u << 17,
+};
+
+// The D-pad's directions, any combination; the report carries them as one
+// of eight angles or none.
+enum PadDirection : std::uint8_t {
+    pad_up = 1,
+    pad_right = 2,
+    pad_down = 4,
+    pad_left = 8,
+};
+
+// A pad's controls. Sticks and triggers in the pad's own 8-bit units: a
+// stick rests at 128, 0 is left or up; a trigger rests at 0.
+struct PadState {
+    std::uint32_t buttons = 0;
+    std::uint8_t directions = 0;
+    std::uint8_t left_x = 128, left_y = 128, right_x = 128, right_y = 128;
+    std::uint8_t left_trigger = 0, right_trigger = 0;
+};
+
+struct PadIdentity {
+    const char *name;     // the HID name the kernel shows
+    std::uint16_t bus;    // BUS_USB or BUS_BLUETOOTH
+    std::uint16_t vendor; // USB ids, the same over Bluetooth
+    std::uint16_t product;
+    std::span<const std::uint8_t> descriptor;
+};
+
+PadIdentity pad_identity(PadKind kind);
+
+// The pad's Bluetooth address, which it gives in its feature reports and a
+// Bluetooth pad also as its HID unique id ("uniq").
+inline constexpr std::uint8_t pad_address[6] = {0x7c, 0x66, 0xef, 0x3b, 0x21, 0x5a};
+
+class PlaystationPad {
+  public:
+    explicit PlaystationPad(PadKind kind) : kind_(kind) {}
+
+    // The next input report with `state`; each counts up the pad's counters.
+    std::vector<std::uint8_t> input_report(const PadState &state);
+    // The answer to a GET_REPORT of feature report `id`, report id first, or
+    // nothing for a report this pad does not answer.
+    std::optional<std::vector<std::uint8_t>> feature_report(std::uint8_t id);
+
+  private:
+    std::vector<std::uint8_t> full_state(const PadState &state);
+    std::vector<std::uint8_t> simple_state(const PadState &state);
+
+    PadKind kind_;
+    std::uint32_t reports_sent_ = 0;
+    // A DualSense over Bluetooth sends the short report until a driver reads
+    // its calibration, pairing or firmware feature report.
+    bool full_reports_ = false;
+};
+
+// CRC-32 (the zlib one) over a prefix byte and `data`: Bluetooth reports
+// of both pads end in it, the prefix being the Bluetooth HID header of the
+// report's direction.
+std::uint32_t bluetooth_crc(std::uint8_t header, std::span<const std::uint8_t> data);
