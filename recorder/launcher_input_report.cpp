@@ -137,6 +137,57 @@ Seen see(SDL_JoystickID id)
     return seen;
 }
 
+// A pad on one of SDL's HIDAPI drivers has no state at its open: SDL takes
+// it from the pad's next input report (a pad sends one every 4 to 16 ms),
+// read in an update after the open; SDL drops the reports it read before,
+// while the pad was closed. Until then every value reads 0, which no such
+// pad reads after (its triggers rest at -32768). So those pads are updated
+// again until each has reported, for at most first_report_wait_ms: a pad
+// whose every value really is 0 costs that wait.
+constexpr Uint64 first_report_wait_ms = 250;
+constexpr Uint8 hidapi_driver_signature = 'h'; // SDL's driver byte, GUID byte 14
+
+bool awaits_first_report(SDL_Joystick *joystick)
+{
+    if (!joystick || SDL_GetJoystickGUID(joystick).data[14] != hidapi_driver_signature) {
+        return false;
+    }
+    for (int axis = 0, axes = SDL_GetNumJoystickAxes(joystick); axis < axes; ++axis) {
+        if (SDL_GetJoystickAxis(joystick, axis) != 0) {
+            return false;
+        }
+    }
+    for (int button = 0, buttons = SDL_GetNumJoystickButtons(joystick); button < buttons;
+         ++button) {
+        if (SDL_GetJoystickButton(joystick, button)) {
+            return false;
+        }
+    }
+    for (int hat = 0, hats = SDL_GetNumJoystickHats(joystick); hat < hats; ++hat) {
+        if (SDL_GetJoystickHat(joystick, hat) != SDL_HAT_CENTERED) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void await_first_reports(const Seen *seen, int count)
+{
+    const Uint64 give_up = SDL_GetTicks() + first_report_wait_ms;
+    auto awaited = [seen, count] {
+        for (int i = 0; i < count; ++i) {
+            if (awaits_first_report(seen[i].joystick)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (awaited() && SDL_GetTicks() < give_up) {
+        SDL_Delay(1);
+        SDL_UpdateJoysticks();
+    }
+}
+
 // One enumeration line, then a device line per joystick SDL lists. With
 // `keep_open`, up to INPUT_REPORT_MAX_HELD_JOYSTICKS of the opened handles are kept in
 // raw_open (SDL reports events only for open joysticks); every other
@@ -173,6 +224,7 @@ void devices(bool keep_open)
             seen[i] = see(ids[i]);
         }
         SDL_UpdateJoysticks();
+        await_first_reports(seen, count);
     }
 
     for (int i = 0; i < count; ++i) {

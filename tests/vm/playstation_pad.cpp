@@ -29,7 +29,7 @@ void put_text(std::vector<std::uint8_t> &report, std::size_t at, std::string_vie
 
 // The address least significant byte first, as both pads give it.
 void put_address(std::vector<std::uint8_t> &report, std::size_t at,
-                 const std::uint8_t (&address)[6])
+                 std::span<const std::uint8_t, 6> address)
 {
     for (int byte = 0; byte < 6; ++byte) {
         report[at + byte] = address[5 - byte];
@@ -100,16 +100,51 @@ void sign(std::vector<std::uint8_t> &report, std::uint8_t header)
 
 std::optional<PadKind> pad_kind_from_name(std::string_view name)
 {
-    if (name == "dualshock4-usb") {
+    if (name == "dualshock4") {
         return PadKind::dualshock4_usb;
     }
-    if (name == "dualsense-usb") {
+    if (name == "dualsense") {
         return PadKind::dualsense_usb;
     }
-    if (name == "dualsense-bluetooth") {
+    if (name == "dualsense-bt") {
         return PadKind::dualsense_bluetooth;
     }
     return std::nullopt;
+}
+
+bool set_control(PadState &state, PadControl control, int index, int value)
+{
+    // SDL's gamepad buttons in its order: south, east, west, north, back,
+    // guide, start, the stick clicks, the shoulders, then the touchpad.
+    static constexpr std::uint32_t buttons[] = {pad_cross, pad_circle, pad_square,  pad_triangle,
+                                                pad_share, pad_ps,     pad_options, pad_l3,
+                                                pad_r3,    pad_l1,     pad_r1,      pad_touchpad};
+    static constexpr std::uint8_t PadState::*axes[] = {
+        &PadState::left_x,  &PadState::left_y,       &PadState::right_x,
+        &PadState::right_y, &PadState::left_trigger, &PadState::right_trigger};
+    switch (control) {
+    case PadControl::button:
+        if (index < 0 || index >= static_cast<int>(std::size(buttons))) {
+            return false;
+        }
+        state.buttons =
+            value ? (state.buttons | buttons[index]) : (state.buttons & ~buttons[index]);
+        return true;
+    case PadControl::axis:
+        if (index < 0 || index >= static_cast<int>(std::size(axes))) {
+            return false;
+        }
+        state.*axes[index] = static_cast<std::uint8_t>((value + 32768 + 128) / 257);
+        return true;
+    case PadControl::hat:
+        if (index != 0) {
+            return false;
+        }
+        // SDL's hat bits are the pad's directions: 1 up, 2 right, 4 down, 8 left.
+        state.directions = static_cast<std::uint8_t>(value & 0x0f);
+        return true;
+    }
+    return false;
 }
 
 PadIdentity pad_identity(PadKind kind)
@@ -236,14 +271,14 @@ std::optional<std::vector<std::uint8_t>> PlaystationPad::feature_report(std::uin
             break;
         case 0x12: // pairing: the pad's address, then its console's
             report.assign(16, 0);
-            put_address(report, 1, pad_address);
+            put_address(report, 1, address_);
             report[7] = 0x08;
             report[8] = 0x25;
             put_address(report, 10, host_address);
             break;
         case 0x81: // the pad's address
             report.assign(7, 0);
-            put_address(report, 1, pad_address);
+            put_address(report, 1, address_);
             break;
         case 0xa3: // firmware: build date and time, hardware and firmware versions
             report.assign(49, 0);
@@ -266,7 +301,7 @@ std::optional<std::vector<std::uint8_t>> PlaystationPad::feature_report(std::uin
         break;
     case 0x09: // pairing: the pad's address, then its console's
         report.assign(20, 0);
-        put_address(report, 1, pad_address);
+        put_address(report, 1, address_);
         report[7] = 0x08;
         report[8] = 0x25;
         put_address(report, 10, host_address);

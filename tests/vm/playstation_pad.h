@@ -1,8 +1,10 @@
 // What a DualShock 4 or a DualSense says over HID: its input reports, built
-// from the state a script sets, and its answers to the feature reports the
-// kernel's drivers and SDL's HIDAPI drivers ask for at their start.
+// from the state a script of input sets, and its answers to the feature
+// reports the kernel's drivers and SDL's HIDAPI drivers ask for at their
+// start.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,6 +17,8 @@ enum class PadKind {
     dualsense_bluetooth,
 };
 
+// The kinds as scripts name them: dualshock4 and dualsense on USB,
+// dualsense-bt over Bluetooth.
 std::optional<PadKind> pad_kind_from_name(std::string_view name);
 
 // The bits of a pad's buttons as the reports of both pads carry them: the
@@ -54,6 +58,14 @@ struct PadState {
     std::uint8_t left_trigger = 0, right_trigger = 0;
 };
 
+enum class PadControl { button, axis, hat };
+
+// Sets a control as SDL's HIDAPI drivers number it (buttons and axes in the
+// order of SDL's gamepad buttons and axes, the D-pad as hat 0) to a value in
+// SDL's units: the nearest step of the pad's 0..255, which SDL reads as
+// step * 257 - 32768. False for a control the pad does not have.
+bool set_control(PadState &state, PadControl control, int index, int value);
+
 struct PadIdentity {
     const char *name;     // the HID name the kernel shows
     std::uint16_t bus;    // BUS_USB or BUS_BLUETOOTH
@@ -64,13 +76,20 @@ struct PadIdentity {
 
 PadIdentity pad_identity(PadKind kind);
 
-// The pad's Bluetooth address, which it gives in its feature reports and a
-// Bluetooth pad also as its HID unique id ("uniq").
-inline constexpr std::uint8_t pad_address[6] = {0x7c, 0x66, 0xef, 0x3b, 0x21, 0x5a};
+using PadAddress = std::array<std::uint8_t, 6>;
 
 class PlaystationPad {
   public:
-    explicit PlaystationPad(PadKind kind) : kind_(kind) {}
+    // `number` tells pads apart: SDL takes two pads with one address for one
+    // pad on two connections, and lists only the USB one.
+    PlaystationPad(PadKind kind, std::uint8_t number)
+        : kind_(kind), address_{0x7c, 0x66, 0xef, 0x3b, 0x21, number}
+    {
+    }
+
+    // The pad's Bluetooth address, which it gives in its feature reports and
+    // a Bluetooth pad also as its HID unique id ("uniq").
+    const PadAddress &address() const { return address_; }
 
     // The next input report with `state`; each counts up the pad's counters.
     std::vector<std::uint8_t> input_report(const PadState &state);
@@ -83,6 +102,7 @@ class PlaystationPad {
     std::vector<std::uint8_t> simple_state(const PadState &state);
 
     PadKind kind_;
+    PadAddress address_;
     std::uint32_t reports_sent_ = 0;
     // A DualSense over Bluetooth sends the short report until a driver reads
     // its calibration, pairing or firmware feature report.
