@@ -859,6 +859,12 @@ TEST(Analysis, EventLimitInAnUnknownWindow)
 }
 
 // The summary's wording where a report holds the unusual.
+Pad axes_at(Pad pad, std::vector<int> axes)
+{
+    pad.axes = std::move(axes);
+    return pad;
+}
+
 TEST(Analysis, SummaryWording)
 {
     Pad half_axis_dpad = pad;
@@ -894,6 +900,12 @@ TEST(Analysis, SummaryWording)
           {pad}},
          {"axis 5 (righttrigger): -20000 to -20000\n", "; axis 0 (leftx), axis 1 (lefty), axis 2 "
                                                        "(lefttrigger), axis 3 (rightx)"}},
+        {"a trigger pulled at the start and released",
+         {{axes_at(pad, {0, 0, 32767, 0, 0, -32768})}, {{100, "axis", 1, 2, -32768}}, {pad}},
+         {"axis 2 (lefttrigger): -32768 to 32767\n"}},
+        {"a stick off centre at the start brought back",
+         {{axes_at(pad, {16384, 0, -32768, 0, 0, -32768})}, {{100, "axis", 1, 0, 0}}, {pad}},
+         {"axis 0 (leftx): 0 to 16384\n"}},
         {"a count SDL could not make",
          {{uncounted}, {}, {uncounted}},
          {"; SDL could not count its axes, 11 buttons, 1 hat;"}},

@@ -97,12 +97,26 @@ void count_axes_and_hats(DeviceUse &use)
             }
         } else if (event->control == Control::axis) {
             const SDL_GamepadBinding *binding = axis_binding(use.bindings, index);
-            const bool input = !is_trigger(binding) || trigger_touched(*binding, event->value);
+            const auto touched = [binding](int value) {
+                return !is_trigger(binding) || trigger_touched(*binding, value);
+            };
             const auto [axis, first] =
                 use.axes.try_emplace(index, AxisUse{event->value, event->value});
+            // The first change moves the axis from where the start snapshot
+            // had it: a trigger pulled at the start and released was used,
+            // and a stick brought back from off centre covered that way. An
+            // axis at rest there adds nothing, nor does 0, which is all a
+            // snapshot taken before SDL first read the device holds.
+            const std::optional<int> start = value_at_start(use, Control::axis, index);
+            if (first && start && *start != 0 &&
+                distance_from_rest(binding, *start) > rest_zone(binding)) {
+                axis->second.min = std::min(axis->second.min, *start);
+                axis->second.max = std::max(axis->second.max, *start);
+                moved[index] = touched(*start);
+            }
             axis->second.min = std::min(axis->second.min, event->value);
             axis->second.max = std::max(axis->second.max, event->value);
-            moved[index] = moved[index] || input;
+            moved[index] = moved[index] || touched(event->value);
         }
     }
     std::erase_if(use.axes, [&moved](const auto &axis) { return !moved[axis.first]; });
