@@ -130,6 +130,8 @@ gzip -1 <"$ctl/rw.cpio" >>"$ctl/initramfs"
   echo "set +e"
   echo ". $(printf '%q' "$ctl/env")"
   if [ "$udev" = 1 ]; then
+    # The command runs in a chroot, where udev's tools otherwise do nothing.
+    echo "export SYSTEMD_IGNORE_CHROOT=1"
     echo "/lib/systemd/systemd-udevd --daemon >/dev/null 2>&1"
     echo "udevadm trigger --action=add >/dev/null 2>&1"
     echo "udevadm settle --timeout=120 >/dev/null 2>&1"
