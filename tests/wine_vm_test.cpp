@@ -33,6 +33,10 @@ const std::filesystem::path scenarios_dir = VM_WINE_SCENARIOS_DIR;
 // 257 of SDL's units.
 constexpr int axis_tolerance = 257;
 
+// SDL's axes of an XInput pad's triggers.
+constexpr int left_trigger = 4;
+constexpr int right_trigger = 5;
+
 // SDL's RawInput driver, the GUID's driver byte: under Wine it takes the
 // XInput-capable pad and matches it with its XInput slot.
 constexpr int driver_rawinput = 'r';
@@ -150,12 +154,13 @@ TEST(WineVm, GuidAndViewerNameRawInput)
     EXPECT_EQ(view.at("devices")[0].at("guid_decoded").at("driver"), "RawInput") << outcome.out;
 }
 
-// The events are the script's changes, in its order, none made up. Under
-// Wine some are lost, so the test takes any in-order part of them: SDL's
-// RawInput driver reads the pad's buttons, sticks and D-pad through XInput,
-// which SDL polls, and a press and release between two polls leave no trace
-// (the emulator plays a step every 25 ms). The triggers come in RawInput's
-// own queued reports, so a trigger's pull and release are always there.
+// The events are the script's changes, none made up, each source's in the
+// script's order. Under Wine some are lost, so the test takes any in-order
+// part of them: SDL's RawInput driver reads the pad's buttons, sticks and
+// D-pad through XInput, which SDL polls, and a press and release between two
+// polls leave no trace (the emulator plays a step every 25 ms). The triggers
+// come in RawInput's own queued reports, so a trigger's pull and release are
+// always there.
 // Wine's pad sends nothing before its first change: SDL holds it at rest at
 // the start, and a change back to rest is no event.
 TEST(WineVm, EventsAreTheScriptsChangesInOrder)
@@ -192,15 +197,26 @@ TEST(WineVm, EventsAreTheScriptsChangesInOrder)
     const auto same = [](const Change &a, const Change &b) {
         return a.control == b.control && a.index == b.index && near(a.value, b.value, a.control);
     };
-    auto next = expected.begin();
-    for (const Change &change : recorded) {
-        next = std::find_if(next, expected.end(), [&](const Change &c) { return same(change, c); });
-        ASSERT_NE(next, expected.end())
-            << "recorded, out of the script's order or not in it:" << describe(recorded)
-            << "\nwhere the script made:" << describe(expected);
-        ++next;
+    // The two sources keep their own order, not one between them: a
+    // trigger's events can come before or after a button's polled earlier.
+    for (const bool triggers : {true, false}) {
+        const auto from_source = [&](const Change &change) {
+            return (change.control == Control::axis &&
+                    (change.index == left_trigger || change.index == right_trigger)) == triggers;
+        };
+        auto next = expected.begin();
+        for (const Change &change : recorded) {
+            if (!from_source(change)) {
+                continue;
+            }
+            next = std::find_if(next, expected.end(),
+                                [&](const Change &c) { return from_source(c) && same(change, c); });
+            ASSERT_NE(next, expected.end())
+                << "recorded, out of the script's order or not in it:" << describe(recorded)
+                << "\nwhere the script made:" << describe(expected);
+            ++next;
+        }
     }
-    constexpr int right_trigger = 5;
     const std::vector<Change> pull_and_release = {{Control::axis, right_trigger, 32767},
                                                   {Control::axis, right_trigger, -32768}};
     EXPECT_NE(std::search(recorded.begin(), recorded.end(), pull_and_release.begin(),
