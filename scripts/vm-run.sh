@@ -139,6 +139,8 @@ gzip -1 <"$ctl/rw.cpio" >>"$ctl/initramfs"
   echo "set +e"
   echo ". $(printf '%q' "$ctl/env")"
   if [ "$udev" = 1 ]; then
+    # The command runs in a chroot, where udev's tools otherwise do nothing.
+    echo "export SYSTEMD_IGNORE_CHROOT=1"
     echo "/lib/systemd/systemd-udevd --daemon >/dev/null 2>&1"
     echo "udevadm trigger --action=add >/dev/null 2>&1"
     echo "udevadm settle --timeout=120 >/dev/null 2>&1"
@@ -149,6 +151,9 @@ gzip -1 <"$ctl/rw.cpio" >>"$ctl/initramfs"
   echo "echo \$? >$(printf '%q' "$ctl/status")"
 } >"$ctl/run"
 
+# No PS/2 keyboard or mouse in the guest: Wine's udev bus tells evdev devices
+# apart by their HID or USB parent, which neither the keyboard nor a uinput
+# device has, and takes every one after the first for a duplicate.
 shares=(-virtfs "local,path=/,mount_tag=root,security_model=none,readonly=on,multidevs=remap")
 i=0
 for dir in "$ctl" "${rw_dirs[@]}"; do
@@ -158,7 +163,7 @@ done
 timeout "${VM_TIMEOUT:-1200}" qemu-system-x86_64 -nodefaults -no-reboot -machine pc -accel tcg -cpu max \
   -smp "${VM_CPUS:-1}" -m "${VM_MEMORY:-1024}" -display none -monitor none \
   -serial "file:$ctl/console.log" -kernel "$vmlinuz" -initrd "$ctl/initramfs" \
-  -append "console=ttyS0 quiet loglevel=3 panic=-1 input_report.ctl=$ctl" "${shares[@]}" ||
+  -append "console=ttyS0 quiet loglevel=3 panic=-1 i8042.nokbd i8042.noaux input_report.ctl=$ctl" "${shares[@]}" ||
   say "the guest ended with status $?"
 
 [ -f "$ctl/stdout" ] && cat "$ctl/stdout"

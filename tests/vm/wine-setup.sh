@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# In the VM: readies the Windows programs of the players' download to run
+# under Wine, and prints the path of a stand-in for the console program that
+# record.sh runs like the Linux one: `PROGRAM REPORT WINDOW_MS`.
+#
+#   wine-setup.sh ZIP DIR
+#
+# DIR must be on a tmpfs (the guest's /tmp): Wine maps a program's DLLs,
+# and SDL3.dll mapped from the 9p share failed to initialise with an access
+# violation; the wineserver's socket cannot live on 9p either. The prefix is
+# the set-up's (scripts/setup-windows.sh), read-only in the guest: its
+# registry is copied into DIR and its windows folder linked, so the 700 MB
+# of Wine's own DLLs stay where they are. Wine's HID bus is told to skip its
+# SDL backend (none here) for its udev one, which reads the kernel's hidraw
+# and evdev nodes; without that it never starts the udev backend.
+#
+# The stand-in waits until Wine lists the controllers plugged in before the
+# recording (WINE_DEVICES of them, 0 if unset), so none is taken for one
+# plugged in during it: Wine's bus adds a device a while after the kernel.
+set -euo pipefail
+zip=$1 dir=$2
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/input_report
+cached_prefix=$cache/wine
+[ -f "$cached_prefix/system.reg" ] || { echo "wine-setup.sh: no Wine prefix in $cache: run scripts/setup-windows.sh" >&2; exit 1; }
+
+mkdir -p "$dir/programs"
+(cd "$dir/programs" && cmake -E tar xf "$zip") || { echo "wine-setup.sh: cannot unpack $zip" >&2; exit 1; }
+exe=$(find "$dir/programs" -name input_report.exe | head -n 1)
+[ -n "$exe" ] || { echo "wine-setup.sh: no input_report.exe in $zip" >&2; exit 1; }
+
+prefix=$dir/prefix
+mkdir -p "$prefix/dosdevices" "$prefix/drive_c"
+cp "$cached_prefix"/*.reg "$cached_prefix/.update-timestamp" "$prefix/"
+ln -s ../drive_c "$prefix/dosdevices/c:"
+ln -s / "$prefix/dosdevices/z:"
+ln -s "$cached_prefix/drive_c/windows" "$prefix/drive_c/windows"
+cp -a "$cached_prefix/drive_c/users" "$cached_prefix/drive_c/ProgramData" "$prefix/drive_c/"
+# A key's lines added at the end of the file join the key's own.
+printf '\n[System\\\\CurrentControlSet\\\\Services\\\\winebus]\n"Enable SDL"=dword:00000000\n' \
+  >>"$prefix/system.reg"
+# Wine's null display driver, so SDL's hidden windows (device notices,
+# RawInput's sink) can be made with no display.
+printf '\n[Software\\\\Wine\\\\Drivers]\n"Graphics"="null"\n' >>"$prefix/user.reg"
+
+# One wineserver for the whole boot: Wine's bus keeps the devices it has
+# added between the probes and the recording.
+WINEPREFIX=$prefix /usr/lib/wine/wineserver -p
+
+stand_in=$dir/input_report
+cat >"$stand_in" <<EOF
+#!/usr/bin/env bash
+# input_report.exe under Wine, once Wine lists \${WINE_DEVICES:-0} controllers:
+# a short recording lists them, into REPORT.probe (a guard of 30 tries).
+export WINEPREFIX=$(printf '%q' "$prefix") WINEDEBUG=\${WINEDEBUG:--all}
+wine=/usr/lib/wine/wine64
+for _ in \$(seq 30); do
+  "\$wine" $(printf '%q' "$exe") "\$1.probe" 1 >/dev/null 2>&1 </dev/null
+  listed=\$(sed -n 's/.*"raw_count":\([0-9]*\).*/\1/p' "\$1.probe" 2>/dev/null | head -n 1)
+  [ "\${listed:-0}" -ge "\${WINE_DEVICES:-0}" ] && break
+  sleep 1
+done
+exec "\$wine" $(printf '%q' "$exe") "\$@"
+EOF
+chmod +x "$stand_in"
+echo "$stand_in"
