@@ -142,9 +142,12 @@ Seen see(SDL_JoystickID id)
 // read in an update after the open; SDL drops the reports it read before,
 // while the pad was closed. Until then every value reads 0, which no such
 // pad reads after (its triggers rest at -32768). So those pads are updated
-// again until each has reported, for at most first_report_wait_ms: a pad
+// again until each has reported, for at most first_report_wait_ms and
+// first_report_updates updates, whichever takes longer: a machine too busy
+// to let the pad send in that time still gets that many updates. A pad
 // whose every value really is 0 costs that wait.
 constexpr Uint64 first_report_wait_ms = 250;
+constexpr int first_report_updates = 25;
 constexpr Uint8 hidapi_driver_signature = 'h'; // SDL's driver byte, GUID byte 14
 
 bool awaits_first_report(SDL_Joystick *joystick)
@@ -182,7 +185,8 @@ void await_first_reports(const Seen *seen, int count)
         }
         return false;
     };
-    while (awaited() && SDL_GetTicks() < give_up) {
+    for (int updates = 0; awaited() && (SDL_GetTicks() < give_up || updates < first_report_updates);
+         ++updates) {
         SDL_Delay(1);
         SDL_UpdateJoysticks();
     }
