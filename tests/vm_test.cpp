@@ -31,6 +31,18 @@ using input_report::Device;
 const std::filesystem::path reports_dir = VM_REPORTS_DIR;
 const std::filesystem::path scenarios_dir = VM_SCENARIOS_DIR;
 
+// A working directory of the running test's own: run() keeps a program's
+// output streams in files there, and ctest runs these tests side by side.
+std::filesystem::path own_directory()
+{
+    const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    const std::filesystem::path directory = reports_dir / "runs" / name;
+    std::filesystem::create_directories(directory);
+    return directory;
+}
+
 // A device rounds an axis's value to its own steps: an 8-bit axis's step is
 // 257 of SDL's units.
 constexpr int axis_tolerance = 257;
@@ -451,7 +463,8 @@ TEST_P(Vm, MappingIsSdls)
 
 nlohmann::json view(const std::filesystem::path &report)
 {
-    const Outcome outcome = run(INPUT_REPORT_VIEW_PATH, reports_dir, {"--json", report.string()});
+    const Outcome outcome =
+        run(INPUT_REPORT_VIEW_PATH, own_directory(), {"--json", report.string()});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     return nlohmann::json::parse(outcome.out, nullptr, false);
 }
@@ -495,10 +508,10 @@ TEST_P(Vm, ViewerFindsWhatTheScriptDid)
 TEST_P(Vm, ReplayGivesTheSameEventsAndFindings)
 {
     const Scenario scenario = load(GetParam());
-    const std::filesystem::path replayed =
-        std::filesystem::path(testing::TempDir()) / (GetParam() + "-replayed.jsonl");
+    const std::filesystem::path directory = own_directory();
+    const std::filesystem::path replayed = directory / "replayed.jsonl";
     const Outcome outcome =
-        run(INPUT_REPORT_REPLAY_PATH, reports_dir, {scenario.report().string(), replayed.string()});
+        run(INPUT_REPORT_REPLAY_PATH, directory, {scenario.report().string(), replayed.string()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const input_report::Reading again = input_report::read_report_file(replayed.c_str());
     ASSERT_EQ(again.verdict, input_report::Verdict::valid) << again.problem;
