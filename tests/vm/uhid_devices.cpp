@@ -378,6 +378,7 @@ int main(int argc, char **argv)
     }
     if (pads.empty() && after_start.empty()) {
         create_file(ready); // nothing of this emulator's to play
+        script_free(&script);
         return 0;
     }
 

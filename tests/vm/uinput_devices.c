@@ -281,11 +281,11 @@ int main(int argc, char **argv)
             change(device, step);
         }
     }
-    if (!ours) {
+    if (ours) {
+        wait_for(argv[2], complete_line, "end of the recording");
+    } else {
         start(argv[3], NULL); /* nothing of this emulator's to play */
-        return 0;
     }
-    wait_for(argv[2], complete_line, "end of the recording");
     for (int i = 0; i < count; ++i) {
         if (devices[i].fd >= 0) {
             unplug(&devices[i]);
