@@ -58,11 +58,31 @@ sdl_found_on_system() {
   return 1
 }
 
-# The newest complete SDL 3 in the cache for TARGET (linux or windows).
+# SDL's build options for TARGET (linux, or windows with mingw-w64), one
+# per line: the joystick and gamepad subsystems and what they need. On
+# Windows that is video, with no driver that draws: SDL's DirectInput driver
+# (pads only DirectInput reads: wheels, sticks, generic pads) comes with its
+# DirectX option, which needs audio or video, and opens a pad only with the
+# hidden window its Windows video driver makes. The video subsystem is never
+# started.
+sdl_options() {
+  printf '%s\n' -DCMAKE_BUILD_TYPE=Release -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_AUDIO=OFF \
+    -DSDL_RENDER=OFF -DSDL_GPU=OFF -DSDL_CAMERA=OFF -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF
+  if [ "$1" = windows ]; then
+    printf '%s\n' -DSDL_VIDEO=ON -DSDL_DIRECTX=ON -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF \
+      -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF
+  else
+    printf '%s\n' -DSDL_VIDEO=OFF -DSDL_UNIX_CONSOLE_BUILD=ON
+  fi
+}
+
+# The newest complete SDL 3 in the cache for TARGET (linux or windows), built
+# with today's options (its .complete holds those it was built with).
 cached_sdl() {
   local d
   while IFS= read -r d; do
-    [ -f "$d/.complete" ] && { echo "$d"; return 0; }
+    [ -f "$d/.complete" ] && [ "$(cat "$d/.complete")" = "$(sdl_options "$1")" ] &&
+      { echo "$d"; return 0; }
   done < <(for d in "$cache/sdl3-$1"-*; do [ -d "$d" ] && printf '%s\n' "$d"; done | sort -V -r)
   return 1
 }
@@ -107,23 +127,18 @@ build_sdl() {
   trap 'rm -rf "$work"' EXIT
   version=$(fetch_sdl_source "$work")
   prefix=$cache/sdl3-$target-$version
-  if [ "$target" = windows ]; then
-    options=(-DCMAKE_TOOLCHAIN_FILE="$work/src/sdl/build-scripts/cmake-toolchain-mingw64-x86_64.cmake")
-  else
-    options=(-DSDL_UNIX_CONSOLE_BUILD=ON)
-  fi
+  mapfile -t options < <(sdl_options "$target")
+  [ "$target" = windows ] &&
+    options+=(-DCMAKE_TOOLCHAIN_FILE="$work/src/sdl/build-scripts/cmake-toolchain-mingw64-x86_64.cmake")
   say "building SDL $version for $target (takes a few minutes)"
-  cmake -S "$work/src/sdl" -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib "${options[@]}" \
-    -DSDL_SHARED=ON -DSDL_STATIC=OFF \
-    -DSDL_VIDEO=OFF -DSDL_AUDIO=OFF -DSDL_RENDER=OFF -DSDL_GPU=OFF -DSDL_CAMERA=OFF \
-    -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF >"$work/configure.log" 2>&1 ||
+  cmake -S "$work/src/sdl" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_INSTALL_LIBDIR=lib "${options[@]}" >"$work/configure.log" 2>&1 ||
     { tail -n 30 "$work/configure.log" >&2; die "SDL configuration failed"; }
   cmake --build "$work/build" -j "$(nproc)" >"$work/build.log" 2>&1 ||
     { tail -n 30 "$work/build.log" >&2; die "SDL build failed"; }
   DESTDIR="$work/stage" cmake --install "$work/build" >/dev/null ||
     die "SDL install failed"
-  touch "$work/stage$prefix/.complete"
+  sdl_options "$target" >"$work/stage$prefix/.complete"
   rm -rf "$prefix"
   mv "$work/stage$prefix" "$prefix"
   rm -rf "$work"
