@@ -16,7 +16,17 @@ window_ms=${VM_WINDOW_MS:-30000}
 mkdir -p "$out"
 out=$(realpath "$out")
 emulators=("$build/tests/vm/uhid_devices" "$build/tests/vm/uinput_devices")
-commands=("programs=\$($here/wine-setup.sh $(printf '%q' "$zip") /tmp/windows) || exit 1")
+# Wine's bus reads the kernel's evdev nodes only for a boot whose scripts
+# have a device of a kind uinput_devices plays (uinput_kinds.h), which has no
+# hidraw node: see wine-setup.sh for what reading them costs.
+uinput_kinds=$(sed -n 's/^    {"\([^"]*\)",$/\1/p' "$here/uinput_kinds.h")
+evdev=0
+for script in "$@"; do
+  while read -r kind; do
+    if grep -qxF "$kind" <<<"$uinput_kinds"; then evdev=1; fi
+  done < <(awk '$1 == "device" || $1 == "plug" { print $3 }' "$script")
+done
+commands=("programs=\$(WINE_EVDEV=$evdev $here/wine-setup.sh $(printf '%q' "$zip") /tmp/windows) || exit 1")
 for script in "$@"; do
   name=$(basename "$script" .script)
   # The devices plugged in before the recording, for Wine to list first.

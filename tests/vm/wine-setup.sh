@@ -3,7 +3,7 @@
 # under Wine, and prints the path of a stand-in for the console program that
 # record.sh runs like the Linux one: `PROGRAM REPORT WINDOW_MS`.
 #
-#   wine-setup.sh ZIP DIR
+#   WINE_EVDEV=0|1 wine-setup.sh ZIP DIR
 #
 # DIR must be on a tmpfs (the guest's /tmp): Wine maps a program's DLLs,
 # and SDL3.dll mapped from the 9p share failed to initialise with an access
@@ -13,6 +13,18 @@
 # of Wine's own DLLs stay where they are. Wine's HID bus is told to skip its
 # SDL backend (none here) for its udev one, which reads the kernel's hidraw
 # and evdev nodes; without that it never starts the udev backend.
+#
+# WINE_EVDEV=0 (the default 1) keeps that bus to hidraw nodes, which a HID
+# pad plugged in or unplugged during the recording needs under Wine 8.0.
+# Reading evdev nodes, its bus thread dies of an access violation at the
+# first device unplugged (it looks each removed device up by its /dev node,
+# and the input device that holds a pad's evdev nodes has none), and then
+# adds, removes and reads no device until the wineserver ends, the boot's
+# next recordings included. And as the kernel announces a HID pad's evdev
+# nodes before its hidraw node, a pad plugged in later is added through
+# the first of them (a DualShock 4's touchpad mouse) and its hidraw node
+# dropped as a duplicate. A uinput device has only evdev nodes: it needs
+# WINE_EVDEV=1.
 #
 # The stand-in waits until Wine lists the controllers plugged in before the
 # recording (WINE_DEVICES of them, 0 if unset), so none is taken for one
@@ -36,8 +48,8 @@ ln -s / "$prefix/dosdevices/z:"
 ln -s "$cached_prefix/drive_c/windows" "$prefix/drive_c/windows"
 cp -a "$cached_prefix/drive_c/users" "$cached_prefix/drive_c/ProgramData" "$prefix/drive_c/"
 # A key's lines added at the end of the file join the key's own.
-printf '\n[System\\\\CurrentControlSet\\\\Services\\\\winebus]\n"Enable SDL"=dword:00000000\n' \
-  >>"$prefix/system.reg"
+printf '\n[System\\\\CurrentControlSet\\\\Services\\\\winebus]\n"Enable SDL"=dword:00000000\n"DisableInput"=dword:%08x\n' \
+  "$((${WINE_EVDEV:-1} == 0))" >>"$prefix/system.reg"
 # Wine's null display driver, so SDL's hidden windows (device notices,
 # RawInput's sink) can be made with no display.
 printf '\n[Software\\\\Wine\\\\Drivers]\n"Graphics"="null"\n' >>"$prefix/user.reg"
