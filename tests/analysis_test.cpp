@@ -914,6 +914,22 @@ TEST(Analysis, SummaryWording)
         {"a button held at the start and released",
          {{button_held(pad, 3)}, {{400, "button", 1, 3, 0}}, {pad}},
          {"button 3 (y): held at the start, released at 400 ms"}},
+        {"a hat held up at the start, released, then pushed right",
+         {{Pad{.hats = {SDL_HAT_UP}}},
+          {{400, "hat", 1, 0, SDL_HAT_CENTERED},
+           {500, "hat", 1, 0, SDL_HAT_RIGHT},
+           {600, "hat", 1, 0, SDL_HAT_CENTERED}},
+          {pad}},
+         {"hat 0 (dpdown/dpleft/dpright/dpup): up (held at the start, released at 400 ms), "
+          "right\n",
+          // The hat is not among the controls never touched, which end with the axes.
+          "(righttrigger)\n"}},
+        {"a hat held at a diagonal, released only once it lets go of both directions",
+         {{Pad{.hats = {SDL_HAT_RIGHTUP}}},
+          {{400, "hat", 1, 0, SDL_HAT_UP}, {500, "hat", 1, 0, SDL_HAT_CENTERED}},
+          {pad}},
+         {"hat 0 (dpdown/dpleft/dpright/dpup): right-up (held at the start, released at 500 ms), "
+          "up\n"}},
         {"a diagonal of the hat",
          {{pad}, {{100, "hat", 1, 0, 0x06}, {200, "hat", 1, 0, 0}}, {pad}},
          {"hat 0 (dpdown/dpleft/dpright/dpup): right-down\n"}},
