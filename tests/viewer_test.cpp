@@ -324,6 +324,19 @@ std::vector<PageCase> page_cases()
           "data-element=\"dpdown\" data-state=\"worn\"",
           "data-element=\"dpleft\" data-state=\"used\"", "<svg class=\"timeline\"",
           "<rect class=\"opposite\"", "<title>up+down+left</title>"}},
+        {"D-pads held at the start and released, mapped and not",
+         {{Pad{.hats = {SDL_HAT_UP}}, Pad{.instance = 3, .mapping = "", .hats = {SDL_HAT_LEFT}}},
+          {{400, "hat", 1, 0, SDL_HAT_CENTERED},
+           {450, "hat", 3, 0, SDL_HAT_CENTERED},
+           {500, "hat", 1, 0, SDL_HAT_RIGHT},
+           {600, "hat", 1, 0, SDL_HAT_CENTERED}},
+          {pad, Pad{.instance = 3, .mapping = ""}}},
+         {"<section class=\"device\" id=\"device-1\">", "data-element=\"dpup\" data-state=\"used\"",
+          "data-element=\"dpdown\" data-state=\"untouched\"",
+          "data-element=\"dpright\" data-state=\"used\"",
+          "<section class=\"device\" id=\"device-2\">",
+          "data-control=\"hat 0\" data-state=\"used\"><b>hat 0</b> left (held at the start, "
+          "released at 450 ms)</li>"}},
         {"a mapping made for a bigger pad, and two players on it",
          {{Pad{.mapping = small::replaced(xinput_mapping, "guide:b10", "guide:b14")}},
           presses(1, 0, 1, 100, 0, 50),
@@ -608,7 +621,8 @@ TEST_F(Viewer, EachFindingWithItsAdvice)
 
 // What the page shows of players and controls, --json gives too: each
 // player's device and changed bindings, each trigger's pull, the longest
-// gaps of a stutter, and which axes are digital.
+// gaps of a stutter, which axes are digital, and a hat's positions with the
+// one it held at the start.
 TEST_F(Viewer, JsonPlayersTriggersAndGaps)
 {
     using namespace report_builder;
@@ -658,6 +672,18 @@ TEST_F(Viewer, JsonPlayersTriggersAndGaps)
     ASSERT_EQ(used.size(), 2u) << used;
     EXPECT_EQ(used[0]["digital"], true) << used;
     EXPECT_EQ(used[1]["digital"], false) << used;
+
+    // A hat held up at the start, released, then pushed right.
+    std::ofstream(file("r.jsonl"), std::ios::binary)
+        << text_of({{Pad{.hats = {SDL_HAT_UP}}},
+                    {{100, "hat", 1, 0, SDL_HAT_CENTERED}, {200, "hat", 1, 0, SDL_HAT_RIGHT}},
+                    {Pad{.hats = {SDL_HAT_RIGHT}}}});
+    const json hat = json::parse(
+        run(INPUT_REPORT_VIEW_PATH, dir, {"--json", "r.jsonl"}).out)["devices"][0]["used"];
+    EXPECT_EQ(hat, json::parse(R"x([{"control":"hat","index":0,)x"
+                               R"x("label":"hat 0 (dpdown/dpleft/dpright/dpup)",)x"
+                               R"x("positions":["up","right"],"held_at_start":"up"}])x"))
+        << hat;
 }
 
 #ifdef SUPPORT_DOC_PATH

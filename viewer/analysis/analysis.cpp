@@ -92,16 +92,39 @@ void count_buttons(DeviceUse &use)
     }
 }
 
-void count_axes_and_hats(DeviceUse &use)
+// A hat held off centre at the start and moved during the recording was
+// used there, as a button held at the start and released was.
+void count_hats(DeviceUse &use)
+{
+    for (const Event *event : use.events) {
+        if (event->control != Control::hat) {
+            continue;
+        }
+        const int index = static_cast<int>(event->index);
+        const auto [found, first] = use.hats.try_emplace(index);
+        HatUse &hat = found->second;
+        if (first) {
+            hat.held_at_start = value_at_start(use, Control::hat, index).value_or(SDL_HAT_CENTERED);
+            if (hat.held_at_start != SDL_HAT_CENTERED) {
+                hat.positions.insert(hat.held_at_start);
+            }
+        }
+        if (event->value != SDL_HAT_CENTERED) {
+            hat.positions.insert(event->value);
+        }
+        if (hat.held_at_start != SDL_HAT_CENTERED && !hat.first_release_ms &&
+            (event->value & hat.held_at_start) == 0) {
+            hat.first_release_ms = event->elapsed_ms;
+        }
+    }
+}
+
+void count_axes(DeviceUse &use)
 {
     std::map<int, bool> moved; // axis -> a value out of a trigger's rest zone
     for (const Event *event : use.events) {
         const int index = static_cast<int>(event->index);
-        if (event->control == Control::hat) {
-            if (event->value) {
-                use.hat_positions[index].insert(event->value);
-            }
-        } else if (event->control == Control::axis) {
+        if (event->control == Control::axis) {
             const SDL_GamepadBinding *binding = axis_binding(use.bindings, index);
             const auto touched = [binding](int value) {
                 return !is_trigger(binding) || trigger_touched(*binding, value);
@@ -836,7 +859,8 @@ Analysis analyse(const Report &report)
                 .push_back(e);
         }
         count_buttons(use);
-        count_axes_and_hats(use);
+        count_hats(use);
+        count_axes(use);
         count_opposite_hat_positions(use);
         mark_digital_axes(use);
         count_resting_changes(use);

@@ -48,6 +48,14 @@ struct ButtonUse {
     int bounces = 0; // presses, and gaps between a release and a press, under bounce_ms
 };
 
+// A hat that changed during the recording.
+struct HatUse {
+    std::set<int> positions;              // every position but centred, the start's included
+    int held_at_start = SDL_HAT_CENTERED; // its position in the start snapshot
+    // When it first let go of every direction it held at the start.
+    std::optional<std::uint32_t> first_release_ms;
+};
+
 struct AxisUse {
     int min = 0;
     int max = 0;
@@ -219,7 +227,7 @@ struct DeviceUse {
     // Axes that moved and only ever took their two ends and their centre.
     std::set<int> digital_axes;
     std::map<int, std::vector<GhostPress>> ghost_presses; // by button
-    std::map<int, std::set<int>> hat_positions;           // every position but centred
+    std::map<int, HatUse> hats;                           // those that changed
     // Hat -> position with opposite directions -> how often it was reported
     // (the start snapshot and each event that set it).
     std::map<int, std::map<int, int>> opposite_hat_positions;

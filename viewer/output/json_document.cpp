@@ -133,10 +133,13 @@ void write_used(std::ostream &out, const DeviceUse &use)
             << ",\"min\":" << axis.min << ",\"max\":" << axis.max
             << ",\"digital\":" << (use.digital_axes.contains(index) ? "true" : "false") << "}";
     }
-    for (const auto &[index, positions] : use.hat_positions) {
+    for (const auto &[index, hat] : use.hats) {
         control(Control::hat, index) << ",\"positions\":";
-        array(out, positions, [&](int position) { out << quoted(hat_position(position)); });
-        out << "}";
+        array(out, hat.positions, [&](int position) { out << quoted(hat_position(position)); });
+        out << ",\"held_at_start\":"
+            << (hat.held_at_start == SDL_HAT_CENTERED ? "null"
+                                                      : quoted(hat_position(hat.held_at_start)))
+            << "}";
     }
     out << "]";
 }

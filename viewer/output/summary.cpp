@@ -67,7 +67,7 @@ std::string untouched(const DeviceUse &use)
     };
     add(Control::button, [&](int i) { return use.buttons.contains(i); });
     add(Control::axis, [&](int i) { return use.axes.contains(i); });
-    add(Control::hat, [&](int i) { return use.hat_positions.contains(i); });
+    add(Control::hat, [&](int i) { return use.hats.contains(i); });
     return list;
 }
 
@@ -96,9 +96,9 @@ std::string unmapped(const DeviceUse &use)
             add(control_name(Control::axis, axis));
         }
     }
-    for (const auto &[hat, positions] : use.hat_positions) {
+    for (const auto &[hat, used] : use.hats) {
         int bits = 0;
-        for (int position : positions) {
+        for (int position : used.positions) {
             bits |= position;
         }
         for (const HatDirection &direction : hat_directions) {
@@ -166,12 +166,8 @@ void write_device(std::ostream &out, const DeviceUse &use, int number, const Ana
         out << "    " << control_label(use, Control::axis, axis) << ": " << range.min << " to "
             << range.max << "\n";
     }
-    for (const auto &[hat, positions] : use.hat_positions) {
-        std::string list;
-        for (int position : positions) {
-            list += (list.empty() ? "" : ", ") + hat_position(position);
-        }
-        out << "    " << control_label(use, Control::hat, hat) << ": " << list << "\n";
+    for (const auto &[hat, used] : use.hats) {
+        out << "    " << control_label(use, Control::hat, hat) << ": " << hat_use(used) << "\n";
     }
     for (const StickReach &stick : use.sticks) {
         out << "    " << stick_name(stick) << ": " << reach_text(stick) << "\n";
@@ -275,6 +271,24 @@ std::string button_use(const ButtonUse &button)
     }
     if (button.held_at_end) {
         add("still held after its last event");
+    }
+    return text;
+}
+
+std::string hat_use(const HatUse &hat)
+{
+    std::string text;
+    if (hat.held_at_start != SDL_HAT_CENTERED) {
+        text =
+            hat_position(hat.held_at_start) + " (held at the start" +
+            (hat.first_release_ms ? ", released at " + std::to_string(*hat.first_release_ms) + " ms"
+                                  : "") +
+            ")";
+    }
+    for (int position : hat.positions) {
+        if (position != hat.held_at_start) {
+            text += (text.empty() ? "" : ", ") + hat_position(position);
+        }
     }
     return text;
 }

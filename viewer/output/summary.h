@@ -24,6 +24,10 @@ std::string beyond_held_text();
 // "held at the start, released at 400 ms, 2 presses": what a button did.
 std::string button_use(const ButtonUse &button);
 
+// "up (held at the start, released at 400 ms), right-up, right": the
+// positions a hat took, the one it held at the start first.
+std::string hat_use(const HatUse &hat);
+
 // "left stick", "right stick".
 std::string stick_name(const StickReach &stick);
 

@@ -146,13 +146,10 @@ Element ControlStates::raw_axis(int index) const
 Element ControlStates::raw_hat(int index) const
 {
     Element element{ControlState::untouched, "", "never touched", ""};
-    const auto found = use.hat_positions.find(index);
-    if (found != use.hat_positions.end()) {
+    const auto found = use.hats.find(index);
+    if (found != use.hats.end()) {
         element.take(ControlState::used);
-        element.detail.clear();
-        for (int position : found->second) {
-            element.detail += (element.detail.empty() ? "" : ", ") + hat_position(position);
-        }
+        element.detail = hat_use(found->second);
     }
     element.take(flagged(Control::hat, index));
     if (element.state == ControlState::worn) {
@@ -189,10 +186,10 @@ Element ControlStates::button(SDL_GamepadButton button) const
                          (pressed ? ": pressed" : ": never pressed"));
         } else {
             const int hat = binding.input.hat.hat;
-            const auto found = use.hat_positions.find(hat);
+            const auto found = use.hats.find(hat);
             const bool pressed =
-                found != use.hat_positions.end() &&
-                std::any_of(found->second.begin(), found->second.end(),
+                found != use.hats.end() &&
+                std::any_of(found->second.positions.begin(), found->second.positions.end(),
                             [&](int position) { return position & binding.input.hat.hat_mask; });
             element.take(pressed ? ControlState::used : ControlState::untouched);
             element.tell(control_label(use, Control::hat, hat) +
