@@ -1,223 +1,380 @@
 // The reports the players' download recorded under Wine in the VM (the
 // vm_wine_recordings test, tests/vm/run-wine-scenarios.sh) against the
-// scripts of input that made them: Windows' paths in SDL (RawInput, XInput)
-// fed by devices the kernel emulates. Compared by counts and order, never by
-// time.
+// scripts of input that made them: Windows' paths in SDL (RawInput with
+// XInput, DirectInput) fed by devices the kernel emulates. Compared by
+// counts and order, never by time.
+//
+// A script numbers a device's controls as SDL does on Linux; a Windows
+// driver numbers them its own way. The report's gamepad mapping says which
+// of its controls is which gamepad button or axis, and SDL's Linux numbering
+// the same of the script's, so each recorded control is compared with the
+// script's control of the same gamepad element.
 
-#include "input_script.h"
 #include "process.h"
-#include "report_reader.h"
-#include "uinput_kinds.h"
+#include "scenario.h"
+#include "sdl/gamepad_mapping.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-using input_report::Control;
-using input_report::Device;
+using namespace vm;
 
 const std::filesystem::path reports_dir = VM_WINE_REPORTS_DIR;
 const std::filesystem::path scenarios_dir = VM_WINE_SCENARIOS_DIR;
 
-// A device rounds an axis's value to its own steps: an 8-bit axis's step is
-// 257 of SDL's units.
-constexpr int axis_tolerance = 257;
+// SDL's Windows drivers, the GUID's driver byte: RawInput, which takes a
+// pad Wine offers to XInput and reads part of it through XInput; none of
+// SDL's for DirectInput, which reads the Sony pads, as SDL's HIDAPI cannot
+// start under Wine 8.
+constexpr char rawinput_driver = 'r';
+constexpr char directinput_driver = 0;
 
-// SDL's axes of an XInput pad's triggers.
-constexpr int left_trigger = 4;
-constexpr int right_trigger = 5;
+// A control as a driver numbers it.
+using RawControl = std::pair<Control, int>;
 
-// SDL's RawInput driver, the GUID's driver byte: under Wine it takes the
-// XInput-capable pad and matches it with its XInput slot.
-constexpr int driver_rawinput = 'r';
+// A gamepad element: SDL_GAMEPAD_BINDTYPE_BUTTON or _AXIS, and which.
+using Element = std::pair<SDL_GamepadBindingType, int>;
 
-struct Change {
-    Control control;
-    int index;
-    int value;
-    bool before_start = false;
-};
-
-std::string describe(const std::vector<Change> &changes)
+// The gamepad element each raw control of a mapping drives; hats are left
+// to the caller, as both sides read the D-pad from hat 0.
+std::map<RawControl, Element> elements_of(const std::string &mapping)
 {
-    static const char *const names[] = {"axis", "hat", "button"};
-    std::ostringstream out;
-    for (const Change &change : changes) {
-        out << "\n  " << names[static_cast<int>(change.control)] << " " << change.index << " = "
-            << change.value;
-    }
-    return out.str();
-}
-
-bool near(int a, int b, Control control)
-{
-    return std::abs(a - b) <= (control == Control::axis ? axis_tolerance : 0);
-}
-
-// The script's changes, in order, for its one device.
-std::vector<Change> scripted_changes(const std::filesystem::path &path)
-{
-    struct script script;
-    char problem[512];
-    if (!script_read(path.c_str(), &script, problem, sizeof problem)) {
-        ADD_FAILURE() << problem;
-        return {};
-    }
-    std::vector<Change> changes;
-    for (int i = 0; i < script.count; ++i) {
-        const script_step &step = script.steps[i];
-        if (step.op == script_change) {
-            const Control control = step.control == script_axis  ? Control::axis
-                                    : step.control == script_hat ? Control::hat
-                                                                 : Control::button;
-            changes.push_back({control, step.index, step.value, step.before_start});
+    std::map<RawControl, Element> elements;
+    for (const SDL_GamepadBinding &binding : input_report::gamepad_bindings(mapping)) {
+        const Element element = {binding.output_type,
+                                 binding.output_type == SDL_GAMEPAD_BINDTYPE_AXIS
+                                     ? static_cast<int>(binding.output.axis.axis)
+                                     : static_cast<int>(binding.output.button)};
+        if (binding.input_type == SDL_GAMEPAD_BINDTYPE_BUTTON) {
+            elements.emplace(RawControl{Control::button, binding.input.button}, element);
+        } else if (binding.input_type == SDL_GAMEPAD_BINDTYPE_AXIS) {
+            elements.emplace(RawControl{Control::axis, binding.input.axis.axis}, element);
         }
     }
-    script_free(&script);
-    return changes;
+    return elements;
 }
 
-std::string read_file(const std::filesystem::path &path)
+// SDL's Linux mapping for an evdev device of the script's kind, from SDL's
+// own database.
+std::string linux_mapping(const struct kind &shape)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    static const bool gamepads = SDL_Init(SDL_INIT_GAMEPAD);
+    EXPECT_TRUE(gamepads) << SDL_GetError();
+    SDL_GUID guid{};
+    const int fields[] = {usb_bus, 0, shape.vendor, 0, shape.product, 0, shape.version, 0};
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        guid.data[2 * i] = static_cast<Uint8>(fields[i] & 0xff);
+        guid.data[2 * i + 1] = static_cast<Uint8>(fields[i] >> 8);
+    }
+    char *mapping = SDL_GetGamepadMappingForGUID(guid);
+    std::string text = mapping ? mapping : "";
+    SDL_free(mapping);
+    return text;
 }
 
+// The gamepad element of each of a script device's controls, as SDL numbers
+// them on Linux.
+std::map<RawControl, Element> script_elements(const ScriptDevice &device)
+{
+    if (device.driver != hidapi_driver) {
+        return elements_of(linux_mapping(*device.shape));
+    }
+    std::map<RawControl, Element> elements;
+    for (int i = 0; i < device.shape->button_count; ++i) {
+        elements[{Control::button, i}] = {SDL_GAMEPAD_BINDTYPE_BUTTON, hidapi_button(i)};
+    }
+    for (int i = 0; i < device.shape->axis_count; ++i) {
+        elements[{Control::axis, i}] = {SDL_GAMEPAD_BINDTYPE_AXIS, i};
+    }
+    return elements;
+}
+
+// From a recorded device's controls to the script's of the same kind.
+std::map<RawControl, RawControl> to_script(const Device &recorded, const ScriptDevice &device)
+{
+    std::map<Element, RawControl> by_element;
+    for (const auto &[control, element] : script_elements(device)) {
+        by_element.emplace(element, control);
+    }
+    std::map<RawControl, RawControl> numbering;
+    for (const auto &[control, element] : elements_of(recorded.mapping)) {
+        if (const auto found = by_element.find(element); found != by_element.end()) {
+            numbering.emplace(control, found->second);
+        }
+    }
+    for (int hat = 0; hat < device.shape->hats; ++hat) {
+        numbering[{Control::hat, hat}] = {Control::hat, hat};
+    }
+    return numbering;
+}
+
+// A report in the script's numbering: each device the script has a kind for
+// with its controls renumbered, those it has no counterpart for holding
+// no_value, and the events of controls the script has no counterpart for
+// (a Sony pad's trigger buttons under DirectInput) left out.
+input_report::Report in_script_numbering(input_report::Report report,
+                                         const std::vector<ScriptDevice> &script)
+{
+    std::map<std::uint32_t, std::map<RawControl, RawControl>> numbering;
+    const auto renumber = [&](Device &listed) {
+        const auto kind = std::find_if(script.begin(), script.end(), [&](const ScriptDevice &d) {
+            return d.shape->vendor == listed.vendor && d.shape->product == listed.product;
+        });
+        if (kind == script.end()) {
+            return;
+        }
+        numbering[listed.instance] = to_script(listed, *kind);
+        Device renumbered = listed;
+        const int counts[] = {kind->shape->axis_count, kind->shape->button_count,
+                              kind->shape->hats};
+        for (const input_report::ControlKind &control : input_report::control_kinds) {
+            const int count = counts[static_cast<int>(control.control)];
+            renumbered.controls(control.control) = {count, std::vector<int>(count, no_value)};
+        }
+        for (const auto &[from, to] : numbering[listed.instance]) {
+            const auto &values = listed.controls(from.first).values;
+            if (static_cast<std::size_t>(from.second) < values.size()) {
+                renumbered.controls(to.first).values.at(to.second) = values[from.second];
+            }
+        }
+        listed = renumbered;
+    };
+    std::for_each(report.start_devices.begin(), report.start_devices.end(), renumber);
+    std::for_each(report.end_devices.begin(), report.end_devices.end(), renumber);
+    std::vector<input_report::Event> events;
+    for (input_report::Event event : report.events) {
+        const auto &device = numbering[event.instance];
+        const auto found = device.find({event.control, static_cast<int>(event.index)});
+        if (found != device.end()) {
+            event.control = found->second.first;
+            event.index = static_cast<std::uint32_t>(found->second.second);
+            events.push_back(event);
+        }
+    }
+    report.events = std::move(events);
+    return report;
+}
+
+// Wine offers a pad to XInput when its ids are an Xbox pad's, and SDL reads
+// such a pad through RawInput; the others through DirectInput.
+constexpr std::uint16_t xbox_vendor = 0x045e;
+
+bool through_xinput(const ScriptDevice &device)
+{
+    return device.shape->vendor == xbox_vendor;
+}
+
+// The findings each scenario's report must give (and no others), with the
+// device of the script each concerns.
+const std::map<std::string, std::vector<std::pair<std::string, std::string>>> expected_findings = {
+    {"xinput", {{"stuck_button", "pad"}}},
+    {"directinput",
+     {{"connected_late", "late"},
+      {"disconnected", "ds"},
+      {"shared_guid", "ds4"},
+      {"system_driver", "ds"},
+      {"system_driver", "ds4"},
+      {"system_driver", "late"}}},
+};
+
+// A scenario's script and the report Wine's run recorded of it, as recorded
+// and in the script's numbering.
 struct Scenario {
-    std::filesystem::path report;
+    std::string name;
+    std::vector<ScriptDevice> script;
     input_report::Reading reading;
+    input_report::Report renumbered;
+    std::map<std::string, std::uint32_t> at_start, at_end;
+
+    std::filesystem::path report() const { return reports_dir / (name + ".jsonl"); }
 };
 
 Scenario load(const std::string &name)
 {
-    Scenario scenario{reports_dir / (name + ".jsonl"), {}};
-    scenario.reading = input_report::read_report_file(scenario.report.c_str());
+    Scenario scenario;
+    scenario.name = name;
+    scenario.script = read_script(scenarios_dir / (name + ".script"));
+    scenario.reading = input_report::read_report_file(scenario.report().c_str());
     EXPECT_EQ(scenario.reading.verdict, input_report::Verdict::valid)
-        << scenario.report << ": line " << scenario.reading.line << ": "
+        << scenario.report() << ": line " << scenario.reading.line << ": "
         << scenario.reading.problem;
+    scenario.renumbered = in_script_numbering(scenario.reading.report, scenario.script);
+    scenario.at_start = find_in_snapshot(scenario.script, scenario.renumbered.start_devices, true);
+    scenario.at_end = find_in_snapshot(scenario.script, scenario.renumbered.end_devices, false);
     return scenario;
 }
 
-// The wired Xbox 360 pad of xinput.script, through Wine's udev bus.
-TEST(WineVm, ConsoleProgramRecordedTheXboxPad)
+class WineVm : public testing::TestWithParam<std::string> {};
+
+// The console program as a player runs it: its instruction on standard
+// output (in Windows' text mode), nothing on standard error, exit status 0.
+TEST_P(WineVm, ConsoleProgramRecorded)
 {
-    const Scenario scenario = load("xinput");
-    const std::string report = scenario.report.string();
+    const std::string report = (reports_dir / (GetParam() + ".jsonl")).string();
     EXPECT_EQ(read_file(report + ".status"), "0\n");
     EXPECT_EQ(read_file(report + ".stderr"), "");
-    // Standard output in Windows' text mode.
     EXPECT_EQ(read_file(report + ".stdout"),
               "Press and release controller buttons, move sticks and D-pad.\r\nReport: " + report +
                   "\r\n");
-    const input_report::Report &recorded = scenario.reading.report;
-    ASSERT_EQ(recorded.start_devices.size(), 1u);
-    const Device &pad = recorded.start_devices[0];
-    const struct kind *shape = find_kind("xbox360");
-    ASSERT_NE(shape, nullptr);
-    EXPECT_EQ(pad.vendor, shape->vendor);
-    EXPECT_EQ(pad.product, shape->product);
-    EXPECT_TRUE(pad.mapped) << pad.name;
 }
 
-// The GUID names SDL's RawInput driver, and the viewer says so.
-TEST(WineVm, GuidAndViewerNameRawInput)
+// Each pad plugged in before the start is in the start snapshot with what
+// the script set (a held button, an off-centre stick, a half-pulled trigger,
+// a held D-pad), and the end snapshot holds the script's last state of each
+// pad still plugged in. Wine sends an XInput pad's state only from its first
+// change: the scripts set nothing on one before the start.
+TEST_P(WineVm, SnapshotsHoldTheScriptsStates)
 {
-    const Scenario scenario = load("xinput");
-    ASSERT_EQ(scenario.reading.report.start_devices.size(), 1u);
-    const Device &pad = scenario.reading.report.start_devices[0];
-    const SDL_GUID guid = SDL_StringToGUID(pad.guid.c_str());
-    EXPECT_EQ(guid.data[14], driver_rawinput) << pad.guid;
+    const Scenario scenario = load(GetParam());
+    for (const ScriptDevice &device : scenario.script) {
+        EXPECT_EQ(scenario.at_start.count(device.name), device.at_start ? 1u : 0u) << device.name;
+        EXPECT_EQ(scenario.at_end.count(device.name), device.at_end ? 1u : 0u) << device.name;
+    }
+}
 
-    const Outcome outcome =
-        run(INPUT_REPORT_VIEW_PATH, reports_dir, {"--json", scenario.report.string()});
+// The GUID names the Windows driver SDL read each pad through, with the
+// pad's bus, vendor and product, and the viewer names that driver. SDL's
+// DirectInput GUIDs are laid out as its Linux evdev ones are: in a report
+// with no driver only Windows has, the viewer cannot tell them apart.
+TEST_P(WineVm, GuidAndViewerNameTheDriver)
+{
+    const Scenario scenario = load(GetParam());
+    const bool windows_known =
+        std::any_of(scenario.script.begin(), scenario.script.end(), through_xinput);
+    const std::string system_driver =
+        windows_known ? "DirectInput" : "the system's own joystick driver";
+    const Outcome outcome = run(INPUT_REPORT_VIEW_PATH, own_directory(reports_dir),
+                                {"--json", scenario.report().string()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const nlohmann::json view = nlohmann::json::parse(outcome.out, nullptr, false);
     ASSERT_FALSE(view.is_discarded()) << outcome.out;
-    ASSERT_EQ(view.at("devices").size(), 1u);
-    EXPECT_EQ(view.at("devices")[0].at("guid_decoded").at("driver"), "RawInput") << outcome.out;
-}
-
-// The events are the script's changes, none made up, each source's in the
-// script's order. Under Wine some are lost, so the test takes any in-order
-// part of them: SDL's RawInput driver reads the pad's buttons, sticks and
-// D-pad through XInput, which SDL polls, and a press and release between two
-// polls leave no trace (the emulator plays a step every 25 ms). The triggers
-// come in RawInput's own queued reports, so a trigger's pull and release are
-// always there.
-// Wine's pad sends nothing before its first change: SDL holds it at rest at
-// the start, and a change back to rest is no event.
-TEST(WineVm, EventsAreTheScriptsChangesInOrder)
-{
-    const Scenario scenario = load("xinput");
-    const input_report::Report &report = scenario.reading.report;
-    ASSERT_EQ(report.start_devices.size(), 1u);
-    Device held = report.start_devices[0];
-    std::vector<Change> expected;
-    for (const Change &change : scripted_changes(scenarios_dir / "xinput.script")) {
-        if (change.before_start) {
+    for (const ScriptDevice &device : scenario.script) {
+        if (!scenario.at_start.count(device.name)) {
             continue;
         }
-        int &value =
-            held.controls(change.control).values.at(static_cast<std::size_t>(change.index));
-        if (!near(value, change.value, change.control)) {
-            expected.push_back(change);
-        }
-        value = change.value;
-    }
-    // SDL sends an axis's value at the start again right before its first
-    // move, as on Linux: SDL's, not the script's.
-    std::vector<Change> recorded;
-    std::vector<bool> moved(held.controls(Control::axis).values.size());
-    for (const input_report::Event &event : report.events) {
-        const auto index = static_cast<std::size_t>(event.index);
-        if (event.control == Control::axis && index < moved.size() && !moved[index]) {
-            moved[index] = true;
-            if (event.value == report.start_devices[0].controls(Control::axis).values[index]) {
-                continue;
+        const std::uint32_t instance = scenario.at_start.at(device.name);
+        const Device *listed = by_instance(scenario.reading.report.start_devices, instance);
+        const SDL_GUID guid = SDL_StringToGUID(listed->guid.c_str());
+        Uint16 vendor = 0, product = 0;
+        SDL_GetJoystickGUIDInfo(guid, &vendor, &product, nullptr, nullptr);
+        EXPECT_EQ(guid.data[0] | guid.data[1] << 8, usb_bus) << device.name << " " << listed->guid;
+        EXPECT_EQ(vendor, device.shape->vendor) << device.name;
+        EXPECT_EQ(product, device.shape->product) << device.name;
+        const bool xinput = through_xinput(device);
+        EXPECT_EQ(guid.data[14], xinput ? rawinput_driver : directinput_driver)
+            << device.name << " " << listed->guid;
+        EXPECT_TRUE(listed->mapped) << device.name;
+        for (const auto &shown : view.at("devices")) {
+            if (shown.at("instance") == instance) {
+                EXPECT_EQ(shown.at("guid_decoded").at("driver"),
+                          xinput ? "RawInput" : system_driver)
+                    << device.name;
             }
         }
-        recorded.push_back({event.control, static_cast<int>(event.index), event.value});
     }
-    const auto same = [](const Change &a, const Change &b) {
-        return a.control == b.control && a.index == b.index && near(a.value, b.value, a.control);
-    };
-    // The two sources keep their own order, not one between them: a
-    // trigger's events can come before or after a button's polled earlier.
-    for (const bool triggers : {true, false}) {
-        const auto from_source = [&](const Change &change) {
-            return (change.control == Control::axis &&
-                    (change.index == left_trigger || change.index == right_trigger)) == triggers;
-        };
-        auto next = expected.begin();
-        for (const Change &change : recorded) {
-            if (!from_source(change)) {
-                continue;
-            }
-            next = std::find_if(next, expected.end(),
-                                [&](const Change &c) { return from_source(c) && same(change, c); });
-            ASSERT_NE(next, expected.end())
-                << "recorded, out of the script's order or not in it:" << describe(recorded)
-                << "\nwhere the script made:" << describe(expected);
-            ++next;
-        }
-    }
-    const std::vector<Change> pull_and_release = {{Control::axis, right_trigger, 32767},
-                                                  {Control::axis, right_trigger, -32768}};
-    EXPECT_NE(std::search(recorded.begin(), recorded.end(), pull_and_release.begin(),
-                          pull_and_release.end(), same),
-              recorded.end())
-        << "recorded:" << describe(recorded);
-    EXPECT_EQ(report.dropped, 0u);
 }
+
+// Whether `recorded` is `scripted` with some changes left out, in order. A
+// change may come in steps, each within the device's rounding of it: SDL
+// reads an XInput pad's triggers from RawInput's reports and from XInput,
+// which scale them a step apart.
+bool in_order_part_of(const std::vector<Change> &recorded, const std::vector<Change> &scripted)
+{
+    auto next = scripted.begin();
+    for (const Change &change : recorded) {
+        if (next != scripted.begin() && same(change, *std::prev(next))) {
+            continue;
+        }
+        next = std::find_if(next, scripted.end(), [&](const Change &c) { return same(change, c); });
+        if (next == scripted.end()) {
+            return false;
+        }
+        ++next;
+    }
+    return true;
+}
+
+// Every change the script made to a pad DirectInput reads is one event, in
+// the script's order. SDL reads an XInput pad's buttons, sticks and D-pad
+// through XInput, which it polls, so a press and release between two polls
+// leave no trace; its triggers come through RawInput's own reports, in no
+// order with the polled controls. Of such a pad each source's events are
+// the script's changes, in order, some perhaps left out, and none made up.
+TEST_P(WineVm, EveryChangeIsAnEventInOrder)
+{
+    const Scenario scenario = load(GetParam());
+    const input_report::Report &report = scenario.renumbered;
+    for (const ScriptDevice &device : scenario.script) {
+        if (!scenario.at_start.count(device.name)) {
+            continue;
+        }
+        const Device *listed = by_instance(report.start_devices, scenario.at_start.at(device.name));
+        const std::vector<Change> recorded = recorded_changes(report, *listed);
+        if (!through_xinput(device)) {
+            EXPECT_TRUE(recorded.size() == device.recorded.size() &&
+                        std::equal(recorded.begin(), recorded.end(), device.recorded.begin(), same))
+                << device.name << " recorded:" << describe(recorded)
+                << "\nwhere the script made:" << describe(device.recorded);
+            continue;
+        }
+        const std::map<RawControl, Element> elements = script_elements(device);
+        const auto from_raw_input = [&](const Change &change) {
+            const auto found = elements.find({change.control, change.index});
+            return found != elements.end() && found->second.first == SDL_GAMEPAD_BINDTYPE_AXIS &&
+                   (found->second.second == SDL_GAMEPAD_AXIS_LEFT_TRIGGER ||
+                    found->second.second == SDL_GAMEPAD_AXIS_RIGHT_TRIGGER);
+        };
+        for (const bool triggers : {true, false}) {
+            std::vector<Change> source_recorded, source_scripted;
+            std::copy_if(recorded.begin(), recorded.end(), std::back_inserter(source_recorded),
+                         [&](const Change &c) { return from_raw_input(c) == triggers; });
+            std::copy_if(device.recorded.begin(), device.recorded.end(),
+                         std::back_inserter(source_scripted),
+                         [&](const Change &c) { return from_raw_input(c) == triggers; });
+            EXPECT_TRUE(in_order_part_of(source_recorded, source_scripted))
+                << device.name
+                << " recorded, out of the script's order or not in it:" << describe(source_recorded)
+                << "\nwhere the script made:" << describe(source_scripted);
+        }
+    }
+    // A pad plugged in during the recording is not held: none of its
+    // changes is an event.
+    for (const input_report::Event &event : scenario.reading.report.events) {
+        EXPECT_TRUE(by_instance(report.start_devices, event.instance))
+            << "an event of instance " << event.instance << ", not in the start snapshot";
+    }
+    EXPECT_EQ(scenario.reading.report.dropped, 0u);
+}
+
+// The viewer finds what the script did (a disconnect) and what Windows'
+// drivers show of the pads (the Sony pads read through DirectInput), and
+// nothing else.
+TEST_P(WineVm, ViewerFindsWhatTheScriptDid)
+{
+    const Scenario scenario = load(GetParam());
+    std::vector<std::pair<std::string, std::uint32_t>> expected;
+    for (const auto &[code, device] : expected_findings.at(GetParam())) {
+        const auto &found = scenario.at_start.count(device) ? scenario.at_start : scenario.at_end;
+        expected.emplace_back(code, found.count(device) ? found.at(device) : 0);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(viewer_findings(scenario.report(), own_directory(reports_dir)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, WineVm, testing::Values("xinput", "directinput"),
+                         [](const testing::TestParamInfo<std::string> &info) {
+                             return info.param;
+                         });
 
 } // namespace

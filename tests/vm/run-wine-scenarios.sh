@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Boots the test bed's VM once and records a report for each script of input
 # in it, as run-scenarios.sh does, with the Windows console program of the
-# players' download ZIP under Wine in place of the Linux one.
+# players' download ZIP under Wine in place of the Linux one. A script's
+# name names its report and its Wine's directory in the guest.
 #
 #   tests/vm/run-wine-scenarios.sh ZIP BUILD_DIR OUT_DIR SCRIPT...
 #
@@ -16,22 +17,24 @@ window_ms=${VM_WINDOW_MS:-30000}
 mkdir -p "$out"
 out=$(realpath "$out")
 emulators=("$build/tests/vm/uhid_devices" "$build/tests/vm/uinput_devices")
-# Wine's bus reads the kernel's evdev nodes only for a boot whose scripts
-# have a device of a kind uinput_devices plays (uinput_kinds.h), which has no
-# hidraw node: see wine-setup.sh for what reading them costs.
 uinput_kinds=$(sed -n 's/^    {"\([^"]*\)",$/\1/p' "$here/uinput_kinds.h")
-evdev=0
+commands=()
 for script in "$@"; do
+  name=$(basename "$script" .script)
+  # Each script has a Wine of its own: its prefix and wineserver, stopped
+  # after its recording. Wine's bus reads the kernel's evdev nodes only for a
+  # script with a device of a kind uinput_devices plays (uinput_kinds.h),
+  # which has no hidraw node: see wine-setup.sh for what reading them costs.
+  evdev=0
   while read -r kind; do
     if grep -qxF "$kind" <<<"$uinput_kinds"; then evdev=1; fi
   done < <(awk '$1 == "device" || $1 == "plug" { print $3 }' "$script")
-done
-commands=("programs=\$(WINE_EVDEV=$evdev $here/wine-setup.sh $(printf '%q' "$zip") /tmp/windows) || exit 1")
-for script in "$@"; do
-  name=$(basename "$script" .script)
+  wine_dir=/tmp/windows-$name
+  commands+=("programs=\$(WINE_EVDEV=$evdev $here/wine-setup.sh $(printf '%q' "$zip") $wine_dir) || exit 1")
   # The devices plugged in before the recording, for Wine to list first.
   devices=$(grep -c '^device ' "$script" || true)
   commands+=("WINE_DEVICES=$devices $here/record.sh \$programs $(printf '%q' "$out/$name.jsonl") $window_ms $(printf '%q' "$(realpath "$script")") ${emulators[*]} || status=1")
+  commands+=("WINEPREFIX=$wine_dir/prefix /usr/lib/wine/wineserver -k")
 done
 unset SDL_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT
 exec "$here/../../scripts/vm-run.sh" --udev --module hid_sony --module hid_playstation --rw "$out" -- \

@@ -19,7 +19,7 @@
 # Reading evdev nodes, its bus thread dies of an access violation at the
 # first device unplugged (it looks each removed device up by its /dev node,
 # and the input device that holds a pad's evdev nodes has none), and then
-# adds, removes and reads no device until the wineserver ends, the boot's
+# adds, removes and reads no device until the wineserver ends, that Wine's
 # next recordings included. And as the kernel announces a HID pad's evdev
 # nodes before its hidraw node, a pad plugged in later is added through
 # the first of them (a DualShock 4's touchpad mouse) and its hidraw node
@@ -54,8 +54,8 @@ printf '\n[System\\\\CurrentControlSet\\\\Services\\\\winebus]\n"Enable SDL"=dwo
 # RawInput's sink) can be made with no display.
 printf '\n[Software\\\\Wine\\\\Drivers]\n"Graphics"="null"\n' >>"$prefix/user.reg"
 
-# One wineserver for the whole boot: Wine's bus keeps the devices it has
-# added between the probes and the recording.
+# One wineserver for the probes and the recording: Wine's bus keeps the
+# devices it has added between them.
 WINEPREFIX=$prefix /usr/lib/wine/wineserver -p
 
 stand_in=$dir/input_report

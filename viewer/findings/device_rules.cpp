@@ -352,8 +352,8 @@ void system_driver(const Report & /*report*/, const Analysis &analysis, Found &f
             found.add(d, device_named(analysis, d) + " is seen through " +
                              driver_name(*use.guid, analysis.platform) +
                              ", not SDL's HIDAPI driver: SDL's own driver is not in use (another "
-                             "program may hold the device); button labels and rumble may be "
-                             "wrong.");
+                             "program may hold the device, or SDL's HIDAPI could not start, as "
+                             "under Wine 8); button labels and rumble may be wrong.");
         }
     }
 }

@@ -365,7 +365,8 @@ constexpr Row rows[] = {
      [] {
          return words(
              "a Sony or Nintendo pad whose GUID names no SDL driver (DirectInput on Windows): "
-             "another program may hold the device; button labels and rumble may be wrong");
+             "another program may hold the device, or SDL's HIDAPI could not start (under Wine 8 "
+             "it cannot); button labels and rumble may be wrong");
      }},
     {FindingKind::players_share_device, Severity::warning, ControlFault::none, true,
      "players_share_device", rules::players_share_device, "several players share one device",

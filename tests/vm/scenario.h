@@ -1,0 +1,103 @@
+// A script of input (input_script.h) as the VM tests compare reports with
+// it: each device's state at the start and the end and the changes the
+// recorder saw, and the report's devices found by what the script gave them.
+#pragma once
+
+#include "report_reader.h"
+#include "uinput_kinds.h"
+
+#include <SDL3/SDL_gamepad.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vm {
+
+using input_report::Control;
+using input_report::Device;
+
+// A device rounds an axis's value to its own steps: an 8-bit axis's step is
+// 257 of SDL's units.
+constexpr int axis_tolerance = 257;
+
+// The buses, as an SDL GUID's first 16 bits hold them.
+constexpr int usb_bus = 0x03;
+constexpr int bluetooth_bus = 0x05;
+
+// SDL's HIDAPI driver, the GUID's driver byte.
+constexpr char hidapi_driver = 'h';
+
+// A control's value a device has no counterpart for: it matches any.
+constexpr int no_value = INT32_MIN;
+
+struct Change {
+    Control control;
+    int index;
+    int value;
+};
+
+std::string describe(const std::vector<Change> &changes);
+
+// Whether a recorded change is the scripted one, to the device's steps.
+bool same(const Change &recorded, const Change &scripted);
+
+struct Values {
+    std::vector<int> axes, buttons, hats;
+
+    std::vector<int> &of(Control control)
+    {
+        return control == Control::axis ? axes : control == Control::hat ? hats : buttons;
+    }
+};
+
+// A device of a script, as the script leaves it.
+struct ScriptDevice {
+    std::string name;
+    const struct kind *shape = nullptr;
+    int bus = usb_bus;
+    char driver = 0;                // SDL's driver byte in the GUID on Linux: none for evdev
+    const char *sdl_name = nullptr; // the name SDL gives it, where not the device's
+    bool at_start = false;
+    bool at_end = true;
+    Values start;
+    Values now;
+    std::vector<Change> recorded; // its changes after the start, while the recorder holds it
+};
+
+std::vector<ScriptDevice> read_script(const std::filesystem::path &path);
+
+// The gamepad button SDL's HIDAPI drivers read into a pad's button `index`:
+// its gamepad buttons in order, then the touchpad's click and a DualSense's
+// mute button. Its axes are the gamepad's axes in order, its D-pad a hat.
+SDL_GamepadButton hidapi_button(int index);
+
+std::string describe(const Device &device);
+
+// The script's devices found in a snapshot, each by its identity and the
+// values the script gave it there: instance by script device name.
+std::map<std::string, std::uint32_t> find_in_snapshot(const std::vector<ScriptDevice> &script,
+                                                      const std::vector<Device> &snapshot,
+                                                      bool start);
+
+// A device's recorded events. SDL sends an axis's value at the start again
+// right before its first move: those are SDL's, not the script's.
+std::vector<Change> recorded_changes(const input_report::Report &report, const Device &device);
+
+const Device *by_instance(const std::vector<Device> &devices, std::uint32_t instance);
+
+std::string read_file(const std::filesystem::path &path);
+
+// A working directory of the running test's own under `base`: run() keeps a
+// program's output streams in files there, and ctest runs tests side by
+// side.
+std::filesystem::path own_directory(const std::filesystem::path &base);
+
+// (code, instance) of each finding of the viewer's --json of a report, run
+// in `directory`, sorted.
+std::vector<std::pair<std::string, std::uint32_t>>
+viewer_findings(const std::filesystem::path &report, const std::filesystem::path &directory);
+
+} // namespace vm
