@@ -35,29 +35,9 @@ const std::map<std::string, std::vector<std::pair<std::string, std::string>>> ex
     {"hidapi", {{"connected_late", "late"}, {"disconnected", "bt"}, {"shared_guid", "ds4"}}},
 };
 
-// A scenario's script and the report the VM recorded of it.
-struct Scenario {
-    std::string name;
-    std::vector<ScriptDevice> script;
-    input_report::Reading reading;
-    std::map<std::string, std::uint32_t> at_start, at_end;
-
-    std::filesystem::path report() const { return reports_dir / (name + ".jsonl"); }
-};
-
 Scenario load(const std::string &name)
 {
-    Scenario scenario;
-    scenario.name = name;
-    scenario.script = read_script(scenarios_dir / (name + ".script"));
-    scenario.reading = input_report::read_report_file(scenario.report().c_str());
-    EXPECT_EQ(scenario.reading.verdict, input_report::Verdict::valid)
-        << scenario.report() << ": line " << scenario.reading.line << ": "
-        << scenario.reading.problem;
-    scenario.at_start =
-        find_in_snapshot(scenario.script, scenario.reading.report.start_devices, true);
-    scenario.at_end = find_in_snapshot(scenario.script, scenario.reading.report.end_devices, false);
-    return scenario;
+    return load_scenario(reports_dir, scenarios_dir, name);
 }
 
 class Vm : public testing::TestWithParam<std::string> {};
@@ -66,12 +46,7 @@ class Vm : public testing::TestWithParam<std::string> {};
 // standard output, nothing on standard error, exit status 0.
 TEST_P(Vm, ConsoleProgramRecorded)
 {
-    const std::string report = (reports_dir / (GetParam() + ".jsonl")).string();
-    EXPECT_EQ(read_file(report + ".status"), "0\n");
-    EXPECT_EQ(read_file(report + ".stderr"), "");
-    EXPECT_EQ(read_file(report + ".stdout"),
-              "Press and release controller buttons, move sticks and D-pad.\nReport: " + report +
-                  "\n");
+    expect_console_program_recorded(reports_dir / (GetParam() + ".jsonl"), "\n");
 }
 
 // Each device the script plugged in before the start is in the start snapshot
@@ -81,10 +56,7 @@ TEST_P(Vm, ConsoleProgramRecorded)
 TEST_P(Vm, SnapshotsHoldTheScriptsStates)
 {
     const Scenario scenario = load(GetParam());
-    for (const ScriptDevice &device : scenario.script) {
-        EXPECT_EQ(scenario.at_start.count(device.name), device.at_start ? 1u : 0u) << device.name;
-        EXPECT_EQ(scenario.at_end.count(device.name), device.at_end ? 1u : 0u) << device.name;
-    }
+    expect_each_device_found(scenario.script, scenario.at_start, scenario.at_end);
 }
 
 // Every change the script made to a device the recorder held is one event,
@@ -185,7 +157,7 @@ TEST_P(Vm, ViewerFindsWhatTheScriptDid)
     }
     std::sort(expected.begin(), expected.end());
     const std::vector<std::pair<std::string, std::uint32_t>> found =
-        viewer_findings(scenario.report(), own_directory(reports_dir));
+        viewer_findings(scenario.report, own_directory(reports_dir));
     EXPECT_EQ(found, expected);
 }
 
@@ -198,7 +170,7 @@ TEST_P(Vm, ReplayGivesTheSameEventsAndFindings)
     const std::filesystem::path directory = own_directory(reports_dir);
     const std::filesystem::path replayed = directory / "replayed.jsonl";
     const Outcome outcome =
-        run(INPUT_REPORT_REPLAY_PATH, directory, {scenario.report().string(), replayed.string()});
+        run(INPUT_REPORT_REPLAY_PATH, directory, {scenario.report.string(), replayed.string()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const input_report::Reading again = input_report::read_report_file(replayed.c_str());
     ASSERT_EQ(again.verdict, input_report::Verdict::valid) << again.problem;
@@ -225,7 +197,7 @@ TEST_P(Vm, ReplayGivesTheSameEventsAndFindings)
     // so whether devices share a GUID is the recording's to say, not the
     // replay's.
     std::vector<std::string> codes, codes_again;
-    for (const auto &[code, instance] : viewer_findings(scenario.report(), directory)) {
+    for (const auto &[code, instance] : viewer_findings(scenario.report, directory)) {
         if (code != "shared_guid") {
             codes.push_back(code);
         }

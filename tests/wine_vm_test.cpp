@@ -188,31 +188,9 @@ const std::map<std::string, std::vector<std::pair<std::string, std::string>>> ex
       {"system_driver", "late"}}},
 };
 
-// A scenario's script and the report Wine's run recorded of it, as recorded
-// and in the script's numbering.
-struct Scenario {
-    std::string name;
-    std::vector<ScriptDevice> script;
-    input_report::Reading reading;
-    input_report::Report renumbered;
-    std::map<std::string, std::uint32_t> at_start, at_end;
-
-    std::filesystem::path report() const { return reports_dir / (name + ".jsonl"); }
-};
-
 Scenario load(const std::string &name)
 {
-    Scenario scenario;
-    scenario.name = name;
-    scenario.script = read_script(scenarios_dir / (name + ".script"));
-    scenario.reading = input_report::read_report_file(scenario.report().c_str());
-    EXPECT_EQ(scenario.reading.verdict, input_report::Verdict::valid)
-        << scenario.report() << ": line " << scenario.reading.line << ": "
-        << scenario.reading.problem;
-    scenario.renumbered = in_script_numbering(scenario.reading.report, scenario.script);
-    scenario.at_start = find_in_snapshot(scenario.script, scenario.renumbered.start_devices, true);
-    scenario.at_end = find_in_snapshot(scenario.script, scenario.renumbered.end_devices, false);
-    return scenario;
+    return load_scenario(reports_dir, scenarios_dir, name, in_script_numbering);
 }
 
 class WineVm : public testing::TestWithParam<std::string> {};
@@ -221,12 +199,7 @@ class WineVm : public testing::TestWithParam<std::string> {};
 // output (in Windows' text mode), nothing on standard error, exit status 0.
 TEST_P(WineVm, ConsoleProgramRecorded)
 {
-    const std::string report = (reports_dir / (GetParam() + ".jsonl")).string();
-    EXPECT_EQ(read_file(report + ".status"), "0\n");
-    EXPECT_EQ(read_file(report + ".stderr"), "");
-    EXPECT_EQ(read_file(report + ".stdout"),
-              "Press and release controller buttons, move sticks and D-pad.\r\nReport: " + report +
-                  "\r\n");
+    expect_console_program_recorded(reports_dir / (GetParam() + ".jsonl"), "\r\n");
 }
 
 // Each pad plugged in before the start is in the start snapshot with what
@@ -237,10 +210,7 @@ TEST_P(WineVm, ConsoleProgramRecorded)
 TEST_P(WineVm, SnapshotsHoldTheScriptsStates)
 {
     const Scenario scenario = load(GetParam());
-    for (const ScriptDevice &device : scenario.script) {
-        EXPECT_EQ(scenario.at_start.count(device.name), device.at_start ? 1u : 0u) << device.name;
-        EXPECT_EQ(scenario.at_end.count(device.name), device.at_end ? 1u : 0u) << device.name;
-    }
+    expect_each_device_found(scenario.script, scenario.at_start, scenario.at_end);
 }
 
 // The GUID names the Windows driver SDL read each pad through, with the
@@ -255,7 +225,7 @@ TEST_P(WineVm, GuidAndViewerNameTheDriver)
     const std::string system_driver =
         windows_known ? "DirectInput" : "the system's own joystick driver";
     const Outcome outcome = run(INPUT_REPORT_VIEW_PATH, own_directory(reports_dir),
-                                {"--json", scenario.report().string()});
+                                {"--json", scenario.report.string()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const nlohmann::json view = nlohmann::json::parse(outcome.out, nullptr, false);
     ASSERT_FALSE(view.is_discarded()) << outcome.out;
@@ -314,7 +284,7 @@ bool in_order_part_of(const std::vector<Change> &recorded, const std::vector<Cha
 TEST_P(WineVm, EveryChangeIsAnEventInOrder)
 {
     const Scenario scenario = load(GetParam());
-    const input_report::Report &report = scenario.renumbered;
+    const input_report::Report &report = scenario.compared;
     for (const ScriptDevice &device : scenario.script) {
         if (!scenario.at_start.count(device.name)) {
             continue;
@@ -369,7 +339,7 @@ TEST_P(WineVm, ViewerFindsWhatTheScriptDid)
         expected.emplace_back(code, found.count(device) ? found.at(device) : 0);
     }
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(viewer_findings(scenario.report(), own_directory(reports_dir)), expected);
+    EXPECT_EQ(viewer_findings(scenario.report, own_directory(reports_dir)), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, WineVm, testing::Values("xinput", "directinput"),

@@ -242,6 +242,44 @@ const Device *by_instance(const std::vector<Device> &devices, std::uint32_t inst
     return found == devices.end() ? nullptr : &*found;
 }
 
+Scenario load_scenario(const std::filesystem::path &reports, const std::filesystem::path &scripts,
+                       const std::string &name, Renumbering renumber)
+{
+    Scenario scenario;
+    scenario.report = reports / (name + ".jsonl");
+    scenario.script = read_script(scripts / (name + ".script"));
+    scenario.reading = input_report::read_report_file(scenario.report.c_str());
+    EXPECT_EQ(scenario.reading.verdict, input_report::Verdict::valid)
+        << scenario.report << ": line " << scenario.reading.line << ": "
+        << scenario.reading.problem;
+    scenario.compared =
+        renumber ? renumber(scenario.reading.report, scenario.script) : scenario.reading.report;
+    scenario.at_start = find_in_snapshot(scenario.script, scenario.compared.start_devices, true);
+    scenario.at_end = find_in_snapshot(scenario.script, scenario.compared.end_devices, false);
+    return scenario;
+}
+
+void expect_each_device_found(const std::vector<ScriptDevice> &script,
+                              const std::map<std::string, std::uint32_t> &at_start,
+                              const std::map<std::string, std::uint32_t> &at_end)
+{
+    for (const ScriptDevice &device : script) {
+        EXPECT_EQ(at_start.count(device.name), device.at_start ? 1u : 0u) << device.name;
+        EXPECT_EQ(at_end.count(device.name), device.at_end ? 1u : 0u) << device.name;
+    }
+}
+
+void expect_console_program_recorded(const std::filesystem::path &report,
+                                     const std::string &newline)
+{
+    const std::string path = report.string();
+    EXPECT_EQ(read_file(path + ".status"), "0\n");
+    EXPECT_EQ(read_file(path + ".stderr"), "");
+    EXPECT_EQ(read_file(path + ".stdout"),
+              "Press and release controller buttons, move sticks and D-pad." + newline +
+                  "Report: " + path + newline);
+}
+
 std::string read_file(const std::filesystem::path &path)
 {
     std::ifstream in(path, std::ios::binary);

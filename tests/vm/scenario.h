@@ -88,6 +88,39 @@ std::vector<Change> recorded_changes(const input_report::Report &report, const D
 
 const Device *by_instance(const std::vector<Device> &devices, std::uint32_t instance);
 
+// A scenario's script and the report recorded of it, with the script's
+// devices found in its snapshots.
+struct Scenario {
+    std::filesystem::path report;
+    std::vector<ScriptDevice> script;
+    input_report::Reading reading;
+    input_report::Report compared; // the report in the script's numbering
+    std::map<std::string, std::uint32_t> at_start, at_end;
+};
+
+// A driver's numbering of a report's controls turned into the script's.
+using Renumbering = input_report::Report (*)(input_report::Report report,
+                                             const std::vector<ScriptDevice> &script);
+
+// Reads REPORTS/NAME.jsonl and SCRIPTS/NAME.script, and finds the script's
+// devices in the report, renumbered by `renumber` if the report's driver
+// numbers controls otherwise than the script.
+Scenario load_scenario(const std::filesystem::path &reports, const std::filesystem::path &scripts,
+                       const std::string &name, Renumbering renumber = nullptr);
+
+// Each device of the script is in the start snapshot's `at_start` if
+// plugged in before the start, and in the end one's `at_end` if not
+// unplugged.
+void expect_each_device_found(const std::vector<ScriptDevice> &script,
+                              const std::map<std::string, std::uint32_t> &at_start,
+                              const std::map<std::string, std::uint32_t> &at_end);
+
+// The console program as a player runs it recorded `report`: its
+// instruction on standard output, lines ended by `newline`, nothing on
+// standard error, exit status 0 (record.sh keeps them beside the report).
+void expect_console_program_recorded(const std::filesystem::path &report,
+                                     const std::string &newline);
+
 std::string read_file(const std::filesystem::path &path);
 
 // A working directory of the running test's own under `base`: run() keeps a
