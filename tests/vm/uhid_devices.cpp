@@ -46,8 +46,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto report_interval_before_start = std::chrono::milliseconds(16);
-constexpr auto report_interval_after_start = std::chrono::milliseconds(100);
+// A pad reports its state steadily, as a real one does, but slowly: a slow
+// reader under Wine reads on for as long as reports wait, holding the pad's
+// lock (Wine 8.0's DirectInput), and a busy guest did not keep up with one
+// every 16 ms.
+constexpr auto report_interval = std::chrono::milliseconds(100);
 // The changes a pad may take after the start: with the steady reports, what
 // the kernel's 64 reports hold for a reader.
 constexpr int max_changes_per_pad = 30;
@@ -139,9 +142,6 @@ class UhidPad {
         }
     }
 
-    // From the start of the recording on, the steady reports come slower.
-    void recording_started() { interval_ = report_interval_after_start; }
-
     Clock::time_point next_report() const
     {
         return opened_ ? next_report_ : Clock::time_point::max();
@@ -185,7 +185,7 @@ class UhidPad {
         event.u.input2.size = static_cast<std::uint16_t>(report.size());
         std::memcpy(event.u.input2.data, report.data(), report.size());
         write_event(fd_, event);
-        next_report_ = Clock::now() + interval_;
+        next_report_ = Clock::now() + report_interval;
     }
 
     void handle(const uhid_event &event)
@@ -237,7 +237,6 @@ class UhidPad {
     bool started_ = false;
     bool opened_ = false;
     Clock::time_point next_report_{};
-    std::chrono::milliseconds interval_ = report_interval_before_start;
 };
 
 // Serves every pad until `until` (or sooner when a pad is due a report).
@@ -392,9 +391,6 @@ int main(int argc, char **argv)
     create_file(ready);
     serve_while_waiting(
         pads, [report] { return file_holds(report, begin_line); }, "start of the recording");
-    for (auto &pad : pads) {
-        pad.recording_started();
-    }
 
     for (const script_step *step : after_start) {
         serve_until(pads, Clock::now() + pace);
@@ -407,7 +403,6 @@ int main(int argc, char **argv)
                 fail("%s is plugged in already", step->device);
             }
             pads.emplace_back(step->device, *pad_kind_from_name(step->kind), next_number());
-            pads.back().recording_started();
         } else if (!pad) {
             fail("%s is not plugged in", step->device);
         } else if (step->op == script_unplug) {

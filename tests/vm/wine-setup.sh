@@ -50,6 +50,10 @@ cp -a "$cached_prefix/drive_c/users" "$cached_prefix/drive_c/ProgramData" "$pref
 # A key's lines added at the end of the file join the key's own.
 printf '\n[System\\\\CurrentControlSet\\\\Services\\\\winebus]\n"Enable SDL"=dword:00000000\n"DisableInput"=dword:%08x\n' \
   "$((${WINE_EVDEV:-1} == 0))" >>"$prefix/system.reg"
+# Wine gives a service 10 s to start, and a busy guest takes longer to
+# start its plugplay service, which passes devices plugged in to programs,
+# and its RPC service: the guard is 10 minutes instead.
+printf '\n[System\\\\CurrentControlSet\\\\Control]\n"ServicesPipeTimeout"="600000"\n' >>"$prefix/system.reg"
 # Wine's null display driver, so SDL's hidden windows (device notices,
 # RawInput's sink) can be made with no display.
 printf '\n[Software\\\\Wine\\\\Drivers]\n"Graphics"="null"\n' >>"$prefix/user.reg"
@@ -62,11 +66,12 @@ stand_in=$dir/input_report
 cat >"$stand_in" <<EOF
 #!/usr/bin/env bash
 # input_report.exe under Wine, once Wine lists \${WINE_DEVICES:-0} controllers:
-# a short recording lists them, into REPORT.probe (a guard of 30 tries).
+# a short recording lists them, into REPORT.probe, with Wine's messages in
+# REPORT.probe.stderr (a guard of 30 tries).
 export WINEPREFIX=$(printf '%q' "$prefix") WINEDEBUG=\${WINEDEBUG:--all}
 wine=/usr/lib/wine/wine64
 for _ in \$(seq 30); do
-  "\$wine" $(printf '%q' "$exe") "\$1.probe" 1 >/dev/null 2>&1 </dev/null
+  "\$wine" $(printf '%q' "$exe") "\$1.probe" 1 >/dev/null 2>"\$1.probe.stderr" </dev/null
   listed=\$(sed -n 's/.*"raw_count":\([0-9]*\).*/\1/p' "\$1.probe" 2>/dev/null | head -n 1)
   [ "\${listed:-0}" -ge "\${WINE_DEVICES:-0}" ] && break
   sleep 1
