@@ -431,6 +431,22 @@ class Reader {
                           LineTaken::into_report};
         }
         report.dropped = dropped;
+        // The recorder reads the finish's time after every event's, and
+        // writes a later finish as the latest the slack allows: another time
+        // is one the recorder's clock could not give.
+        if (!report.events.empty() && report.elapsed_ms < report.events.back().elapsed_ms) {
+            throw Problem{"the recording finished at " + std::to_string(report.elapsed_ms) +
+                              " ms, before its event at " +
+                              std::to_string(report.events.back().elapsed_ms) + " ms",
+                          LineTaken::into_report};
+        }
+        if (report.duration_ms > 0 && report.elapsed_ms > report.duration_ms &&
+            report.elapsed_ms - report.duration_ms > INPUT_REPORT_FINISH_SLACK_MS) {
+            throw Problem{"the recording finished at " + std::to_string(report.elapsed_ms) +
+                              " ms, more than " + std::to_string(INPUT_REPORT_FINISH_SLACK_MS) +
+                              " ms past its " + std::to_string(report.duration_ms) + " ms window",
+                          LineTaken::into_report};
+        }
         return 0;
     }
 

@@ -27,13 +27,41 @@ Uint32 event_count SDL_GUARDED_BY(report_mutex); // event lines written
 Uint32 dropped SDL_GUARDED_BY(report_mutex);     // in-window events refused past the limit
 SDL_Joystick *raw_open[INPUT_REPORT_MAX_HELD_JOYSTICKS]; // opened by the start snapshot
 int raw_open_count;
-bool written_in_full; // the last finished report had no write failure
+bool written_in_full;                              // the last finished report had no write failure
+Uint32 last_tick_ms;                               // elapsed time at the caller's latest tick
+Uint32 last_event_ms SDL_GUARDED_BY(report_mutex); // of the latest event line
+bool sdl_lost;                                     // SDL was shut down while the report was open
 
 // Milliseconds since start; unsigned arithmetic survives a wrap of the
 // 32-bit tick count.
 Uint32 elapsed()
 {
     return static_cast<Uint32>(SDL_GetTicks()) - started;
+}
+
+// SDL shut down during a recording (SDL_Quit(), perhaps followed by a new
+// SDL_Init()) takes the recorder's clock and joysticks with it: the tick
+// count starts again from 0, the held handles are freed and the watch is
+// gone. SDL_Quit() destroys SDL's global properties last, so a property the
+// start sets there tells of it through its cleanup.
+constexpr const char *recording_property = "input_report.recording";
+
+void SDLCALL lose_sdl(void * /*userdata*/, void * /*value*/)
+{
+    // Also called when the finish clears the property, with no report open.
+    sdl_lost = report != nullptr;
+}
+
+// The complete line's time. Once SDL is gone its clock cannot be read, so
+// the recording lasted, as far as the recorder knows, until the latest tick
+// or event it saw. A finish far past the window (a loop that stalled, or
+// never ticked) is written as the latest the format allows.
+Uint32 finish_time(bool lost) SDL_REQUIRES(report_mutex)
+{
+    if (lost) {
+        return SDL_max(last_tick_ms, last_event_ms);
+    }
+    return SDL_min(elapsed(), duration + INPUT_REPORT_FINISH_SLACK_MS);
 }
 
 // Writers. A write failure is sticky in the stream's error flag, which the
@@ -210,7 +238,7 @@ void await_first_reports(const Seen *seen, int count)
 void devices(bool keep_open)
 {
     int count = 0;
-    SDL_JoystickID *ids = SDL_GetJoysticks(&count);
+    SDL_JoystickID *ids = SDL_WasInit(SDL_INIT_JOYSTICK) ? SDL_GetJoysticks(&count) : nullptr;
     put(report, "{\"kind\":\"enumeration\",\"raw_count\":");
     put_number(report, count < 0 ? 0 : count);
     put(report, "}\n");
@@ -397,6 +425,7 @@ bool SDLCALL watch(void * /*userdata*/, SDL_Event *event)
                 write_bytes(line, 1, event_line(line, now, control, instance, index, value),
                             report);
                 ++event_count;
+                last_event_ms = now;
             } else {
                 ++dropped;
             }
@@ -415,17 +444,25 @@ void close_held()
     raw_open_count = 0;
 }
 
+// With SDL shut down during the recording, the report is finished with what
+// it holds: the end snapshot lists no joysticks (the SDL it watched has none
+// left), and the handles, freed by SDL, are forgotten.
 void finish(const launcher_input_model *model)
 {
+    const bool lost = sdl_lost;
     // Removing the watch waits for a watch call in progress on another
     // thread, so it must happen before the lock that such a call may hold.
     SDL_RemoveEventWatch(watch, nullptr);
     SDL_LockMutex(report_mutex);
     {
         assignments(model, "end");
-        devices(false);
+        if (lost) {
+            put(report, "{\"kind\":\"enumeration\",\"raw_count\":0}\n");
+        } else {
+            devices(false);
+        }
         put(report, "{\"kind\":\"complete\",\"elapsed_ms\":");
-        put_number(report, elapsed());
+        put_number(report, finish_time(lost));
         put(report, ",\"events\":");
         put_number(report, event_count);
         put(report, ",\"dropped\":");
@@ -434,9 +471,16 @@ void finish(const launcher_input_model *model)
         const bool no_write_failed = !std::ferror(report);
         written_in_full = std::fclose(report) == 0 && no_write_failed;
         report = nullptr;
-        close_held();
+        if (lost) {
+            raw_open_count = 0;
+        } else {
+            close_held();
+        }
     }
     SDL_UnlockMutex(report_mutex);
+    if (!lost) {
+        SDL_ClearProperty(SDL_GetGlobalProperties(), recording_property);
+    }
 }
 
 } // namespace
@@ -457,10 +501,12 @@ int launcher_input_report_start(const char *path, const launcher_input_model *mo
         return 0;
     }
     started = static_cast<Uint32>(SDL_GetTicks());
+    last_tick_ms = 0;
     SDL_LockMutex(report_mutex);
     {
         dropped = 0;
         event_count = 0;
+        last_event_ms = 0;
     }
     SDL_UnlockMutex(report_mutex);
     duration = SDL_clamp(duration_ms, INPUT_REPORT_MIN_WINDOW_MS, INPUT_REPORT_MAX_WINDOW_MS);
@@ -496,6 +542,11 @@ int launcher_input_report_start(const char *path, const launcher_input_model *mo
         remove_utf8(path);
         return 0;
     }
+    // Without room for the property (out of memory) SDL calls its cleanup at
+    // once; a shutdown then goes unnoticed, as before there was a property.
+    SDL_SetPointerPropertyWithCleanup(SDL_GetGlobalProperties(), recording_property, &sdl_lost,
+                                      lose_sdl, nullptr);
+    sdl_lost = false;
     return 1;
 }
 
@@ -506,7 +557,13 @@ int launcher_input_report_active(void)
 
 void launcher_input_report_tick(const launcher_input_model *model)
 {
-    if (report && elapsed() >= duration) {
+    if (!report) {
+        return;
+    }
+    if (!sdl_lost) {
+        last_tick_ms = elapsed();
+    }
+    if (sdl_lost || last_tick_ms >= duration) {
         finish(model);
     }
 }

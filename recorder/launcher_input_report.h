@@ -11,6 +11,15 @@
  * pumps SDL events. SDL may deliver joystick events to the recorder on
  * whichever thread queues them; the recorder serialises those writes itself.
  *
+ * SDL's lifetime: shut SDL down only after the finish. If SDL is shut down
+ * while a report is open (SDL_Quit(), even when SDL_Init() follows), SDL
+ * drops the recorder's event watch and closes its joysticks, so nothing
+ * more is recorded; the next tick or stop still finishes the report, with
+ * an end snapshot that lists no joystick and, as the finish's time, the
+ * latest the recorder read before SDL went down (SDL's clock starts again
+ * from 0). A caller that never ticks nor stops leaves the report without
+ * its complete line.
+ *
  * Usable from C and C++.
  */
 #ifndef LAUNCHER_INPUT_REPORT_H
@@ -61,14 +70,20 @@ typedef struct launcher_input_model {
  * Creates or truncates the file at `path`, writes the header, the attached
  * joysticks and the model's assignments, flushes them, and from then on
  * records every joystick axis, hat and button event SDL queues. Joysticks
- * attached now are opened and held open until the finish, so that SDL
- * reports their events; joysticks attached later are not recorded. Before
- * their values are written, SDL reads the devices once
- * (SDL_UpdateJoysticks()); the events that queues are the caller's, not
- * the report's. The finish does the same for its snapshot. SDL's joystick
- * lock (SDL_LockJoysticks()) is held from the joysticks' snapshot until the
- * recording begins, so an event another thread sends meanwhile is either
- * in the snapshot's values or recorded.
+ * attached now are opened and held open until the finish, the first 64 that
+ * open, so that SDL reports their events; the input of any past those 64 is
+ * recorded only while the caller holds them open itself, and joysticks
+ * attached later are listed at the finish but not recorded. Before their
+ * values are written, SDL reads the devices once (SDL_UpdateJoysticks());
+ * the events that queues are the caller's, not the report's. A pad on one
+ * of SDL's HIDAPI drivers has no state until its first input report after
+ * the open, so while one still reads all zero the start lets SDL read again,
+ * for at most 250 ms (and at least 25 reads, on a machine too busy to run
+ * the pad's driver in that time): the call can take that long. The finish
+ * does the same for its snapshot. SDL's joystick lock (SDL_LockJoysticks())
+ * is held from the joysticks' snapshot until the recording begins, so an
+ * event another thread sends meanwhile is either in the snapshot's values
+ * or recorded, and a thread of the caller's that holds the lock waits.
  *
  * \param path          the report file, UTF-8 on every platform (Windows
  *                      opens it as UTF-16; a path that is not valid UTF-8
@@ -79,11 +94,12 @@ typedef struct launcher_input_model {
  * \param keybinds_path the launcher's key-bindings path to record, or NULL.
  * \param duration_ms   the window, clamped to 100 to 30000 milliseconds.
  * \returns 1 when the recording started; 0 when a recording is already
- *          running (it carries on untouched), `path` is NULL, empty or not
- *          UTF-8 on Windows, the file cannot be created, or SDL cannot
- *          register the recorder's event watch (out of memory; the file,
- *          created or truncated by then, is removed). On 0 no recording
- *          runs, and but for that file nothing has changed.
+ *          running, `path` is NULL, empty or not UTF-8 on Windows, the file
+ *          cannot be created, or SDL cannot register the recorder's event
+ *          watch (out of memory; the file, created or truncated by then, is
+ *          removed). On 0 no new recording has started: one already running
+ *          carries on untouched, and but for that removed file nothing has
+ *          changed.
  */
 LAUNCHER_INPUT_REPORT_API int launcher_input_report_start(const char *path,
                                                           const launcher_input_model *model,
@@ -99,7 +115,9 @@ LAUNCHER_INPUT_REPORT_API int launcher_input_report_active(void);
  *
  * Call it on every pass of the loop that pumps SDL events. The finish writes
  * the model's assignments, the attached joysticks and the closing line,
- * closes the file and the joysticks held since the start.
+ * closes the file and the joysticks held since the start. The closing line's
+ * time is when the finish came, and a finish more than 60 seconds past the
+ * window (a loop that stalled) is written as 60 seconds past it.
  *
  * \param model the launcher's assignments now, or NULL; read only during
  *              this call.

@@ -53,6 +53,9 @@ TEST(ReportReader, ValidAndUnfinishedReports)
         {rare, Verdict::valid, 0},
         {unopened, Verdict::valid, 0},
         {at_the_limit, Verdict::valid, 0},
+        // A stop in the window, and a tick as late as the recorder writes.
+        {replaced(whole, "\"elapsed_ms\":1003", "\"elapsed_ms\":10"), Verdict::valid, 0},
+        {replaced(whole, "\"elapsed_ms\":1003", "\"elapsed_ms\":61000"), Verdict::valid, 0},
         {whole.substr(0, whole.size() - 20), Verdict::unfinished, 9},
         {header + enumeration + device + begin + event, Verdict::unfinished, 0},
         {header, Verdict::unfinished, 0},
@@ -115,6 +118,10 @@ TEST(ReportReader, NamesTheLineAndTheProblem)
         {header + enumeration + device + begin + event +
              replaced(event, "\"elapsed_ms\":10,", "\"elapsed_ms\":9,"),
          6, "an event at 9 ms after one at 10 ms"},
+        {replaced(whole, "\"elapsed_ms\":1003", "\"elapsed_ms\":4294967288"), 9,
+         "finished at 4294967288 ms, more than 60000 ms past its 1000 ms window"},
+        {replaced(whole, "\"elapsed_ms\":1003", "\"elapsed_ms\":9"), 9,
+         "finished at 9 ms, before its event at 10 ms"},
         {replaced(whole, "\"index\":0", "\"index\":1"), 5, "button 1 of instance 5, which has 1"},
         {header + no_devices + begin + replaced(event, "\"index\":0", "\"index\":1") + end +
              enumeration + device + complete,

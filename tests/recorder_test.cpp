@@ -236,22 +236,67 @@ TEST_F(Recording, JoystickRemovedDuringTheWindow)
     EXPECT_EQ(launcher_input_report_written(), 1);
 }
 
-// A launcher that shuts SDL down before the finish: the next tick or stop
-// still finishes the report, with an empty end snapshot.
+// A launcher that shuts SDL down before the finish, and perhaps starts it
+// again: SDL's tick count starts again from 0, so a time read from it now
+// would lie. The next tick or stop finishes the report with an empty end
+// snapshot and the latest time the recorder saw, and the next recording
+// runs as any other.
 TEST_F(Recording, SdlShutDownBeforeTheFinish)
 {
-    attach();
-    ASSERT_EQ(
-        launcher_input_report_start(report_path("r").c_str(), nullptr, nullptr, nullptr, 30000), 1);
-    SDL_Quit();
-    EXPECT_EQ(launcher_input_report_active(), 1);
-    launcher_input_report_stop(nullptr);
-    EXPECT_EQ(launcher_input_report_active(), 0);
+    const struct {
+        const char *name;
+        bool init_again;
+        void (*finish)(const launcher_input_model *);
+    } cases[] = {
+        {"quit, stop", false, launcher_input_report_stop},
+        {"quit, tick", false, launcher_input_report_tick},
+        {"quit, init, stop", true, launcher_input_report_stop},
+        {"quit, init, tick", true, launcher_input_report_tick},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMEPAD));
+        attach();
+        // Started past the clock's 0, so that a clock that starts again
+        // would go back.
+        SDL_Delay(5);
+        ASSERT_EQ(launcher_input_report_start(report_path(c.name).c_str(), nullptr, nullptr,
+                                              nullptr, 30000),
+                  1);
+        SDL_Delay(20);
+        push(SDL_EVENT_JOYSTICK_BUTTON_DOWN, 1, 0, 1);
+        SDL_Quit();
+        attached.clear();
+        if (c.init_again) {
+            ASSERT_TRUE(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMEPAD));
+            attach();
+        }
+        EXPECT_EQ(launcher_input_report_active(), 1);
+        c.finish(nullptr);
+        EXPECT_EQ(launcher_input_report_active(), 0);
 
-    const std::vector<json> report = read_report(file("r"));
-    EXPECT_EQ(of_kind(report, "enumeration").back()["raw_count"], 0);
-    EXPECT_EQ(report.back()["kind"], "complete");
-    attached.clear();
+        const std::vector<json> report = read_report(file(c.name));
+        EXPECT_EQ(of_kind(report, "enumeration").back()["raw_count"], 0);
+        const std::vector<json> events = of_kind(report, "event");
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(report.back()["kind"], "complete");
+        EXPECT_EQ(report.back()["elapsed_ms"], events[0]["elapsed_ms"]);
+
+        if (c.init_again) {
+            const std::string next = std::string(c.name) + ", next";
+            ASSERT_EQ(launcher_input_report_start(report_path(next).c_str(), nullptr, nullptr,
+                                                  nullptr, 30000),
+                      1);
+            launcher_input_report_tick(nullptr);
+            EXPECT_EQ(launcher_input_report_active(), 1) << "finished inside its window";
+            launcher_input_report_stop(nullptr);
+            const std::vector<json> second = read_report(file(next));
+            EXPECT_EQ(of_kind(second, "enumeration").back()["raw_count"], 1);
+            EXPECT_LT(second.back()["elapsed_ms"].get<unsigned>(), 30000u);
+            SDL_Quit();
+            attached.clear();
+        }
+    }
 }
 
 // The buffer of SDL's event watch list, which SDL reallocates to add a watch:
