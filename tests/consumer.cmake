@@ -74,3 +74,8 @@ run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/consumer -B ${work}/build ${source_o
   -DSDL3_DIR=${SDL3_DIR})
 run(${CMAKE_COMMAND} --build ${work}/build)
 run(${work}/build/consumer)
+# Installed, the replay's target builds a program of its own (the Linux
+# build's replay is shared, so installed).
+if(MODE STREQUAL "installed")
+  run(${work}/build/replay_consumer)
+endif()
