@@ -31,9 +31,20 @@ case $mode in
   tests) apt_install libgtest-dev libbenchmark-dev clang clang-tidy clang-format libclang-rt-dev jq ;;
   bench) apt_install libbenchmark-dev ;;
 esac
-tests=OFF benchmarks=OFF
-[ "$mode" = tests ] && tests=ON
-[ "$mode" != run ] && benchmarks=ON
+# Each mode switches on the parts it needs and switches off none that a
+# build set up before has: `make run` after `make test` keeps the tests, and
+# one test can be built and run whichever target came last. A new build
+# has only what its mode needs.
+options=()
+option_for() { # NAME WANTED
+  if [ "$2" = ON ]; then
+    options+=("-D$1=ON")
+  elif [ ! -f "$build_dir/CMakeCache.txt" ]; then
+    options+=("-D$1=OFF")
+  fi
+}
+option_for INPUT_REPORT_TESTS "$([ "$mode" = tests ] && echo ON || echo OFF)"
+option_for INPUT_REPORT_BENCHMARKS "$([ "$mode" != run ] && echo ON || echo OFF)"
 
 sdl_prefix=
 if sdl_found_on_system; then
@@ -47,8 +58,7 @@ else
   sdl_prefix=$(build_sdl linux)
 fi
 
-cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DINPUT_REPORT_TESTS=$tests -DINPUT_REPORT_BENCHMARKS=$benchmarks \
+cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" \
   ${sdl_prefix:+-DCMAKE_PREFIX_PATH="$sdl_prefix"} >/dev/null ||
   die "configuring the build failed"
 # For the builds made beside this one (sanitizers, fuzzing).
