@@ -41,7 +41,7 @@ constexpr Spot spots[] = {
     {"", SDL_GAMEPAD_BUTTON_WEST, 288, 95, 0, 10, Side::left, true},
     {"", SDL_GAMEPAD_BUTTON_NORTH, 310, 73, 0, 10, Side::above, true},
     {"back", SDL_GAMEPAD_BUTTON_BACK, 156, 88, 30, 13, Side::below, true},
-    {"guide", SDL_GAMEPAD_BUTTON_GUIDE, 200, 80, 0, 12, Side::right, true},
+    {"guide", SDL_GAMEPAD_BUTTON_GUIDE, 200, 80, 0, 13, Side::right, true},
     {"start", SDL_GAMEPAD_BUTTON_START, 214, 88, 30, 13, Side::below, true},
     {"L", SDL_GAMEPAD_BUTTON_LEFT_STICK, 66, 140, 0, 8, Side::right, true},
     {"R", SDL_GAMEPAD_BUTTON_RIGHT_STICK, 292, 172, 0, 8, Side::right, true},
@@ -155,7 +155,7 @@ void draw_trigger(std::ostream &svg, const ControlStates &states, SDL_GamepadAxi
             << "\">" << element.figure << "</text>";
     }
     if (reach != use.triggers.end()) {
-        svg << "<text class=\"range\" y=\"17" << beside << "\">"
+        svg << "<text class=\"range\" y=\"18" << beside << "\">"
             << plural(reach->squeezes(), "squeeze", "squeezes") << "</text>";
     }
     svg << "</g>";
