@@ -15,8 +15,8 @@
 namespace input_report {
 namespace {
 
-// Which side of a button its press count goes: the side with room for
-// four digits (a report holds at most 4096 events) clear of every other
+// Which side of a button its press count goes: one with room for four
+// digits (the most a report's event limit allows), clear of every other
 // control and label.
 enum class Side { left, right, above, below };
 
@@ -32,9 +32,9 @@ struct Spot {
     bool standard; // drawn even when the mapping lacks it
 };
 
-// The buttons that only some pads have (the touchpad, the paddles, the
-// miscellaneous buttons) hang below the pad's middle, where no standard
-// control's count reaches; their labels are short enough for the circle.
+// The buttons only some pads have sit where no standard control's count
+// reaches: the paddles on the grips, the extra buttons past the first in a
+// row under the pad. Their labels are short enough for their circles.
 constexpr Spot spots[] = {
     {"", SDL_GAMEPAD_BUTTON_SOUTH, 310, 117, 0, 10, Side::below, true},
     {"", SDL_GAMEPAD_BUTTON_EAST, 332, 95, 0, 10, Side::right, true},
