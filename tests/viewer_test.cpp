@@ -377,7 +377,7 @@ std::vector<PageCase> page_cases()
           "data-element=\"lefttrigger\" data-state=\"worn\"><title>lefttrigger: axis 2 "
           "(lefttrigger): -32768 to 6553, short of its travel; furthest pull 60 %, 4 "
           "squeezes</title>",
-          ">up to 60 %</text><text class=\"range\" y=\"17\" text-anchor=\"end\" "
+          ">up to 60 %</text><text class=\"range\" y=\"18\" text-anchor=\"end\" "
           "x=\"58\">4 squeezes</text>",
           "data-element=\"righttrigger\" data-state=\"used\"",
           "data-element=\"b\" data-state=\"worn\"", "<section class=\"device\" id=\"device-2\">",
@@ -419,6 +419,126 @@ TEST_F(Viewer, PageInABrowser)
     // Drawn up to the limit, and nothing after it.
     const auto [last_x, limit_x] = last_point_and_limit(read_file(file("r.html")));
     EXPECT_EQ(last_x, limit_x);
+}
+
+// Measures the gamepad pictures of a page, as the browser laid them out,
+// and writes what it finds into the page: a label is told by its element,
+// its class and its place in the element, and has the widest box it got in
+// any of the pictures, as though every count had its most digits at once.
+// A label with no class names its element and fits inside its shape; no
+// label lies over another, over a shape it does not name, or off the
+// drawing, and every element shows a count or range somewhere.
+constexpr char picture_check[] = R"(
+const labels = new Map();
+const shapes = new Map();
+const counted = new Set();
+let view;
+const pictures = document.querySelectorAll('svg.gamepad');
+for (const svg of pictures) {
+  view = svg.viewBox.baseVal;
+  for (const g of svg.querySelectorAll('g.element')) {
+    const element = g.dataset.element;
+    shapes.set(element, [...g.querySelectorAll('.shape')].map(shape =>
+      shape.tagName == 'circle'
+        ? {cx: shape.cx.baseVal.value, cy: shape.cy.baseVal.value, r: shape.r.baseVal.value}
+        : shape.getBBox()));
+    g.querySelectorAll('text').forEach((text, i) => {
+      const kind = text.getAttribute('class');
+      if (kind == 'figure' || kind == 'range') counted.add(element);
+      const key = element + ' ' + (kind || 'label') + ' ' + i;
+      const box = text.getBBox();
+      const was = labels.get(key);
+      if (!was || box.width > was.box.width) {
+        labels.set(key, {key, element, inside: !kind, text: text.textContent, box});
+      }
+    });
+  }
+}
+const faults = [pictures.length + ' pictures'];
+const apart = (a, b) => a.x + a.width <= b.x || b.x + b.width <= a.x ||
+                        a.y + a.height <= b.y || b.y + b.height <= a.y;
+const corners = b => [[b.x, b.y], [b.x + b.width, b.y], [b.x, b.y + b.height],
+                      [b.x + b.width, b.y + b.height]];
+const within = (b, s) => s.r === undefined
+  ? b.x >= s.x && b.y >= s.y && b.x + b.width <= s.x + s.width && b.y + b.height <= s.y + s.height
+  : corners(b).every(([x, y]) => Math.hypot(x - s.cx, y - s.cy) <= s.r);
+const over = (b, s) => s.r === undefined ? !apart(b, s)
+  : Math.hypot(Math.max(b.x - s.cx, 0, s.cx - b.x - b.width),
+               Math.max(b.y - s.cy, 0, s.cy - b.y - b.height)) < s.r;
+const all = [...labels.values()];
+const name = label => '"' + label.text + '" (' + label.key + ')';
+all.forEach((label, i) => {
+  if (!within(label.box, view)) faults.push(name(label) + ' leaves the drawing');
+  if (label.inside && !shapes.get(label.element).some(shape => within(label.box, shape))) {
+    faults.push(name(label) + ' does not fit its shape');
+  }
+  for (const [element, its] of shapes) {
+    if (!(label.inside && element == label.element) && its.some(shape => over(label.box, shape))) {
+      faults.push(name(label) + ' lies over ' + element);
+    }
+  }
+  for (const other of all.slice(i + 1)) {
+    if (!apart(label.box, other.box)) faults.push(name(label) + ' lies over ' + name(other));
+  }
+});
+for (const element of shapes.keys()) {
+  if (!counted.has(element)) faults.push(element + ' shows no count or range');
+}
+document.getElementById('faults').textContent = faults.join('\n');
+)";
+
+// The picture of a pad with every element SDL knows, the D-pad on buttons
+// so that each direction counts its presses, in a browser: in one report
+// after another each button is pressed the most times a report holds, a
+// trigger squeezed as often, and each stick swept end to end.
+TEST_F(Viewer, PictureLabelsKeepApart)
+{
+#ifndef CHROMIUM_PATH
+    GTEST_SKIP() << "no Chromium to render the page";
+#endif
+    using namespace report_builder;
+    const Pad pad{.mapping = small::replaced(xinput_mapping,
+                                             "dpdown:h0.4,dpleft:h0.8,dpright:h0.2,dpup:h0.1,",
+                                             "dpup:b11,dpdown:b12,dpleft:b13,dpright:b14,") +
+                             "misc1:b15,paddle1:b16,paddle2:b17,paddle3:b18,paddle4:b19,"
+                             "touchpad:b20,misc2:b21,misc3:b22,misc4:b23,misc5:b24,misc6:b25,",
+                  .buttons = std::vector<int>(26, 0),
+                  .hats = {}};
+    // A press and a squeeze are two events each; the sticks take 8.
+    constexpr int most = (INPUT_REPORT_MAX_EVENTS - 8) / 4;
+    std::string style;
+    std::string pictures;
+    for (unsigned button = 0; button < pad.buttons.size(); ++button) {
+        std::vector<Input> others;
+        const unsigned trigger = button % 2 ? 5 : 2;
+        for (unsigned i = 0; i < most; ++i) {
+            others.push_back({11 + 2 * i, "axis", 1, trigger, 32767});
+            others.push_back({12 + 2 * i, "axis", 1, trigger, -32768});
+        }
+        for (const unsigned axis : {0U, 1U, 3U, 4U}) {
+            others.push_back({5000, "axis", 1, axis, -32768});
+            others.push_back({5001, "axis", 1, axis, 32767});
+        }
+        std::ofstream(file("r.jsonl"), std::ios::binary)
+            << text_of({{pad}, merged(presses(1, button, most, 10, 2, 1), others), {pad}});
+        const Outcome result = run(INPUT_REPORT_VIEW_PATH, dir, {"r.jsonl", "--html", "r.html"});
+        ASSERT_EQ(result.status, 0) << "button " << button << ": " << result.out << result.err;
+        const std::string page = read_file(file("r.html"));
+        const std::size_t from = page.find("<svg class=\"gamepad\"");
+        ASSERT_NE(from, std::string::npos) << "button " << button;
+        pictures += page.substr(from, page.find("</svg>", from) + 6 - from);
+        style = page.substr(page.find("<style>"), page.find("</style>") + 8 - page.find("<style>"));
+    }
+    std::ofstream(file("pictures.html"), std::ios::binary)
+        << "<!DOCTYPE html><html><head><meta charset=\"utf-8\">" << style << "</head><body>"
+        << pictures << "<pre id=\"faults\"></pre><script>" << picture_check
+        << "</script></body></html>";
+    const std::string dom = rendered(file("pictures.html"));
+    const std::string head = "<pre id=\"faults\">";
+    const std::size_t from = dom.find(head);
+    ASSERT_NE(from, std::string::npos) << dom;
+    EXPECT_EQ(dom.substr(from + head.size(), dom.find("</pre>", from) - from - head.size()),
+              std::to_string(pad.buttons.size()) + " pictures");
 }
 
 // Every class the page gives a part has a rule in its stylesheet, but those

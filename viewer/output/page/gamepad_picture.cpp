@@ -15,6 +15,11 @@
 namespace input_report {
 namespace {
 
+// Which side of a button its press count goes: one with room for four
+// digits (the most a report's event limit allows), clear of every other
+// control and label.
+enum class Side { left, right, above, below };
+
 // Where each gamepad button sits on the drawing (viewBox 400 by 245).
 struct Spot {
     const char *label; // empty for the button's name in SDL's mappings
@@ -23,36 +28,40 @@ struct Spot {
     int y;
     int width; // 0 for a round button of radius `height`
     int height;
+    Side count;
     bool standard; // drawn even when the mapping lacks it
 };
 
+// The buttons only some pads have sit where no standard control's count
+// reaches: the paddles on the grips, the extra buttons past the first in a
+// row under the pad. Their labels are short enough for their circles.
 constexpr Spot spots[] = {
-    {"", SDL_GAMEPAD_BUTTON_SOUTH, 300, 117, 0, 10, true},
-    {"", SDL_GAMEPAD_BUTTON_EAST, 322, 95, 0, 10, true},
-    {"", SDL_GAMEPAD_BUTTON_WEST, 278, 95, 0, 10, true},
-    {"", SDL_GAMEPAD_BUTTON_NORTH, 300, 73, 0, 10, true},
-    {"back", SDL_GAMEPAD_BUTTON_BACK, 156, 92, 30, 13, true},
-    {"guide", SDL_GAMEPAD_BUTTON_GUIDE, 200, 78, 0, 10, true},
-    {"start", SDL_GAMEPAD_BUTTON_START, 214, 92, 30, 13, true},
-    {"L", SDL_GAMEPAD_BUTTON_LEFT_STICK, 66, 140, 0, 8, true},
-    {"R", SDL_GAMEPAD_BUTTON_RIGHT_STICK, 292, 172, 0, 8, true},
-    {"left shoulder", SDL_GAMEPAD_BUTTON_LEFT_SHOULDER, 60, 22, 80, 14, true},
-    {"right shoulder", SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER, 260, 22, 80, 14, true},
-    {"\xe2\x96\xb2", SDL_GAMEPAD_BUTTON_DPAD_UP, 142, 134, 16, 16, true},
-    {"\xe2\x96\xbc", SDL_GAMEPAD_BUTTON_DPAD_DOWN, 142, 166, 16, 16, true},
-    {"\xe2\x97\x80", SDL_GAMEPAD_BUTTON_DPAD_LEFT, 126, 150, 16, 16, true},
-    {"\xe2\x96\xb6", SDL_GAMEPAD_BUTTON_DPAD_RIGHT, 158, 150, 16, 16, true},
-    {"touchpad", SDL_GAMEPAD_BUTTON_TOUCHPAD, 170, 44, 60, 20, false},
-    {"", SDL_GAMEPAD_BUTTON_MISC1, 200, 120, 0, 7, false},
-    {"P3", SDL_GAMEPAD_BUTTON_LEFT_PADDLE1, 70, 198, 0, 7, false},
-    {"P4", SDL_GAMEPAD_BUTTON_LEFT_PADDLE2, 90, 212, 0, 7, false},
-    {"P1", SDL_GAMEPAD_BUTTON_RIGHT_PADDLE1, 330, 198, 0, 7, false},
-    {"P2", SDL_GAMEPAD_BUTTON_RIGHT_PADDLE2, 310, 212, 0, 7, false},
-    {"", SDL_GAMEPAD_BUTTON_MISC2, 182, 176, 0, 5, false},
-    {"", SDL_GAMEPAD_BUTTON_MISC3, 194, 176, 0, 5, false},
-    {"", SDL_GAMEPAD_BUTTON_MISC4, 206, 176, 0, 5, false},
-    {"", SDL_GAMEPAD_BUTTON_MISC5, 218, 176, 0, 5, false},
-    {"", SDL_GAMEPAD_BUTTON_MISC6, 230, 176, 0, 5, false},
+    {"", SDL_GAMEPAD_BUTTON_SOUTH, 310, 117, 0, 10, Side::below, true},
+    {"", SDL_GAMEPAD_BUTTON_EAST, 332, 95, 0, 10, Side::right, true},
+    {"", SDL_GAMEPAD_BUTTON_WEST, 288, 95, 0, 10, Side::left, true},
+    {"", SDL_GAMEPAD_BUTTON_NORTH, 310, 73, 0, 10, Side::above, true},
+    {"back", SDL_GAMEPAD_BUTTON_BACK, 156, 88, 30, 13, Side::below, true},
+    {"guide", SDL_GAMEPAD_BUTTON_GUIDE, 200, 80, 0, 13, Side::right, true},
+    {"start", SDL_GAMEPAD_BUTTON_START, 214, 88, 30, 13, Side::below, true},
+    {"L", SDL_GAMEPAD_BUTTON_LEFT_STICK, 66, 140, 0, 8, Side::right, true},
+    {"R", SDL_GAMEPAD_BUTTON_RIGHT_STICK, 292, 172, 0, 8, Side::right, true},
+    {"left shoulder", SDL_GAMEPAD_BUTTON_LEFT_SHOULDER, 60, 22, 80, 14, Side::left, true},
+    {"right shoulder", SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER, 260, 22, 80, 14, Side::right, true},
+    {"\xe2\x96\xb2", SDL_GAMEPAD_BUTTON_DPAD_UP, 142, 134, 16, 16, Side::left, true},
+    {"\xe2\x96\xbc", SDL_GAMEPAD_BUTTON_DPAD_DOWN, 142, 166, 16, 16, Side::left, true},
+    {"\xe2\x97\x80", SDL_GAMEPAD_BUTTON_DPAD_LEFT, 126, 150, 16, 16, Side::left, true},
+    {"\xe2\x96\xb6", SDL_GAMEPAD_BUTTON_DPAD_RIGHT, 158, 150, 16, 16, Side::right, true},
+    {"touchpad", SDL_GAMEPAD_BUTTON_TOUCHPAD, 170, 44, 60, 20, Side::right, false},
+    {"M1", SDL_GAMEPAD_BUTTON_MISC1, 200, 122, 0, 8, Side::below, false},
+    {"P3", SDL_GAMEPAD_BUTTON_LEFT_PADDLE1, 70, 198, 0, 8, Side::left, false},
+    {"P4", SDL_GAMEPAD_BUTTON_LEFT_PADDLE2, 90, 212, 0, 8, Side::left, false},
+    {"P1", SDL_GAMEPAD_BUTTON_RIGHT_PADDLE1, 330, 198, 0, 8, Side::right, false},
+    {"P2", SDL_GAMEPAD_BUTTON_RIGHT_PADDLE2, 310, 212, 0, 8, Side::right, false},
+    {"M2", SDL_GAMEPAD_BUTTON_MISC2, 132, 205, 0, 8, Side::below, false},
+    {"M3", SDL_GAMEPAD_BUTTON_MISC3, 166, 205, 0, 8, Side::below, false},
+    {"M4", SDL_GAMEPAD_BUTTON_MISC4, 200, 205, 0, 8, Side::below, false},
+    {"M5", SDL_GAMEPAD_BUTTON_MISC5, 234, 205, 0, 8, Side::below, false},
+    {"M6", SDL_GAMEPAD_BUTTON_MISC6, 268, 205, 0, 8, Side::below, false},
 };
 
 struct Stick {
@@ -103,9 +112,23 @@ void draw_button(std::ostream &svg, const ControlStates &states, const Spot &spo
     svg << "<text x=\"" << middle_x << "\" y=\"" << middle_y + 3 << "\">" << html_quoted(label)
         << "</text>";
     if (!element.figure.empty()) {
-        const int badge_x = round ? spot.x + spot.height : spot.x + spot.width;
-        svg << "<text class=\"figure\" x=\"" << badge_x + 1 << "\" y=\"" << spot.y - 2
-            << "\" text-anchor=\"start\">\xc3\x97" << element.figure << "</text>";
+        const int left = round ? spot.x - spot.height : spot.x;
+        const int right = round ? spot.x + spot.height : spot.x + spot.width;
+        const int top = round ? spot.y - spot.height : spot.y;
+        const int bottom = spot.y + spot.height;
+        // An 8 px text's baseline 3 below a middle centres it there; below a
+        // button, 9 below its edge clears the text's ascent.
+        struct Place {
+            int x;
+            int y;
+            const char *anchor;
+        };
+        const Place place = spot.count == Side::left    ? Place{left - 2, middle_y + 3, "end"}
+                            : spot.count == Side::right ? Place{right + 2, middle_y + 3, "start"}
+                            : spot.count == Side::above ? Place{middle_x, top - 3, "middle"}
+                                                        : Place{middle_x, bottom + 9, "middle"};
+        svg << "<text class=\"figure\" x=\"" << place.x << "\" y=\"" << place.y
+            << "\" text-anchor=\"" << place.anchor << "\">\xc3\x97" << element.figure << "</text>";
     }
     svg << "</g>";
 }
@@ -132,7 +155,7 @@ void draw_trigger(std::ostream &svg, const ControlStates &states, SDL_GamepadAxi
             << "\">" << element.figure << "</text>";
     }
     if (reach != use.triggers.end()) {
-        svg << "<text class=\"range\" y=\"17" << beside << "\">"
+        svg << "<text class=\"range\" y=\"18" << beside << "\">"
             << plural(reach->squeezes(), "squeeze", "squeezes") << "</text>";
     }
     svg << "</g>";
