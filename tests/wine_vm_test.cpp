@@ -146,6 +146,11 @@ input_report::Report in_script_numbering(input_report::Report report,
                                          const std::vector<ScriptDevice> &script)
 {
     std::map<std::uint32_t, std::map<RawControl, RawControl>> numbering;
+    const auto listed_at_start = [&report](std::uint32_t instance) {
+        return std::ranges::any_of(report.start_devices, [instance](const Device &device) {
+            return device.instance == instance;
+        });
+    };
     const auto renumber = [&](Device &listed, bool at_end) {
         const auto kind = std::find_if(script.begin(), script.end(), [&](const ScriptDevice &d) {
             return d.shape->vendor == listed.vendor && d.shape->product == listed.product;
@@ -165,6 +170,20 @@ input_report::Report in_script_numbering(input_report::Report report,
             const auto &values = listed.controls(from.first).values;
             if (static_cast<std::size_t>(from.second) < values.size()) {
                 renumbered.controls(to.first).values.at(to.second) = values[from.second];
+            }
+        }
+        // A pad plugged in during the recording is opened first by the end
+        // snapshot, and Wine's DirectInput has its state only from the pad's
+        // first report after that open. Read before one came, every axis is
+        // at the middle of its range, which SDL reads as -1 and no report of
+        // these pads gives (their triggers rest at -32768); the pads report
+        // every 100 ms (see uhid_devices) and the snapshot reads at once, so
+        // that is often so. Such a pad's listing is compared, not its state.
+        if (at_end && !through_xinput(*kind) && !listed_at_start(listed.instance) &&
+            std::ranges::all_of(listed.controls(Control::axis).values,
+                                [](int value) { return value == -1; })) {
+            for (const input_report::ControlKind &control : input_report::control_kinds) {
+                std::ranges::fill(renumbered.controls(control.control).values, no_value);
             }
         }
         // A poll can miss a change, and on a busy machine SDL's polls of an

@@ -31,9 +31,7 @@ for script in "$@"; do
   done < <(awk '$1 == "device" || $1 == "plug" { print $3 }' "$script")
   wine_dir=/tmp/windows-$name
   commands+=("programs=\$(WINE_EVDEV=$evdev $here/wine-setup.sh $(printf '%q' "$zip") $wine_dir) || exit 1")
-  # The devices plugged in before the recording, for Wine to list first.
-  devices=$(grep -c '^device ' "$script" || true)
-  commands+=("WINE_DEVICES=$devices $here/record.sh \$programs $(printf '%q' "$out/$name.jsonl") $window_ms $(printf '%q' "$(realpath "$script")") ${emulators[*]} || status=1")
+  commands+=("$here/record.sh \$programs $(printf '%q' "$out/$name.jsonl") $window_ms $(printf '%q' "$(realpath "$script")") ${emulators[*]} || status=1")
   commands+=("WINEPREFIX=$wine_dir/prefix /usr/lib/wine/wineserver -k")
 done
 unset SDL_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT

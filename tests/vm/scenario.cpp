@@ -179,9 +179,9 @@ std::string describe(const Device &device)
            list(device.controls(Control::hat).values);
 }
 
-std::map<std::string, std::uint32_t> find_in_snapshot(const std::vector<ScriptDevice> &script,
-                                                      const std::vector<Device> &snapshot,
-                                                      bool start)
+std::map<std::string, std::uint32_t>
+find_in_snapshot(const std::vector<ScriptDevice> &script, const std::vector<Device> &snapshot,
+                 bool start, const std::map<std::string, std::uint32_t> &kept)
 {
     std::map<std::string, std::uint32_t> found;
     std::vector<bool> taken(snapshot.size());
@@ -190,9 +190,15 @@ std::map<std::string, std::uint32_t> find_in_snapshot(const std::vector<ScriptDe
             continue;
         }
         const Values &values = start ? device.start : device.now;
+        // A device SDL kept since the start keeps its instance: another of the
+        // same kind, whatever it holds, is not this one.
+        const auto instance = kept.find(device.name);
         bool matched = false;
         for (std::size_t i = 0; i < snapshot.size() && !matched; ++i) {
             const Device &listed = snapshot[i];
+            if (instance != kept.end() && listed.instance != instance->second) {
+                continue;
+            }
             if (!taken[i] && listed.vendor == device.shape->vendor &&
                 listed.product == device.shape->product && values_match(listed, values)) {
                 taken[i] = matched = true;
@@ -255,7 +261,8 @@ Scenario load_scenario(const std::filesystem::path &reports, const std::filesyst
     scenario.compared =
         renumber ? renumber(scenario.reading.report, scenario.script) : scenario.reading.report;
     scenario.at_start = find_in_snapshot(scenario.script, scenario.compared.start_devices, true);
-    scenario.at_end = find_in_snapshot(scenario.script, scenario.compared.end_devices, false);
+    scenario.at_end =
+        find_in_snapshot(scenario.script, scenario.compared.end_devices, false, scenario.at_start);
     return scenario;
 }
 

@@ -77,10 +77,11 @@ SDL_GamepadButton hidapi_button(int index);
 std::string describe(const Device &device);
 
 // The script's devices found in a snapshot, each by its identity and the
-// values the script gave it there: instance by script device name.
-std::map<std::string, std::uint32_t> find_in_snapshot(const std::vector<ScriptDevice> &script,
-                                                      const std::vector<Device> &snapshot,
-                                                      bool start);
+// values the script gave it there, a device of `kept` (found at the start)
+// only at its instance there: instance by script device name.
+std::map<std::string, std::uint32_t>
+find_in_snapshot(const std::vector<ScriptDevice> &script, const std::vector<Device> &snapshot,
+                 bool start, const std::map<std::string, std::uint32_t> &kept = {});
 
 // A device's recorded events. SDL sends an axis's value at the start again
 // right before its first move: those are SDL's, not the script's.

@@ -5,7 +5,8 @@
 //   uhid_devices SCRIPT REPORT READY
 //
 // Plugs in the pads the script plugs in before the recording with their
-// state set, creates READY once the kernel has taken them, waits for REPORT
+// state set, writes their number into READY once the kernel has taken them,
+// waits for REPORT
 // to show that the recording has started, plays each change, plug and
 // unplug in order, then holds the pads until REPORT is complete. A script
 // with no pad of these kinds is done at once. Exit status 0 when all was
@@ -319,13 +320,16 @@ PadControl pad_control(script_control control)
     return PadControl::hat;
 }
 
-void create_file(const char *path)
+// READY, with the number of pads plugged in, in one write.
+void say_ready(const char *path, const std::list<UhidPad> &pads)
 {
-    const int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    const auto plugged =
+        std::count_if(pads.begin(), pads.end(), [](const UhidPad &pad) { return pad.plugged(); });
+    std::FILE *file = std::fopen(path, "w");
+    if (!file || std::fprintf(file, "%ld\n", static_cast<long>(plugged)) < 0 ||
+        std::fclose(file) != 0) {
         fail("%s: %s", path, std::strerror(errno));
     }
-    close(fd);
 }
 
 } // namespace
@@ -376,7 +380,7 @@ int main(int argc, char **argv)
         pad->change(pad_control(step.control), step.index, step.value);
     }
     if (pads.empty() && after_start.empty()) {
-        create_file(ready); // nothing of this emulator's to play
+        say_ready(ready, pads); // nothing of this emulator's to play
         script_free(&script);
         return 0;
     }
@@ -388,7 +392,7 @@ int main(int argc, char **argv)
                                [](const UhidPad &p) { return p.started(); });
         },
         "pad taken by the kernel");
-    create_file(ready);
+    say_ready(ready, pads);
     serve_while_waiting(
         pads, [report] { return file_holds(report, begin_line); }, "start of the recording");
 

@@ -4,9 +4,10 @@
  *   uinput_devices SCRIPT REPORT READY
  *
  * Creates the devices the script plugs in before the recording with their
- * state set, creates READY, waits for REPORT to show that the recording has
- * started, plays each change, plug and unplug in order, then holds the
- * devices until REPORT is complete (they would be unplugged at exit).
+ * state set, writes their number into READY, waits for REPORT to show that
+ * the recording has started, plays each change, plug and unplug in order,
+ * then holds the devices until REPORT is complete (they would be unplugged
+ * at exit).
  * A script with no device of the kinds this emulator knows is done at
  * once. Exit status 0 when all was played; 1 with a message otherwise. */
 #define _POSIX_C_SOURCE 200809L
@@ -202,15 +203,14 @@ static void wait_for(const char *path, const char *text, const char *what)
 static const char begin_line[] = "\"phase\":\"begin\"";
 static const char complete_line[] = "\"kind\":\"complete\"";
 
-/* Says the devices are there (READY), then waits for the recording to
- * start (REPORT, unless NULL). */
-static void start(const char *ready, const char *report)
+/* Says how many devices are there (READY, in one write), then waits for the
+ * recording to start (REPORT, unless NULL). */
+static void start(const char *ready, int plugged, const char *report)
 {
-    const int fd = open(ready, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    FILE *file = fopen(ready, "w");
+    if (!file || fprintf(file, "%d\n", plugged) < 0 || fclose(file) != 0) {
         fail("%s: %s", ready, strerror(errno));
     }
-    close(fd);
     if (report) {
         wait_for(report, begin_line, "start of the recording");
     }
@@ -249,7 +249,11 @@ int main(int argc, char **argv)
     for (int i = 0; i <= script.count && ours; ++i) {
         const struct script_step *step = i < script.count ? &script.steps[i] : NULL;
         if (!started && (!step || !step->before_start)) {
-            start(argv[3], argv[2]);
+            int plugged = 0;
+            for (int d = 0; d < count; ++d) {
+                plugged += devices[d].fd >= 0;
+            }
+            start(argv[3], plugged, argv[2]);
             started = 1;
         }
         if (!step || !find_kind(script_kind(&script, step->device))) {
@@ -284,7 +288,7 @@ int main(int argc, char **argv)
     if (ours) {
         wait_for(argv[2], complete_line, "end of the recording");
     } else {
-        start(argv[3], NULL); /* nothing of this emulator's to play */
+        start(argv[3], 0, NULL); /* nothing of this emulator's to play */
     }
     for (int i = 0; i < count; ++i) {
         if (devices[i].fd >= 0) {

@@ -25,10 +25,6 @@
 # the first of them (a DualShock 4's touchpad mouse) and its hidraw node
 # dropped as a duplicate. A uinput device has only evdev nodes: it needs
 # WINE_EVDEV=1.
-#
-# The stand-in waits until Wine lists the controllers plugged in before the
-# recording (WINE_DEVICES of them, 0 if unset), so none is taken for one
-# plugged in during it: Wine's bus adds a device a while after the kernel.
 set -euo pipefail
 zip=$1 dir=$2
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/input_report
@@ -58,25 +54,16 @@ printf '\n[System\\\\CurrentControlSet\\\\Control]\n"ServicesPipeTimeout"="60000
 # RawInput's sink) can be made with no display.
 printf '\n[Software\\\\Wine\\\\Drivers]\n"Graphics"="null"\n' >>"$prefix/user.reg"
 
-# One wineserver for the probes and the recording: Wine's bus keeps the
-# devices it has added between them.
+# One wineserver for record.sh's probes and the recording: Wine's bus keeps
+# the devices it has added between them.
 WINEPREFIX=$prefix /usr/lib/wine/wineserver -p
 
 stand_in=$dir/input_report
 cat >"$stand_in" <<EOF
 #!/usr/bin/env bash
-# input_report.exe under Wine, once Wine lists \${WINE_DEVICES:-0} controllers:
-# a short recording lists them, into REPORT.probe, with Wine's messages in
-# REPORT.probe.stderr (a guard of 30 tries).
+# input_report.exe under Wine, in this prefix.
 export WINEPREFIX=$(printf '%q' "$prefix") WINEDEBUG=\${WINEDEBUG:--all}
-wine=/usr/lib/wine/wine64
-for _ in \$(seq 30); do
-  "\$wine" $(printf '%q' "$exe") "\$1.probe" 1 >/dev/null 2>"\$1.probe.stderr" </dev/null
-  listed=\$(sed -n 's/.*"raw_count":\([0-9]*\).*/\1/p' "\$1.probe" 2>/dev/null | head -n 1)
-  [ "\${listed:-0}" -ge "\${WINE_DEVICES:-0}" ] && break
-  sleep 1
-done
-exec "\$wine" $(printf '%q' "$exe") "\$@"
+exec /usr/lib/wine/wine64 $(printf '%q' "$exe") "\$@"
 EOF
 chmod +x "$stand_in"
 echo "$stand_in"
