@@ -1062,6 +1062,54 @@ TEST(Analysis, EndSnapshotCutOff)
     }
 }
 
+// No finding comes from a part of a report that is not there: an empty
+// file, a header alone or cut off, and reports cut off or with a line lost
+// in a snapshot or among the events.
+TEST(Analysis, NoFindingFromAMissingPart)
+{
+    using namespace small;
+    const std::string two_devices = enumeration_line(2);
+    const std::string other = device_line(with(small::pad, 6));
+    const std::string other_press = event_line({20, "button", 6, 0, 1});
+    const struct {
+        const char *name;
+        std::string report;
+        std::vector<FindingKind> never; // none at all when empty
+    } cases[] = {
+        {"an empty file", "", {}},
+        {"a header alone", header, {}},
+        {"a first line cut off", header.substr(0, 20), {}},
+        {"cut off before the events",
+         header + enumeration + device + begin,
+         {FindingKind::no_input}},
+        {"an event line lost",
+         replaced(whole, event, "{\"kind\":\"event\",\"elap\n"),
+         {FindingKind::no_input}},
+        {"a start device line lost, its device pressed and at the end",
+         replaced(whole, enumeration + device, enumeration + "x\n"),
+         {FindingKind::no_joystick, FindingKind::connected_late, FindingKind::known_from_events}},
+        {"a start device line missing, its device pressed and at the end",
+         header + two_devices + device + begin + event + other_press + end + two_devices + device +
+             other + complete_line(1003, 2, 0),
+         {FindingKind::connected_late, FindingKind::known_from_events}},
+        {"an end device line lost",
+         replaced(whole, device + complete, "x\n" + complete),
+         {FindingKind::disconnected}},
+    };
+    for (const auto &c : cases) {
+        std::istringstream in(c.report);
+        const input_report::Reading reading = input_report::read_report(in);
+        const auto findings =
+            input_report::findings_of(reading.report, input_report::analyse(reading.report));
+        for (const input_report::Finding &finding : findings) {
+            EXPECT_TRUE(!c.never.empty() &&
+                        std::find(c.never.begin(), c.never.end(), finding.kind) == c.never.end())
+                << c.name << ": " << input_report::finding_code(finding.kind) << ": "
+                << finding.message;
+        }
+    }
+}
+
 // A finding for each of thousands of stuck buttons names their device each
 // time: a long name must not make the summary grow with the name times the
 // buttons.

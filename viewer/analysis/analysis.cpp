@@ -527,7 +527,9 @@ class FirstAbove {
 // end not yet taken.
 void pair_reconnected(const Report &report, std::vector<DeviceUse> &devices)
 {
-    if (!report.end_snapshot) {
+    // A device at the end only may be one whose line a start snapshot not
+    // read whole lost.
+    if (!report.start_snapshot || !report.end_snapshot) {
         return;
     }
     using Identity = std::pair<std::string_view, std::string_view>; // GUID and name

@@ -94,9 +94,11 @@ std::string device_named(const Analysis &analysis, std::size_t d)
     return "Device " + device_label(analysis.devices[d]);
 }
 
+// Only a whole start snapshot says none was there: an empty file, a header
+// alone or a snapshot with a line lost say nothing of the devices.
 void no_joystick(const Report &report, const Analysis & /*analysis*/, Found &found)
 {
-    if (report.start_devices.empty()) {
+    if (report.start_snapshot && report.start_devices.empty()) {
         found.add(std::nullopt, "No joystick was attached when the recording started.");
     }
 }
@@ -252,8 +254,13 @@ void stutter(const Report & /*report*/, const Analysis &analysis, Found &found)
 
 // Silent joysticks past the ones the recorder holds may well have been
 // used: one finding for all of them instead of a "no input" each.
-void held_joystick_limit(const Report & /*report*/, const Analysis &analysis, Found &found)
+void held_joystick_limit(const Report &report, const Analysis &analysis, Found &found)
 {
+    // Which devices are past those held takes every line of the start
+    // snapshot, and which sent nothing every event line.
+    if (!report.start_snapshot || !report.events_whole) {
+        return;
+    }
     std::vector<std::size_t> silent;
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -273,8 +280,12 @@ void held_joystick_limit(const Report & /*report*/, const Analysis &analysis, Fo
                   "itself: " + named_devices(analysis, silent) + ".");
 }
 
-void no_input(const Report & /*report*/, const Analysis &analysis, Found &found)
+// A device's input may be in event lines the report lacks.
+void no_input(const Report &report, const Analysis &analysis, Found &found)
 {
+    if (!report.events_whole) {
+        return;
+    }
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
         if (!use.listed_at_start() || came_and_went(use) || use.sent_input ||
@@ -289,8 +300,13 @@ void no_input(const Report & /*report*/, const Analysis &analysis, Found &found)
     }
 }
 
-void connected_late(const Report & /*report*/, const Analysis &analysis, Found &found)
+// A device whose line in a start snapshot not read whole was lost is at the
+// end only too.
+void connected_late(const Report &report, const Analysis &analysis, Found &found)
 {
+    if (!report.start_snapshot) {
+        return;
+    }
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
         if (use.presence != Presence::end_only || came_and_went(use)) {
@@ -305,8 +321,12 @@ void connected_late(const Report & /*report*/, const Analysis &analysis, Found &
     }
 }
 
-void known_from_events(const Report & /*report*/, const Analysis &analysis, Found &found)
+// Only two whole snapshots say that neither lists the instance.
+void known_from_events(const Report &report, const Analysis &analysis, Found &found)
 {
+    if (!report.start_snapshot || !report.end_snapshot) {
+        return;
+    }
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
         if (!use.listed()) {

@@ -179,8 +179,9 @@ void rebound(const Report &report, const Analysis &analysis, Found &found)
 
 void wrong_device(const Report &report, const Analysis &analysis, Found &found)
 {
+    // Which device sent nothing is known only from every event line.
     const Assignments *model = latest_assignments(report);
-    if (!model) {
+    if (!model || !report.events_whole) {
         return;
     }
     std::vector<bool> assigned(analysis.devices.size());
