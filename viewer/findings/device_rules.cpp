@@ -27,7 +27,8 @@ constexpr std::size_t devices_named = 8;
 
 bool came_and_went(const DeviceUse &use)
 {
-    return use.came_back_as || use.came_back_from;
+    return use.came_back_as || use.came_back_from || !use.reconnections.empty() ||
+           use.reconnection_of;
 }
 
 // "axis 0 (leftx) of "Pad" (instance 1): 3900 (95 %); ...": the controls
@@ -147,8 +148,8 @@ void reconnected(const Report & /*report*/, const Analysis &analysis, Found &fou
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &first = analysis.devices[d];
-        if (!first.came_back_as) {
-            continue;
+        if (!first.came_back_as || !first.reconnections.empty()) {
+            continue; // once, or one of many times
         }
         const DeviceUse &second = analysis.devices[*first.came_back_as];
         const std::string when =
@@ -158,6 +159,40 @@ void reconnected(const Report & /*report*/, const Analysis &analysis, Found &fou
         found.add(d, device_named(analysis, d) + when + " and came back as instance " +
                          std::to_string(second.device.instance) +
                          (second.events.empty() ? ", whose input was not recorded." : "."));
+    }
+}
+
+void reconnect_loop(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &pad = analysis.devices[d];
+        if (pad.reconnections.empty()) {
+            continue;
+        }
+        std::string instances;
+        std::string gaps;
+        const DeviceUse *before = &pad;
+        for (std::size_t i = 0; i < pad.reconnections.size(); ++i) {
+            const DeviceUse &back = analysis.devices[pad.reconnections[i]];
+            const char *separator = i == 0                              ? ""
+                                    : i + 1 == pad.reconnections.size() ? " and "
+                                                                        : ", ";
+            instances += separator + std::to_string(back.device.instance);
+            const std::uint32_t stopped = before->events.back()->elapsed_ms;
+            gaps +=
+                separator + std::string("at ") + std::to_string(stopped) + " ms " +
+                (back.events.empty()
+                     ? "(and was not recorded again)"
+                     : "for " + std::to_string(back.events.front()->elapsed_ms - stopped) + " ms");
+            before = &back;
+        }
+        const DeviceUse &last = analysis.devices[pad.reconnections.back()];
+        found.add(d, device_named(analysis, d) + " dropped out and came back " +
+                         std::to_string(pad.reconnections.size()) + " times, as instances " +
+                         instances + ": its input stopped " + gaps +
+                         (last.listed() ? "" : ", and it was gone at the end") +
+                         ". A link that keeps failing: a wireless pad far from its receiver or "
+                         "low on charge, or a worn cable or port.");
     }
 }
 
@@ -329,7 +364,7 @@ void known_from_events(const Report &report, const Analysis &analysis, Found &fo
     }
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
-        if (!use.listed()) {
+        if (!use.listed() && !use.reconnection_of) {
             found.add(d, "Instance " + std::to_string(use.device.instance) +
                              " sent input but is in neither snapshot: a device opened after the "
                              "start that went away before the end.");

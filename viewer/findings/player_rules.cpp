@@ -223,6 +223,54 @@ void wrong_device(const Report &report, const Analysis &analysis, Found &found)
     }
 }
 
+void player_not_a_controller(const Report &report, const Analysis &analysis, Found &found)
+{
+    const Assignments *model = latest_assignments(report);
+    if (!model || !report.events_whole) {
+        return;
+    }
+    // The controllers played with, and whose they are.
+    std::string used;
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        if (!use.listed() || !used_by_hand(use)) {
+            continue;
+        }
+        std::string whose;
+        for (const Player &player : model->players) {
+            const std::vector<std::size_t> held = players_devices(analysis, player);
+            if (std::find(held.begin(), held.end(), d) != held.end()) {
+                whose += (whose.empty() ? "player " : ", ") + std::to_string(player.player);
+            }
+        }
+        used += (used.empty() ? "" : "; ") + device_label(use) + ", " +
+                (whose.empty() ? "assigned to no player" : "assigned to " + whose);
+    }
+    for (const Player &player : model->players) {
+        const std::optional<std::size_t> device = assigned_device(analysis, player);
+        if (!device) {
+            continue;
+        }
+        const DeviceUse &use = analysis.devices[*device];
+        const Device &joystick = use.device;
+        if (use.sent_input || !opened_for_snapshot(joystick) ||
+            joystick.controls(Control::axis).count != 0 ||
+            joystick.controls(Control::hat).count != 0 ||
+            joystick.controls(Control::button).count > not_a_controller_buttons) {
+            continue;
+        }
+        found.add(std::nullopt,
+                  "Player " + std::to_string(player.player) + " is assigned " + device_label(use) +
+                      ", which is no game controller: it has no axes, no hat and " +
+                      counted(joystick, Control::button) +
+                      ", and sent no input, as a keyboard's or a receiver's extra interface or a "
+                      "lighting controller that SDL lists as a joystick does; a launcher that "
+                      "gives a player the first device listed gives it one. " +
+                      (used.empty() ? "No controller was used." : "Used: " + used + ".") +
+                      " Assign the player the controller in use.");
+    }
+}
+
 void no_gamepad_mapping(const Report &report, const Analysis &analysis, Found &found)
 {
     const Assignments *model = latest_assignments(report);
