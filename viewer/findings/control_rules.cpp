@@ -227,6 +227,47 @@ bool stick_drifts(const DeviceUse &use, int a)
     return dead_zone && in_both_snapshots(use, a) && drift(use, a, *dead_zone);
 }
 
+namespace {
+
+// A D-pad direction that stays pressed, as a worn membrane or rocker
+// holds one until another is pressed: a hat off centre at both snapshots
+// and never centred between, or pushed once in the first half of the
+// window and never centred again to the end.
+void stuck_hats(const Report &report, const Analysis &analysis, std::size_t d, Found &found)
+{
+    const DeviceUse &use = analysis.devices[d];
+    const std::vector<int> &end = use.at_end->controls(Control::hat).values;
+    for (int h = 0; h < static_cast<int>(end.size()); ++h) {
+        const std::vector<std::size_t> &changes = changes_of(use, Control::hat, h);
+        const bool centred = std::any_of(changes.begin(), changes.end(), [&](std::size_t e) {
+            return use.events[e]->value == SDL_HAT_CENTERED;
+        });
+        const int start = value_at_start(use, Control::hat, h).value_or(SDL_HAT_CENTERED);
+        if (end[h] == SDL_HAT_CENTERED || centred) {
+            continue;
+        }
+        const std::string hat =
+            device_named(analysis, d) + ": " + control_label(use, Control::hat, h);
+        if (use.listed_at_start() && start != SDL_HAT_CENTERED) {
+            found.add(d,
+                      hat + " was held " + hat_position(start) + " at the start and " +
+                          hat_position(end[h]) +
+                          " at the end, and never came back to centre: possibly stuck.",
+                      ControlRef{Control::hat, h});
+        } else if (use.listed_at_start() && !changes.empty() &&
+                   use.events[changes.front()]->elapsed_ms <= report.duration_ms / 2) {
+            found.add(d,
+                      hat + " was pushed " + hat_position(use.events[changes.front()]->value) +
+                          " at " + std::to_string(use.events[changes.front()]->elapsed_ms) +
+                          " ms and never came back to centre to the end, " + hat_position(end[h]) +
+                          " there: possibly stuck.",
+                      ControlRef{Control::hat, h});
+        }
+    }
+}
+
+} // namespace
+
 void stuck_button(const Report &report, const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
@@ -260,6 +301,9 @@ void stuck_button(const Report &report, const Analysis &analysis, Found &found)
                               " ms and held to the end without a release: possibly stuck.",
                           ControlRef{Control::button, b});
             }
+        }
+        if (use.at_end) {
+            stuck_hats(report, analysis, d, found);
         }
     }
 }

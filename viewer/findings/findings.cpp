@@ -62,6 +62,16 @@ std::string in_words(std::size_t count)
     return count < std::size(small) ? small[count] : std::to_string(count);
 }
 
+// "\"a\", \"b\" or \"c\"": words a rule looks for.
+template <std::size_t count> std::string quoted_words(const char *const (&words)[count])
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + "\"" + words[i] + "\"";
+    }
+    return text;
+}
+
 // 80 for a share of 0.8.
 int percent(double share)
 {
@@ -142,13 +152,16 @@ constexpr Row rows[] = {
                       "and for how long; the page marks the silence on the timeline");
      }},
     {FindingKind::stuck_button, Severity::problem, ControlFault::held, false, "stuck_button",
-     rules::stuck_button, "a button stays pressed",
+     rules::stuck_button, "a button or a D-pad direction stays pressed",
      "Press the button firmly a few times; if it still stays pressed, the pad needs repair or "
      "replacing.",
      [] {
          return words(
              "a button held at both snapshots without a release between, or pressed once in the "
-             "first half of the window and held through the end snapshot without a release");
+             "first half of the window and held through the end snapshot without a release; a "
+             "hat (a D-pad) off centre at both snapshots and never centred between, or pushed in "
+             "the first half of the window and never centred again through the end snapshot (a "
+             "worn D-pad holds a direction until another is pressed)");
      }},
     {FindingKind::trigger_not_returning, Severity::problem, ControlFault::held, false,
      "trigger_not_returning", rules::trigger_not_returning, "a trigger does not come back to rest",
@@ -288,12 +301,15 @@ constexpr Row rows[] = {
      "a player's device is no game controller",
      "Assign the controller you are holding to your player in the launcher, then record again.",
      [] {
-         return words("a player assigned a listed device with no axes, no hat and at most ",
-                      in_words(rules::not_a_controller_buttons),
-                      " buttons that sent no input (known only from every event line): a "
-                      "keyboard's or a receiver's extra interface, or a lighting controller, that "
-                      "SDL lists as a joystick, and a launcher gave the player as the first "
-                      "device listed; names the devices used and the players they are assigned");
+         return words("a player assigned a listed device that sent no input (known only from "
+                      "every event line) with no axes, no hat and at most ",
+                      in_words(rules::not_a_controller_buttons), " buttons, or whose name says ",
+                      quoted_words(rules::not_a_controller_names),
+                      " (such an interface may have axes, one resting at an end read as a stick "
+                      "held): a keyboard's or a receiver's "
+                      "extra interface, or a lighting controller, that SDL lists as a joystick, "
+                      "and a launcher gave the player as the first device listed; names the "
+                      "devices used and the players they are assigned");
      }},
     {FindingKind::no_gamepad_mapping, Severity::problem, ControlFault::none, true,
      "no_gamepad_mapping", rules::no_gamepad_mapping, "a player's device is no gamepad to SDL",

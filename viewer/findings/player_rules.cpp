@@ -9,7 +9,9 @@
 #include <SDL3/SDL_hints.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <iterator>
 
 namespace input_report::rules {
 namespace {
@@ -58,6 +60,22 @@ bool used_by_hand(const DeviceUse &use)
                        [](const Event *event) { return event->control != Control::axis; }) ||
            std::any_of(use.axes.begin(), use.axes.end(),
                        [&](const auto &axis) { return !stick_drifts(use, axis.first); });
+}
+
+// Whether a joystick is no game controller: shaped like none, or named as
+// a keyboard's or a mouse's.
+bool not_a_controller(const Device &joystick)
+{
+    std::string name = joystick.name;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool named =
+        std::any_of(std::begin(not_a_controller_names), std::end(not_a_controller_names),
+                    [&name](const char *word) { return name.find(word) != std::string::npos; });
+    const bool shaped = joystick.controls(Control::axis).count == 0 &&
+                        joystick.controls(Control::hat).count == 0 &&
+                        joystick.controls(Control::button).count <= not_a_controller_buttons;
+    return opened_for_snapshot(joystick) && (named || shaped);
 }
 
 // "Players 1 and 3", "Players 1, 2 and 5".
@@ -253,16 +271,18 @@ void player_not_a_controller(const Report &report, const Analysis &analysis, Fou
         }
         const DeviceUse &use = analysis.devices[*device];
         const Device &joystick = use.device;
-        if (use.sent_input || !opened_for_snapshot(joystick) ||
-            joystick.controls(Control::axis).count != 0 ||
-            joystick.controls(Control::hat).count != 0 ||
-            joystick.controls(Control::button).count > not_a_controller_buttons) {
+        if (use.sent_input || !not_a_controller(joystick)) {
             continue;
         }
+        const auto has = [&joystick](Control control) {
+            return joystick.controls(control).count
+                       ? counted(joystick, control)
+                       : std::string("no ") + control_kind(control).plural;
+        };
         found.add(std::nullopt,
                   "Player " + std::to_string(player.player) + " is assigned " + device_label(use) +
-                      ", which is no game controller: it has no axes, no hat and " +
-                      counted(joystick, Control::button) +
+                      ", which is no game controller: it has " + has(Control::axis) + ", " +
+                      has(Control::hat) + " and " + has(Control::button) +
                       ", and sent no input, as a keyboard's or a receiver's extra interface or a "
                       "lighting controller that SDL lists as a joystick does; a launcher that "
                       "gives a player the first device listed gives it one. " +

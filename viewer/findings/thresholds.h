@@ -71,6 +71,11 @@ constexpr int gamepad_buttons = 10;
 // lighting controller, that SDL lists as a joystick. The simplest pads have
 // a D-pad and four buttons.
 constexpr int not_a_controller_buttons = 2;
+// Words in the names of the keyboards' and mice's extra HID interfaces SDL
+// lists as joysticks ("... System Control", "... Consumer Control"), which
+// may also have axes: one resting at an end reads to a game as a stick held.
+inline constexpr const char *not_a_controller_names[] = {"keyboard", "mouse", "system control",
+                                                         "consumer control"};
 // A pad's four stick axes rest at centre; a flight stick's throttle or a
 // wheel's pedals rest at an end, so a joystick with fewer axes resting
 // inside a stick's dead zone is shaped like something else.
