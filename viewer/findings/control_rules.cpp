@@ -175,8 +175,21 @@ bool same_input(const Input &input, const Input &copy)
              std::abs(input.value - copy.value) <= input.rest_zone));
 }
 
-Copies copies(const std::vector<Input> &of, const std::vector<Input> &in)
+// A device's inputs by element, each element's in time order.
+using ByElement = std::map<int, std::vector<Input>>;
+
+ByElement by_element(const std::vector<Input> &inputs)
 {
+    ByElement elements;
+    for (const Input &input : inputs) {
+        elements[input.element].push_back(input);
+    }
+    return elements;
+}
+
+Copies copies(const std::vector<Input> &of, const ByElement &in)
+{
+    static const std::vector<Input> none;
     Copies found;
     bool pressed = false;
     bool moved = false;
@@ -186,12 +199,15 @@ Copies copies(const std::vector<Input> &of, const std::vector<Input> &in)
         }
         ++found.counted;
         (input.element < axis_elements ? pressed : moved) = true;
+        const auto element = in.find(input.element);
+        const std::vector<Input> &same = element == in.end() ? none : element->second;
         const auto from = std::lower_bound(
-            in.begin(), in.end(), input.at_ms >= mirror_ms ? input.at_ms - mirror_ms : 0,
+            same.begin(), same.end(), input.at_ms >= mirror_ms ? input.at_ms - mirror_ms : 0,
             [](const Input &each, std::uint32_t at) { return each.at_ms < at; });
-        // A pad reports at most once a millisecond: more changes than that
-        // within the window are no copy's.
-        const auto last = in.end() - from > 2 * mirror_ms + 1 ? from + 2 * mirror_ms + 1 : in.end();
+        // A pad reports at most once a millisecond, an element's change at
+        // most once a report: more of them within the window are no copy's.
+        const auto last =
+            same.end() - from > 2 * mirror_ms + 1 ? from + 2 * mirror_ms + 1 : same.end();
         const auto copy = std::find_if(from, last, [&](const Input &each) {
             return each.at_ms <= input.at_ms + mirror_ms && same_input(input, each);
         });
@@ -541,6 +557,7 @@ void ghost_press(const Report & /*report*/, const Analysis &analysis, Found &fou
 void mirrored_input(const Report & /*report*/, const Analysis &analysis, Found &found)
 {
     std::vector<std::vector<Input>> inputs(analysis.devices.size());
+    std::vector<ByElement> elements(analysis.devices.size());
     std::vector<std::vector<std::uint32_t>> presses(analysis.devices.size());
     // Only devices with enough inputs are compared, pair by pair: the event
     // limit keeps them few however many devices a report lists.
@@ -554,6 +571,7 @@ void mirrored_input(const Report & /*report*/, const Analysis &analysis, Found &
         }
         if (use.device.mapped) {
             inputs[d] = gamepad_inputs(use);
+            elements[d] = by_element(inputs[d]);
         }
         if (presses[d].size() >= mirror_min_presses ||
             counted_inputs(inputs[d]) >= mirror_min_presses) {
@@ -568,8 +586,8 @@ void mirrored_input(const Report & /*report*/, const Analysis &analysis, Found &
             const std::size_t a = compared[first];
             const std::size_t b = compared[second];
             if (!inputs[a].empty() && !inputs[b].empty()) {
-                const Copies a_in_b = copies(inputs[a], inputs[b]);
-                const Copies b_in_a = copies(inputs[b], inputs[a]);
+                const Copies a_in_b = copies(inputs[a], elements[b]);
+                const Copies b_in_a = copies(inputs[b], elements[a]);
                 if (a_in_b.counted >= mirror_min_presses && b_in_a.counted >= mirror_min_presses &&
                     share(a_in_b.copied, a_in_b.counted) && share(b_in_a.copied, b_in_a.counted)) {
                     // The copy comes after the pad's own input.

@@ -133,7 +133,9 @@ constexpr Row rows[] = {
                       "end as one with the same GUID and name: one finding naming the instances, "
                       "when its input stopped each time and how long until it came back, and "
                       "none of them counts as came back, disconnected, late or known only from "
-                      "its events");
+                      "its events. Only a launcher's report shows the instances between, as a "
+                      "launcher opens each pad that comes; the console program records the "
+                      "devices of the start, and reads such a pad as one that came back once");
      }},
     {FindingKind::dropout, Severity::problem, ControlFault::none, false, "dropout", rules::dropout,
      "a wireless controller fell silent while moving",
