@@ -413,7 +413,7 @@ std::vector<Input> eased_back()
 // a button or two, silent.
 const Pad keyboard_interface{.instance = 1,
                              .name = "ITE Tech. Inc. ITE Device(8910) Keyboard",
-                             .guid = "030000008f0400001089000011010000",
+                             .guid = "030000008d0400001089000011010000",
                              .vendor = 0x048d,
                              .product = 0x8910,
                              .mapping = "",
