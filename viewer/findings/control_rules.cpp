@@ -206,8 +206,8 @@ Copies copies(const std::vector<Input> &of, const ByElement &in)
             [](const Input &each, std::uint32_t at) { return each.at_ms < at; });
         // A pad reports at most once a millisecond, an element's change at
         // most once a report: more of them within the window are no copy's.
-        const auto last =
-            same.end() - from > 2 * mirror_ms + 1 ? from + 2 * mirror_ms + 1 : same.end();
+        constexpr std::ptrdiff_t most = 2 * std::ptrdiff_t{mirror_ms} + 1;
+        const auto last = same.end() - from > most ? from + most : same.end();
         const auto copy = std::find_if(from, last, [&](const Input &each) {
             return each.at_ms <= input.at_ms + mirror_ms && same_input(input, each);
         });

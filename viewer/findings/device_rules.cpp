@@ -187,12 +187,15 @@ void reconnect_loop(const Report & /*report*/, const Analysis &analysis, Found &
             before = &back;
         }
         const DeviceUse &last = analysis.devices[pad.reconnections.back()];
-        found.add(d, device_named(analysis, d) + " dropped out and came back " +
-                         std::to_string(pad.reconnections.size()) + " times, as instances " +
-                         instances + ": its input stopped " + gaps +
-                         (last.listed() ? "" : ", and it was gone at the end") +
-                         ". A link that keeps failing: a wireless pad far from its receiver or "
-                         "low on charge, or a worn cable or port.");
+        std::string message = device_named(analysis, d) + " dropped out and came back " +
+                              std::to_string(pad.reconnections.size()) + " times, as instances ";
+        message += instances;
+        message += ": its input stopped ";
+        message += gaps;
+        message += last.listed() ? "" : ", and it was gone at the end";
+        message += ". A link that keeps failing: a wireless pad far from its receiver or low on "
+                   "charge, or a worn cable or port.";
+        found.add(d, message);
     }
 }
 
