@@ -1446,6 +1446,13 @@ TEST(Analysis, NoFindingFromAMissingPart)
         {"an end device line lost",
          replaced(whole, device + complete, "x\n" + complete),
          {FindingKind::disconnected}},
+        {"a start device line lost, a player assigned it, cut off after the events",
+         header + enumeration + "x\n" + assignments("begin", {5}) + event,
+         {FindingKind::unlisted_device, FindingKind::xinput_limit, FindingKind::no_input,
+          FindingKind::no_joystick, FindingKind::known_from_events}},
+        {"a trigger let go to 15 % four times, cut off before the end",
+         text_of({.start = {Pad{}}, .inputs = settling_at(5, 4, 15, 100), .unfinished = true}),
+         {FindingKind::trigger_not_returning, FindingKind::no_input}},
     };
     for (const auto &c : cases) {
         std::istringstream in(c.report);

@@ -359,7 +359,7 @@ void trigger_not_returning(const Report & /*report*/, const Analysis &analysis, 
         for (const TriggerReach &trigger : use.triggers) {
             const std::vector<int> &rests = trigger.release_rests;
             const auto [least, most] = std::minmax_element(rests.begin(), rests.end());
-            if (held_throughout.contains(trigger.raw) ||
+            if (!use.at_end || held_throughout.contains(trigger.raw) ||
                 rests.size() < static_cast<std::size_t>(squeezes_for_finding) ||
                 *least < trigger_rest_limit || *most > release_rest_max ||
                 *most - *least > stop_spread_percent) {

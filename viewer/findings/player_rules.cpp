@@ -35,6 +35,14 @@ bool guid_missing(const Analysis &analysis, const Player &player)
            !listed(analysis, [&](const DeviceUse &use) { return use.device.guid == player.guid; });
 }
 
+// Whether the snapshots list every device the players could be assigned: a
+// line lost from the start snapshot, or from the end's when the players are
+// the end's, may be the device of one.
+bool every_device_listed(const Report &report)
+{
+    return report.start_snapshot && (!with_model(report.end) || report.end_snapshot);
+}
+
 // The listed devices that are a player's: the one of their instance; without
 // an instance listed, every one with their GUID, since identical pads share
 // one and any of them may be the pad they hold.
@@ -121,7 +129,7 @@ void players_share_device(const Report &report, const Analysis &analysis, Found 
 void unlisted_device(const Report &report, const Analysis &analysis, Found &found)
 {
     const Assignments *model = latest_assignments(report);
-    if (!model) {
+    if (!model || !every_device_listed(report)) {
         return;
     }
     for (const Player &player : model->players) {
@@ -141,7 +149,7 @@ void unlisted_device(const Report &report, const Analysis &analysis, Found &foun
 void xinput_limit(const Report &report, const Analysis &analysis, Found &found)
 {
     const Assignments *model = latest_assignments(report);
-    if (!model) {
+    if (!model || !every_device_listed(report)) {
         return;
     }
     int xinput = 0;
