@@ -1451,7 +1451,13 @@ TEST(Analysis, NoFindingFromAMissingPart)
          {FindingKind::unlisted_device, FindingKind::xinput_limit, FindingKind::no_input,
           FindingKind::no_joystick, FindingKind::known_from_events}},
         {"a trigger let go to 15 % four times, cut off before the end",
-         text_of({.start = {Pad{}}, .inputs = settling_at(5, 4, 15, 100), .unfinished = true}),
+         [] {
+             Recording cut;
+             cut.start = {Pad{}};
+             cut.inputs = settling_at(5, 4, 15, 100);
+             cut.unfinished = true;
+             return text_of(cut);
+         }(),
          {FindingKind::trigger_not_returning, FindingKind::no_input}},
     };
     for (const auto &c : cases) {
