@@ -971,6 +971,13 @@ std::vector<Case> findings_cases()
          {{FindingKind::mirrored_input, "(instance 2) repeats the input of \"DualSense Wireless "
                                         "Controller\" (instance 1)"}},
          false_alarms},
+        {"Steam Input's virtual pad doubling a DualSense",
+         {{dualsense, with(Pad{.vendor = 0x28de, .product = 0x11ff}, 2)},
+          merged(menu_navigation(), remapped(menu_navigation())),
+          {dualsense, with(Pad{.vendor = 0x28de, .product = 0x11ff}, 2)}},
+         {{FindingKind::mirrored_input, "(instance 2) repeats the input of"},
+          {FindingKind::steam_virtual_gamepad, "(instance 2) is Steam's virtual gamepad"}},
+         false_alarms},
         {"two players in co-op whose events share the launcher's 60 Hz frames",
          {{pad, with(pad, 2)}, coop_in_frames(), {pad, with(pad, 2)}},
          {},
