@@ -70,7 +70,10 @@ void LineJudge::end_line()
         }
         read_line(line, number);
     } catch (const lines::Problem &found) {
-        reading.lines_skipped += found.taken == lines::LineTaken::skipped ? 1 : 0;
+        if (found.taken == lines::LineTaken::skipped) {
+            ++reading.lines_skipped;
+            lost();
+        }
         problem(found.line ? found.line : number, found.what);
     }
     line.clear();

@@ -21,9 +21,11 @@ class LineJudge {
     using ReadLine = std::function<void(const std::string &bytes, std::size_t number)>;
     // Whether the lines read so far end where a finished report ends.
     using Finished = std::function<bool()>;
+    // Told of each line left out of the report.
+    using Lost = std::function<void()>;
 
-    LineJudge(ReadLine read_line, Finished finished)
-        : read_line(std::move(read_line)), finished(std::move(finished))
+    LineJudge(ReadLine read_line, Finished finished, Lost lost)
+        : read_line(std::move(read_line)), finished(std::move(finished)), lost(std::move(lost))
     {
     }
 
@@ -51,6 +53,7 @@ class LineJudge {
 
     ReadLine read_line;
     Finished finished;
+    Lost lost;
     Reading reading;
     std::string line;
     std::size_t number = 0;

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 
@@ -203,6 +205,10 @@ class Reader {
     // Whether the lines ended where a finished report ends.
     bool finished() const { return at == std::size(order); }
 
+    // A line was left out of the report: one lost while the events are read
+    // may have been an event.
+    void line_lost() { lost_among_events = lost_among_events || at == events_place; }
+
     Report report;
 
   private:
@@ -266,6 +272,7 @@ class Reader {
     // lines of the next place.
     void move_past(std::size_t place, std::int32_t counted)
     {
+        report.events_whole = place > events_place && !lost_among_events;
         if (place != at) {
             at = place;
             devices_left = 0;
@@ -330,18 +337,24 @@ class Reader {
 
     // A row of `order` takes a member, so this one is not static.
     // NOLINTNEXTLINE(readability-convert-member-functions-to-static)
-    std::int32_t start_enumeration(Members &members) { return raw_count(members); }
+    std::int32_t start_enumeration(Members &members)
+    {
+        start_count = raw_count(members);
+        report.start_snapshot = start_count == 0;
+        return *start_count;
+    }
 
     std::int32_t end_enumeration(Members &members)
     {
-        const std::int32_t devices = raw_count(members);
-        end_enumeration_read = true;
-        return devices;
+        end_count = raw_count(members);
+        return *end_count;
     }
 
     std::int32_t start_device(Members &members)
     {
         device_line(members, report.start_devices, start_listed);
+        report.start_snapshot =
+            start_count && report.start_devices.size() == static_cast<std::size_t>(*start_count);
         return 0;
     }
 
@@ -417,7 +430,8 @@ class Reader {
         const std::uint32_t dropped = members.unsigned_number("dropped");
         members.done();
         report.complete = true;
-        report.end_snapshot = end_enumeration_read;
+        report.end_snapshot =
+            end_count && report.end_devices.size() == static_cast<std::size_t>(*end_count);
         if (events != report.events.size()) {
             throw Problem{"the complete line counts " + std::to_string(events) +
                               " events, the report holds " + std::to_string(report.events.size()),
@@ -456,7 +470,10 @@ class Reader {
     bool uncounted = false;               // device lines read with no count to end them
     std::vector<std::size_t> event_lines; // the line of each event read
     std::size_t line_number = 0;
-    bool end_enumeration_read = false;
+    // The devices each enumeration line counts, once it is read.
+    std::optional<std::int32_t> start_count;
+    std::optional<std::int32_t> end_count;
+    bool lost_among_events = false;
     // Look-ups by instance, so that the time to read a line does not grow
     // with the number of devices.
     Listed start_listed;
@@ -475,6 +492,8 @@ class Reader {
         {"device", "a device line", Lines::counted, &Reader::end_device},
         {"complete", "the complete line", Lines::one, &Reader::complete},
     };
+    static constexpr std::size_t events_place = 4;
+    static_assert(std::string_view(order[events_place].kind) == "event");
 };
 
 // The reader and the judge of one report: the judge hands the reader each
@@ -483,7 +502,7 @@ struct ReportLines {
     Reader reader;
     LineJudge judge{
         [this](const std::string &bytes, std::size_t number) { reader.line(bytes, number); },
-        [this] { return reader.finished(); }};
+        [this] { return reader.finished(); }, [this] { reader.line_lost(); }};
 
     ReportLines() = default;
     ReportLines(const ReportLines &) = delete;

@@ -128,14 +128,22 @@ struct Report {
     std::string config_path;
     std::string keybinds_path;
     std::vector<Device> start_devices;
+    // The start enumeration line was read, and every device line it counts:
+    // only then do the start's devices say which were there at the start.
+    bool start_snapshot = false;
     std::optional<Assignments> begin;
     std::vector<Event> events;
     std::optional<Assignments> end;
     std::vector<Device> end_devices;
-    // The end enumeration line was read, and the complete line after it: only
-    // a finished report's end snapshot says which devices were there at the
-    // end, since one cut off inside it lacks the devices after the cut.
+    // The end enumeration line was read, every device line it counts, and the
+    // complete line after them: only a finished report's whole end snapshot
+    // says which devices were there at the end, since one cut off or damaged
+    // inside it lacks some.
     bool end_snapshot = false;
+    // Every event line was read: the report went on past them, and no line
+    // among them was lost. Only then does a device without events say it
+    // sent nothing.
+    bool events_whole = false;
     bool complete = false; // the complete line was read
     std::uint32_t elapsed_ms = 0;
     std::uint32_t dropped = 0;

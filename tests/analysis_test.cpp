@@ -212,6 +212,215 @@ std::vector<Input> squeezes_through_middle(unsigned axis, int count, int percent
     return inputs;
 }
 
+// A DualSense on SDL's HIDAPI driver, whose D-pad is four buttons, and the
+// Xbox 360 pad a remapping program makes from it: XInput's layout, its
+// D-pad a hat.
+const Pad dualsense{.instance = 1,
+                    .name = "DualSense Wireless Controller",
+                    .guid = "050000004c050000e60c000000006800",
+                    .vendor = 0x054c,
+                    .product = 0x0ce6,
+                    .mapping =
+                        "050000004c050000e60c000000006800,DualSense Wireless Controller,a:b0,"
+                        "b:b1,back:b4,dpdown:b12,dpleft:b13,dpright:b14,dpup:b11,guide:b5,"
+                        "leftshoulder:b9,leftstick:b7,lefttrigger:a4,leftx:a0,lefty:a1,"
+                        "rightshoulder:b10,rightstick:b8,righttrigger:a5,rightx:a2,"
+                        "righty:a3,start:b6,x:b2,y:b3,",
+                    .axes = {0, 0, 0, 0, -32768, -32768},
+                    .buttons = std::vector<int>(15, 0),
+                    .hats = {}};
+
+// What a remapping program's virtual pad, `instance`, sends for each of the
+// DualSense's changes, 1 to 10 ms later: its sticks pass the program's dead
+// zone, resting at exactly 0 inside it.
+std::vector<Input> remapped(const std::vector<Input> &inputs, unsigned instance = 2)
+{
+    const int buttons[] = {0, 1, 2, 3, 6, 10, 7, 8, 9, 4, 5};
+    const int axes[] = {0, 1, 3, 4, 2, 5};
+    const int dpad[] = {SDL_HAT_UP, SDL_HAT_DOWN, SDL_HAT_LEFT, SDL_HAT_RIGHT};
+    std::vector<Input> copies;
+    int hat = SDL_HAT_CENTERED;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const Input &input = inputs[i];
+        const unsigned at = input.ms + 1 + static_cast<unsigned>(i % 10);
+        if (std::string(input.control) == "axis") {
+            int value = input.value;
+            if (input.index < 4) {
+                const int dead_zone = 7849;
+                const int beyond = std::max(0, std::abs(value) - dead_zone);
+                value = (value < 0 ? -1 : 1) * beyond * 32767 / (32767 - dead_zone);
+            }
+            copies.push_back(
+                {at, "axis", instance, static_cast<unsigned>(axes[input.index]), value});
+        } else if (input.index >= 11) {
+            const int bit = dpad[input.index - 11];
+            hat = input.value ? hat | bit : hat & ~bit;
+            copies.push_back({at, "hat", instance, 0, hat});
+        } else {
+            copies.push_back(
+                {at, "button", instance, static_cast<unsigned>(buttons[input.index]), input.value});
+        }
+    }
+    return copies;
+}
+
+// A player in a game's menu on the DualSense: down the list with the D-pad
+// and the left stick, one confirm, a trigger squeezed, two presses in all.
+std::vector<Input> menu_navigation(unsigned instance = 1, unsigned from = 100)
+{
+    std::vector<Input> inputs = presses(instance, 12, 6, from, 400, 80);
+    for (unsigned push = 0; push < 4; ++push) {
+        const unsigned at = from + 2600 + push * 300;
+        for (unsigned k = 0; k < 5; ++k) {
+            inputs.push_back({at + k * 8, "axis", instance, 1, static_cast<int>(k) * 7000});
+        }
+        inputs.push_back({at + 120, "axis", instance, 1, 3000});
+        inputs.push_back({at + 128, "axis", instance, 1, 0});
+    }
+    inputs = merged(inputs, presses(instance, 0, 2, from + 4000, 500, 90));
+    for (unsigned k = 1; k <= 6; ++k) {
+        inputs.push_back(
+            {from + 5200 + k * 8, "axis", instance, 5, -32768 + static_cast<int>(k % 4) * 16000});
+    }
+    return merged(inputs, {});
+}
+
+// Two players in co-op on a launcher that reads SDL every 60 Hz frame: every
+// event lands on a frame, both pads' often on the same one, each player
+// pressing and pushing their own way.
+std::vector<Input> coop_in_frames()
+{
+    std::vector<Input> inputs;
+    for (unsigned frame = 6; frame < 300; ++frame) {
+        const unsigned at = frame * 1000 / 60;
+        if (frame % 25 == 0) {
+            inputs.push_back({at, "button", 1, 0, 1});
+            inputs.push_back({at, "hat", 2, 0, SDL_HAT_DOWN});
+        } else if (frame % 25 == 5) {
+            inputs.push_back({at, "button", 1, 0, 0});
+            inputs.push_back({at, "hat", 2, 0, SDL_HAT_CENTERED});
+        }
+        if (frame % 40 < 8) {
+            inputs.push_back({at, "axis", 1, 0, static_cast<int>(frame % 40) * 4000});
+            inputs.push_back({at, "axis", 2, 1, -static_cast<int>(frame % 40) * 3000 - 9000});
+        }
+        if (frame % 60 == 30) {
+            inputs.push_back({at, "button", 2, 0, 1});
+            inputs.push_back({at, "button", 1, 0, 1});
+        } else if (frame % 60 == 33) {
+            inputs.push_back({at, "button", 2, 0, 0});
+            inputs.push_back({at, "button", 1, 0, 0});
+        }
+    }
+    return inputs;
+}
+
+// A wireless pad that drops and comes back three times, each time as a new
+// instance, `gap_ms` after its last input, with input in between.
+std::vector<Input> reconnecting(unsigned gap_ms)
+{
+    std::vector<Input> inputs;
+    for (unsigned instance = 1; instance <= 4; ++instance) {
+        const unsigned from = 100 + (instance - 1) * (400 + gap_ms);
+        inputs = merged(inputs, presses(instance, 0, 3, from, 100, 50));
+    }
+    return inputs;
+}
+
+// A trigger squeezed to its full travel `count` times from `from`, each
+// release settling at `rest_percent` of its travel.
+std::vector<Input> settling_at(unsigned axis, int count, int rest_percent, unsigned from)
+{
+    std::vector<Input> inputs;
+    const int rest = -32768 + 65535 * rest_percent / 100;
+    for (int c = 0; c < count; ++c) {
+        const unsigned at = from + static_cast<unsigned>(c) * 400;
+        for (unsigned k = 1; k <= 4; ++k) {
+            inputs.push_back(
+                {at + k * 8, "axis", 1, axis, rest + (32767 - rest) * static_cast<int>(k) / 4});
+        }
+        for (unsigned k = 1; k <= 4; ++k) {
+            inputs.push_back({at + 32 + k * 8, "axis", 1, axis,
+                              32767 - (32767 - rest) * static_cast<int>(k) / 4});
+        }
+    }
+    return inputs;
+}
+
+// A trigger's worn sensor at rest: `count` changes 10 ms apart from `from`,
+// wandering between 0 and 3 % of its travel, back at 0 now and then.
+std::vector<Input> trigger_noise(unsigned axis, unsigned from, int count)
+{
+    std::vector<Input> inputs;
+    std::uint32_t seed = 7;
+    int percent = 0;
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1103515245 + 12345;
+        const int step = (seed >> 16) % 2 ? 1 : -1;
+        percent = percent + step < 0 || percent + step > 3 ? percent - step : percent + step;
+        inputs.push_back({from + static_cast<unsigned>(i) * 10, "axis", 1, axis,
+                          percent ? -32768 + 65535 * percent / 100 : -32768});
+    }
+    return inputs;
+}
+
+// A Switch Pro controller: digital triggers at their two ends, and sticks
+// flicked so fast that each flick reports two to four values.
+const Pad switch_pro{.instance = 1,
+                     .name = "Nintendo Switch Pro Controller",
+                     .guid = "050000007e0500000920000000006800",
+                     .vendor = 0x057e,
+                     .product = 0x2009,
+                     .mapping =
+                         "050000007e0500000920000000006800,Nintendo Switch Pro Controller,"
+                         "a:b0,b:b1,back:b4,dpdown:b12,dpleft:b13,dpright:b14,dpup:b11,"
+                         "guide:b5,leftshoulder:b9,leftstick:b7,lefttrigger:a4,leftx:a0,"
+                         "lefty:a1,rightshoulder:b10,rightstick:b8,righttrigger:a5,rightx:a2,"
+                         "righty:a3,start:b6,x:b2,y:b3,",
+                     .axes = {0, 0, 0, 0, -32768, -32768},
+                     .buttons = std::vector<int>(15, 0),
+                     .hats = {}};
+
+std::vector<Input> digital_triggers_and_flicks()
+{
+    std::vector<Input> inputs;
+    for (unsigned c = 0; c < 8; ++c) {
+        const unsigned at = 200 + c * 300;
+        inputs.push_back({at, "axis", 1, 4 + c % 2, 32767});
+        inputs.push_back({at + 90, "axis", 1, 4 + c % 2, -32768});
+        const int flick[] = {18000, 32767, 9000, 0};
+        for (unsigned k = 0; k < 2 + c % 3; ++k) {
+            inputs.push_back({at + 150 + k * 8, "axis", 1, c % 4, c % 2 ? -flick[k] : flick[k]});
+        }
+        inputs.push_back({at + 190, "axis", 1, c % 4, 0});
+    }
+    return merged(inputs, {});
+}
+
+// The left stick pushed, then eased back by hand once: slowly, through its
+// dead zone, a few hundred a step.
+std::vector<Input> eased_back()
+{
+    std::vector<Input> inputs = sweep(1, 0, 100, 8, 6, 5000, 5000);
+    for (int value = 25000; value > 0; value -= 400) {
+        inputs.push_back({static_cast<unsigned>(200 + (25000 - value) / 40), "axis", 1, 0, value});
+    }
+    inputs.push_back({900, "axis", 1, 0, 0});
+    return inputs;
+}
+
+// A keyboard's extra HID interface, listed first, as SDL lists it: no axes,
+// a button or two, silent.
+const Pad keyboard_interface{.instance = 1,
+                             .name = "ITE Tech. Inc. ITE Device(8910) Keyboard",
+                             .guid = "030000008d0400001089000011010000",
+                             .vendor = 0x048d,
+                             .product = 0x8910,
+                             .mapping = "",
+                             .axes = {},
+                             .buttons = {0, 0},
+                             .hats = {}};
+
 struct Case {
     const char *name;
     Recording recording;
@@ -355,6 +564,29 @@ std::vector<Case> findings_cases()
          {{FindingKind::stuck_button, "button 3 (y) was held at both snapshots"},
           {FindingKind::stuck_button, "button 4 (leftshoulder) was pressed at 10 ms"}},
          {}},
+        {"a D-pad held right at both snapshots, rolled to right-up and back, never centred",
+         {{Pad{.hats = {SDL_HAT_RIGHT}}},
+          {{300, "hat", 1, 0, SDL_HAT_RIGHTUP}, {400, "hat", 1, 0, SDL_HAT_RIGHT}},
+          {Pad{.hats = {SDL_HAT_RIGHT}}}},
+         {{FindingKind::stuck_button, "hat 0 (dpdown/dpleft/dpright/dpup) was held right at the "
+                                      "start and right at the end, and never came back to centre: "
+                                      "possibly stuck."}},
+         {}},
+        {"a D-pad that holds each direction until another is pressed",
+         {{pad},
+          {{500, "hat", 1, 0, SDL_HAT_DOWN}, {1500, "hat", 1, 0, SDL_HAT_LEFT}},
+          {Pad{.hats = {SDL_HAT_LEFT}}}},
+         {{FindingKind::stuck_button, "hat 0 (dpdown/dpleft/dpright/dpup) was pushed down at 500 "
+                                      "ms and never came back to centre to the end, left there"}},
+         {}},
+        {"a D-pad held down to walk and let go, and one pushed late and held to the end",
+         {{pad, with(pad, 2)},
+          {{500, "hat", 1, 0, SDL_HAT_DOWN},
+           {4000, "hat", 1, 0, SDL_HAT_CENTERED},
+           {5000, "hat", 2, 0, SDL_HAT_UP}},
+          {pad, with(Pad{.hats = {SDL_HAT_UP}}, 2)}},
+         {},
+         {FindingKind::stuck_button}},
         {"a button held at the start and released is not stuck",
          {{button_held(pad, 3)}, {{400, "button", 1, 3, 0}}, {pad}},
          {},
@@ -732,6 +964,132 @@ std::vector<Case> findings_cases()
           {axes(pad, {1500, 0, -32768, -4000, 0, -32768})}},
          {},
          {FindingKind::stick_off_centre, FindingKind::stick_drift}},
+        {"a remapper's virtual pad doubling a DualSense in a menu: D-pad, stick, trigger",
+         {{dualsense, with(pad, 2)},
+          merged(menu_navigation(), remapped(menu_navigation())),
+          {dualsense, with(pad, 2)}},
+         {{FindingKind::mirrored_input, "(instance 2) repeats the input of \"DualSense Wireless "
+                                        "Controller\" (instance 1)"}},
+         false_alarms},
+        {"Steam Input's virtual pad doubling a DualSense",
+         {{dualsense, with(Pad{.vendor = 0x28de, .product = 0x11ff}, 2)},
+          merged(menu_navigation(), remapped(menu_navigation())),
+          {dualsense, with(Pad{.vendor = 0x28de, .product = 0x11ff}, 2)}},
+         {{FindingKind::mirrored_input, "(instance 2) repeats the input of"},
+          {FindingKind::steam_virtual_gamepad, "(instance 2) is Steam's virtual gamepad"}},
+         false_alarms},
+        {"two players in co-op whose events share the launcher's 60 Hz frames",
+         {{pad, with(pad, 2)}, coop_in_frames(), {pad, with(pad, 2)}},
+         {},
+         {FindingKind::mirrored_input}},
+        {"a DualSense and a pad used one after the other",
+         {{dualsense, with(pad, 2)},
+          merged(menu_navigation(), remapped(menu_navigation(1, 100), 2)),
+          {dualsense, with(pad, 2)}},
+         {},
+         {}},
+        {"a wireless pad that drops and comes back three times",
+         {{pad}, reconnecting(700), {with(pad, 4)}},
+         {{FindingKind::reconnect_loop,
+           "(instance 1) dropped out and came back 3 times, as instances 2, 3 and 4: its input "
+           "stopped at 350 ms for 850 ms, at 1450 ms for 850 ms and at 2550 ms for 850 ms."}},
+         {FindingKind::reconnected, FindingKind::known_from_events, FindingKind::disconnected,
+          FindingKind::connected_late}},
+        {"a wireless pad that drops three times and is gone at the end",
+         {{pad}, reconnecting(300), {}},
+         {{FindingKind::reconnect_loop, "as instances 2, 3 and 4: its input stopped at 350 ms for "
+                                        "450 ms, at 1050 ms for 450 ms and at 1750 ms for 450 ms, "
+                                        "and it was gone at the end."}},
+         {FindingKind::reconnected, FindingKind::known_from_events, FindingKind::disconnected}},
+        {"a wireless pad that drops and comes back twice",
+         {{pad},
+          merged(merged(presses(1, 0, 3, 100, 100, 50), presses(2, 0, 3, 1200, 100, 50)),
+                 presses(3, 0, 3, 2300, 100, 50)),
+          {with(pad, 3)}},
+         {{FindingKind::reconnected, "came back as instance 3"},
+          {FindingKind::known_from_events, "Instance 2"}},
+         {FindingKind::reconnect_loop}},
+        {"a second identical pad switched on during the recording",
+         {{pad},
+          merged(presses(1, 0, 10, 100, 500, 50), presses(2, 1, 4, 3000, 400, 50)),
+          {pad, with(pad, 2)}},
+         {{FindingKind::connected_late, "its first input came at 3000 ms"}},
+         {FindingKind::reconnect_loop, FindingKind::reconnected}},
+        {"a trigger that settles at 15 % after each release",
+         {{pad},
+          merged(settling_at(5, 4, 15, 100), squeezes(2, 3, 100, 2000)),
+          {axes(pad, {0, 0, -32768, 0, 0, -22937})}},
+         {{FindingKind::trigger_not_returning,
+           "axis 5 (righttrigger) came back only to 14 % pulled after each of its 4 releases, "
+           "and stayed there at the end: a game sees it held"}},
+         false_alarms_but(FindingKind::trigger_not_returning)},
+        {"a trigger held between full squeezes, at 30 to 45 %, and one let go to 15 % once",
+         {{pad},
+          merged(merged(merged(settling_at(5, 1, 30, 100), settling_at(5, 1, 45, 500)),
+                        merged(settling_at(5, 1, 38, 900), squeezes(5, 1, 100, 1300))),
+                 settling_at(2, 1, 15, 2000)),
+          {pad}},
+         {},
+         false_alarms},
+        {"a Switch Pro controller's digital triggers and fast flicks",
+         {{switch_pro}, digital_triggers_and_flicks(), {switch_pro}},
+         {},
+         false_alarms},
+        {"a stick eased back by hand once", {{pad}, eased_back(), {pad}}, {}, false_alarms},
+        {"a trigger whose sensor flickers between 0 and 3 % at rest",
+         {{pad}, trigger_noise(5, 500, 300), {pad}},
+         {{FindingKind::noisy_trigger, "axis 5 (righttrigger) kept flickering off its rest and "
+                                       "back, up to 2 % pulled, while nothing else on it was "
+                                       "pressed or pushed: 300 changes inside its rest zone"}},
+         {FindingKind::noisy_axis, FindingKind::trigger_not_returning}},
+        {"player 1 on a keyboard's extra interface, the pad played with on player 2",
+         {{keyboard_interface, with(pad, 2)},
+          presses(2, 0, 3, 100, 300, 60),
+          {keyboard_interface, with(pad, 2)},
+          0,
+          assignments("begin", {1, 2}),
+          assignments("end", {1, 2})},
+         {{FindingKind::player_not_a_controller,
+           "Player 1 is assigned \"ITE Tech. Inc. ITE Device(8910) Keyboard\" (instance 1), which "
+           "is no game controller: it has no axes, no hats and 2 buttons, and sent no input"},
+          {FindingKind::player_not_a_controller,
+           "Used: \"Pad\" (instance 2), assigned to player 2."}},
+         {FindingKind::wrong_device}},
+        {"player 1 on a keyboard's System Control interface, its axis resting at an end",
+         {{Pad{.name = "Keychron K1 Pro System Control",
+               .guid = "03000000343400001102000011010000",
+               .vendor = 0x3434,
+               .product = 0x0211,
+               .mapping = "",
+               .axes = {-32768},
+               .buttons = std::vector<int>(3, 0),
+               .hats = {}},
+           with(pad, 2)},
+          presses(2, 0, 3, 100, 300, 60),
+          {Pad{.name = "Keychron K1 Pro System Control",
+               .guid = "03000000343400001102000011010000",
+               .vendor = 0x3434,
+               .product = 0x0211,
+               .mapping = "",
+               .axes = {-32768},
+               .buttons = std::vector<int>(3, 0),
+               .hats = {}},
+           with(pad, 2)},
+          0,
+          assignments("begin", {1, 2}),
+          assignments("end", {1, 2})},
+         {{FindingKind::player_not_a_controller,
+           "which is no game controller: it has 1 axis, no hats and 3 buttons"}},
+         {}},
+        {"two players in co-op, each on a pad of their own",
+         {{pad, with(pad, 2)},
+          merged(presses(1, 0, 3, 100, 300, 60), presses(2, 0, 3, 130, 300, 60)),
+          {pad, with(pad, 2)},
+          0,
+          assignments("begin", {1, 2}),
+          assignments("end", {1, 2})},
+         {},
+         {FindingKind::player_not_a_controller, FindingKind::wrong_device}},
         {"a player on a pad that sends nothing while an unassigned one is used",
          {{pad, with(pad, 2)},
           presses(2, 0, 3, 100, 300, 60),
@@ -1059,6 +1417,67 @@ TEST(Analysis, EndSnapshotCutOff)
         EXPECT_NE(summary.str().find("present at the start (the report stops before the end)"),
                   std::string::npos)
             << c.name << ": " << summary.str();
+    }
+}
+
+// No finding comes from a part of a report that is not there: an empty
+// file, a header alone or cut off, and reports cut off or with a line lost
+// in a snapshot or among the events.
+TEST(Analysis, NoFindingFromAMissingPart)
+{
+    using namespace small;
+    const std::string two_devices = enumeration_line(2);
+    const std::string other = device_line(with(small::pad, 6));
+    const std::string other_press = event_line({20, "button", 6, 0, 1});
+    const struct {
+        const char *name;
+        std::string report;
+        std::vector<FindingKind> never; // none at all when empty
+    } cases[] = {
+        {"an empty file", "", {}},
+        {"a header alone", header, {}},
+        {"a first line cut off", header.substr(0, 20), {}},
+        {"cut off before the events",
+         header + enumeration + device + begin,
+         {FindingKind::no_input}},
+        {"an event line lost",
+         replaced(whole, event, "{\"kind\":\"event\",\"elap\n"),
+         {FindingKind::no_input}},
+        {"a start device line lost, its device pressed and at the end",
+         replaced(whole, enumeration + device, enumeration + "x\n"),
+         {FindingKind::no_joystick, FindingKind::connected_late, FindingKind::known_from_events}},
+        {"a start device line missing, its device pressed and at the end",
+         header + two_devices + device + begin + event + other_press + end + two_devices + device +
+             other + complete_line(1003, 2, 0),
+         {FindingKind::connected_late, FindingKind::known_from_events}},
+        {"an end device line lost",
+         replaced(whole, device + complete, "x\n" + complete),
+         {FindingKind::disconnected}},
+        {"a start device line lost, a player assigned it, cut off after the events",
+         header + enumeration + "x\n" + assignments("begin", {5}) + event,
+         {FindingKind::unlisted_device, FindingKind::xinput_limit, FindingKind::no_input,
+          FindingKind::no_joystick, FindingKind::known_from_events}},
+        {"a trigger let go to 15 % four times, cut off before the end",
+         [] {
+             Recording cut;
+             cut.start = {Pad{}};
+             cut.inputs = settling_at(5, 4, 15, 100);
+             cut.unfinished = true;
+             return text_of(cut);
+         }(),
+         {FindingKind::trigger_not_returning, FindingKind::no_input}},
+    };
+    for (const auto &c : cases) {
+        std::istringstream in(c.report);
+        const input_report::Reading reading = input_report::read_report(in);
+        const auto findings =
+            input_report::findings_of(reading.report, input_report::analyse(reading.report));
+        for (const input_report::Finding &finding : findings) {
+            EXPECT_TRUE(!c.never.empty() &&
+                        std::find(c.never.begin(), c.never.end(), finding.kind) == c.never.end())
+                << c.name << ": " << input_report::finding_code(finding.kind) << ": "
+                << finding.message;
+        }
     }
 }
 

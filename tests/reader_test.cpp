@@ -177,6 +177,42 @@ TEST(ReportReader, ReadsPastAProblem)
     }
 }
 
+// Which parts of a report were read whole, as the viewer's findings need
+// them: a part cut off or with a line lost says nothing of what it lacks.
+TEST(ReportReader, SaysWhichPartsAreWhole)
+{
+    const std::string two_devices = report_builder::enumeration_line(2);
+    const struct {
+        const char *name;
+        std::string text;
+        bool start_snapshot;
+        bool events_whole;
+        bool end_snapshot;
+    } cases[] = {
+        {"a finished report", whole, true, true, true},
+        {"an empty file", "", false, false, false},
+        {"a header alone", header, false, false, false},
+        {"a first line cut off", header.substr(0, 20), false, false, false},
+        {"cut inside the events", header + enumeration + device + begin + event, true, false,
+         false},
+        {"cut inside the end snapshot", whole.substr(0, whole.find(complete)), true, true, false},
+        {"a start device line lost", replaced(whole, enumeration + device, enumeration + "x\n"),
+         false, true, true},
+        {"a start device line missing", replaced(whole, enumeration + device, two_devices + device),
+         false, true, true},
+        {"an event line lost", replaced(whole, event, "{\"kind\":\"event\",\"elap\n"), true, false,
+         true},
+        {"an end device line lost", replaced(whole, device + complete, "x\n" + complete), true,
+         true, false},
+    };
+    for (const auto &c : cases) {
+        const input_report::Report report = read(c.text).report;
+        EXPECT_EQ(report.start_snapshot, c.start_snapshot) << c.name;
+        EXPECT_EQ(report.events_whole, c.events_whole) << c.name;
+        EXPECT_EQ(report.end_snapshot, c.end_snapshot) << c.name;
+    }
+}
+
 // A file converted after recording reads as it was, with a note.
 TEST(ReportReader, NotesConversions)
 {

@@ -152,6 +152,44 @@ TEST_F(Viewer, FindingsMostImportantFirst)
     (void)twin_b;
 }
 
+// A wireless pad that keeps dropping out, recorded by a launcher that opens
+// each instance as it comes: the viewer names the loop, not one reconnection
+// and devices known only from their events.
+TEST_F(Viewer, ReconnectLoop)
+{
+    const Device wireless{.name = "Wireless Pad"};
+    std::vector<SDL_JoystickID> instances{attach(wireless)};
+    ASSERT_EQ(
+        launcher_input_report_start(file("r.jsonl").c_str(), nullptr, nullptr, nullptr, 30000), 1);
+    for (int back = 0; back <= 3; ++back) {
+        if (back > 0) {
+            instances.push_back(attach(wireless));
+        }
+        SDL_Joystick *joystick = SDL_OpenJoystick(instances.back());
+        SDL_Delay(2); // its input in a later millisecond than the last instance's
+        press(joystick, 0, true);
+        press(joystick, 0, false);
+        SDL_CloseJoystick(joystick);
+        if (back < 3) {
+            SDL_DetachVirtualJoystick(instances.back());
+            attached.pop_back();
+        }
+    }
+    launcher_input_report_stop(nullptr);
+
+    const Outcome result = run(INPUT_REPORT_VIEW_PATH, dir, {"r.jsonl"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("\"Wireless Pad\" (instance " + std::to_string(instances[0]) +
+                              ") dropped out and came back 3 times, as instances " +
+                              std::to_string(instances[1]) + ", " + std::to_string(instances[2]) +
+                              " and " + std::to_string(instances[3]) + ": its input stopped at "),
+              std::string::npos)
+        << result.out;
+    for (const char *other : {"came back as instance", "is in neither snapshot", "disconnected"}) {
+        EXPECT_EQ(result.out.find(other), std::string::npos) << other << " in:\n" << result.out;
+    }
+}
+
 // One more than the recorder holds open: the 65th's silence is no finding of
 // its own, but one about the recorder's limit.
 TEST_F(Viewer, SixtyFiveDevices)

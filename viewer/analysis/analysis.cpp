@@ -371,10 +371,22 @@ void trace_triggers(DeviceUse &use)
         TriggerReach trigger;
         trigger.element = element;
         trigger.raw = binding->input.axis.axis;
-        bool out = false; // of its rest zone
+        bool out = false;            // of its rest zone
+        std::optional<int> released; // the least pull since the last release
+        const auto rest_after_release = [&](int percent) {
+            if (percent >= release_from_percent) {
+                if (released && *released < release_from_percent) {
+                    trigger.release_rests.push_back(*released);
+                }
+                released = percent;
+            } else if (released) {
+                released = std::min(*released, percent);
+            }
+        };
         const auto pulled_to = [&](int value) {
             const int percent = squeezed_pull(*binding, value, out, 100);
             trigger.furthest_percent = std::max(trigger.furthest_percent, percent);
+            rest_after_release(percent);
             const bool now = squeezed_pull(*binding, value, out, 32767) > trigger_threshold;
             if (now && !out) {
                 trigger.squeeze_peaks.push_back(percent);
@@ -387,6 +399,15 @@ void trace_triggers(DeviceUse &use)
         for (const Event *event : use.events) {
             if (event->control == Control::axis && static_cast<int>(event->index) == trigger.raw) {
                 pulled_to(event->value);
+            }
+        }
+        const std::vector<int> *end =
+            use.at_end ? &use.at_end->controls(Control::axis).values : nullptr;
+        if (end && static_cast<std::size_t>(trigger.raw) < end->size()) {
+            rest_after_release(
+                squeezed_pull(*binding, (*end)[static_cast<std::size_t>(trigger.raw)], out, 100));
+            if (released && *released < release_from_percent) {
+                trigger.release_rests.push_back(*released);
             }
         }
         use.triggers.push_back(trigger);
@@ -527,7 +548,9 @@ class FirstAbove {
 // end not yet taken.
 void pair_reconnected(const Report &report, std::vector<DeviceUse> &devices)
 {
-    if (!report.end_snapshot) {
+    // A device at the end only may be one whose line a start snapshot not
+    // read whole lost.
+    if (!report.start_snapshot || !report.end_snapshot) {
         return;
     }
     using Identity = std::pair<std::string_view, std::string_view>; // GUID and name
@@ -567,6 +590,72 @@ void pair_reconnected(const Report &report, std::vector<DeviceUse> &devices)
             first.came_back_as = back;
             devices[back].came_back_from = gone;
         }
+    }
+}
+
+// Whether every event of `use` names a control `device` has.
+bool fits(const DeviceUse &use, const Device &device)
+{
+    return std::all_of(use.events.begin(), use.events.end(), [&device](const Event *event) {
+        return static_cast<int>(event->index) < device.controls(event->control).count;
+    });
+}
+
+// A pad that keeps dropping out: the start snapshot lists it, the end's
+// does not, and each time its input stopped a new instance, in neither
+// snapshot, took it up, until the one it came back as at the end, if any.
+// SDL numbers instances upwards, and the report holds no device line for
+// those in between: the next instance to send input after the last one's
+// input, with a higher number and only controls the pad has, is the pad
+// back again.
+void find_reconnect_loops(const Report &report, std::vector<DeviceUse> &devices)
+{
+    if (!report.start_snapshot || !report.end_snapshot) {
+        return;
+    }
+    std::multimap<std::uint32_t, std::size_t> untaken; // first input -> events-only device
+    for (std::size_t d = 0; d < devices.size(); ++d) {
+        if (devices[d].presence == Presence::events_only && !devices[d].events.empty()) {
+            untaken.emplace(devices[d].events.front()->elapsed_ms, d);
+        }
+    }
+    for (std::size_t first = 0; first < devices.size(); ++first) {
+        DeviceUse &pad = devices[first];
+        if (pad.presence != Presence::start_only || pad.events.empty()) {
+            continue;
+        }
+        std::vector<std::size_t> back;
+        const DeviceUse *last = &pad;
+        for (;;) {
+            const auto next = untaken.upper_bound(last->events.back()->elapsed_ms);
+            if (next == untaken.end() ||
+                devices[next->second].device.instance <= last->device.instance ||
+                !fits(devices[next->second], pad.device)) {
+                break;
+            }
+            back.push_back(next->second);
+            last = &devices[next->second];
+            untaken.erase(next);
+        }
+        if (pad.came_back_as) {
+            const DeviceUse &end = devices[*pad.came_back_as];
+            if (end.events.empty() ||
+                end.events.front()->elapsed_ms > last->events.back()->elapsed_ms) {
+                back.push_back(*pad.came_back_as);
+            }
+        }
+        if (back.size() < reconnects_for_loop) {
+            for (const std::size_t d : back) {
+                if (devices[d].presence == Presence::events_only) {
+                    untaken.emplace(devices[d].events.front()->elapsed_ms, d);
+                }
+            }
+            continue;
+        }
+        for (const std::size_t d : back) {
+            devices[d].reconnection_of = first;
+        }
+        pad.reconnections = std::move(back);
     }
 }
 
@@ -698,7 +787,7 @@ bool noisy(const RestingChanges &changes, bool trigger)
 {
     return changes.events >= noise_min_changes && changes.max - changes.min >= noise_min_band &&
            changes.reversals * noise_changes_per_reversal >= changes.events &&
-           (!trigger || changes.at_rest * noise_changes_per_reversal >= changes.events);
+           (!trigger || changes.at_rest * noise_changes_per_rest >= changes.events);
 }
 
 bool same_binding(const Binding &a, const Binding &b)
@@ -873,6 +962,7 @@ Analysis analyse(const Report &report)
         find_ghost_presses(use);
     }
     pair_reconnected(report, analysis.devices);
+    find_reconnect_loops(report, analysis.devices);
     mark_beyond_held(analysis.devices);
     analysis.players = player_uses(report);
     analysis.event_limit_ms = event_limit_ms(report);

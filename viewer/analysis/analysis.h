@@ -89,6 +89,10 @@ constexpr int short_reach_percent = 75;
 constexpr int noise_min_changes = 50;
 constexpr int noise_min_band = 1024;
 constexpr int noise_changes_per_reversal = 3;
+// A trigger's worn sensor wanders a few steps off its rest and back to it,
+// at its rest once in every few changes; a finger resting on a trigger holds
+// it off its rest.
+constexpr int noise_changes_per_rest = 10;
 
 enum class StickDirection { left, right, up, down };
 // "left", "right", "up", "down".
@@ -141,6 +145,10 @@ struct StickPath {
     std::vector<Point> points;
 };
 
+// A trigger pulled this far, in percent, and let go was released: where it
+// came back to says whether it returns to rest.
+constexpr int release_from_percent = 50;
+
 // How far a trigger of a gamepad mapping was pulled.
 struct TriggerReach {
     SDL_GamepadAxis element = SDL_GAMEPAD_AXIS_LEFT_TRIGGER; // lefttrigger or righttrigger
@@ -148,9 +156,18 @@ struct TriggerReach {
     int furthest_percent = 0;
     // The furthest pull of each squeeze out of its rest zone, in percent.
     std::vector<int> squeeze_peaks;
+    // Where it came back to after each pull past release_from_percent, in
+    // percent: the least it was pulled until it was pulled that far again,
+    // or after the last such pull until the end snapshot, which counts.
+    std::vector<int> release_rests;
 
     int squeezes() const { return static_cast<int>(squeeze_peaks.size()); }
 };
+
+// A pad that drops out and comes back this often in one recording keeps
+// losing its link: a wireless pad at the edge of its range, a flat battery,
+// a worn cable or port. Once is a bump of the cable.
+constexpr std::size_t reconnects_for_loop = 3;
 
 // The longest gaps between updates named with an update rate.
 constexpr std::size_t longest_gaps_named = 3;
@@ -194,7 +211,7 @@ struct RestingChanges {
 
 // Whether an axis's resting changes are noise by the noisy-axis rule; a
 // trigger's must also come back to its rest, at least once in
-// noise_changes_per_reversal changes: a finger resting on a trigger holds it
+// noise_changes_per_rest changes: a finger resting on a trigger holds it
 // off its rest.
 bool noisy(const RestingChanges &changes, bool trigger);
 
@@ -242,6 +259,11 @@ struct DeviceUse {
     // device the one it came back as, on that one the first.
     std::optional<std::size_t> came_back_as;
     std::optional<std::size_t> came_back_from;
+    // A pad that kept dropping out and coming back, reconnects_for_loop
+    // times or more: on the device the start snapshot lists, each instance
+    // it came back as, in order; on each of those, that device.
+    std::vector<std::size_t> reconnections;
+    std::optional<std::size_t> reconnection_of;
     // Listed at the start after the joysticks the recorder held open: SDL
     // sent its input only if the recording program held it open itself.
     bool beyond_held_joysticks = false;

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <optional>
+#include <set>
 
 namespace input_report::rules {
 namespace {
@@ -93,6 +95,146 @@ std::optional<AxisValues> drift(const DeviceUse &use, int a, int dead_zone)
     return axis;
 }
 
+// An input a game reads from a device with a gamepad mapping: a press of a
+// button element (a D-pad direction too, from a hat or a button), or a
+// stick or trigger element out of its rest zone.
+struct Input {
+    std::uint32_t at_ms = 0;
+    int element = 0; // a SDL_GamepadButton, or axis_elements plus a SDL_GamepadAxis
+    int value = 0;   // the element's value, for an axis
+    int rest_zone = 0;
+    // Far enough from rest that a remapping program's copy has it too.
+    bool counted = true;
+};
+
+constexpr int axis_elements = SDL_GAMEPAD_BUTTON_COUNT;
+
+// The inputs of a mapped device, in time order.
+std::vector<Input> gamepad_inputs(const DeviceUse &use)
+{
+    std::vector<Input> inputs;
+    std::map<int, int> hats; // each hat's last position
+    for (const Event *event : use.events) {
+        const int index = static_cast<int>(event->index);
+        if (event->control == Control::axis) {
+            const SDL_GamepadBinding *binding = axis_binding(use.bindings, index);
+            const int zone = rest_zone(binding);
+            const int distance = distance_from_rest(binding, event->value);
+            if (binding && distance > zone) {
+                inputs.push_back({event->elapsed_ms, axis_elements + binding->output.axis.axis,
+                                  gamepad_axis_value(*binding, event->value), zone,
+                                  distance > mirror_counted_rest_zones * zone});
+            }
+            continue;
+        }
+        const int before =
+            event->control == Control::hat
+                ? hats.try_emplace(index, value_at_start(use, Control::hat, index).value_or(0))
+                      .first->second
+                : 0;
+        for (const SDL_GamepadBinding *binding : bindings_reading(use, event->control, index)) {
+            if (binding->output_type != SDL_GAMEPAD_BINDTYPE_BUTTON) {
+                continue;
+            }
+            const bool pressed = event->control == Control::hat
+                                     ? (event->value & binding->input.hat.hat_mask) &&
+                                           !(before & binding->input.hat.hat_mask)
+                                     : event->value != 0;
+            if (pressed) {
+                inputs.push_back({event->elapsed_ms, binding->output.button});
+            }
+        }
+        if (event->control == Control::hat) {
+            hats[index] = event->value;
+        }
+    }
+    return inputs;
+}
+
+std::size_t counted_inputs(const std::vector<Input> &inputs)
+{
+    return static_cast<std::size_t>(std::count_if(
+        inputs.begin(), inputs.end(), [](const Input &input) { return input.counted; }));
+}
+
+// How many of one device's inputs another device repeats.
+struct Copies {
+    std::size_t counted = 0;
+    std::size_t copied = 0;
+    long long other_after_ms = 0; // summed over the copies: how much later the other sent them
+    std::string elements;         // "presses, stick moves": what was compared
+};
+
+// Whether `copy` is the same input as `input`: the same element, and for
+// an axis the same side, within one rest zone.
+bool same_input(const Input &input, const Input &copy)
+{
+    return input.element == copy.element &&
+           (input.element < axis_elements ||
+            ((input.value > 0) == (copy.value > 0) &&
+             std::abs(input.value - copy.value) <= input.rest_zone));
+}
+
+// A device's inputs by element, each element's in time order.
+using ByElement = std::map<int, std::vector<Input>>;
+
+ByElement by_element(const std::vector<Input> &inputs)
+{
+    ByElement elements;
+    for (const Input &input : inputs) {
+        elements[input.element].push_back(input);
+    }
+    return elements;
+}
+
+Copies copies(const std::vector<Input> &of, const ByElement &in)
+{
+    static const std::vector<Input> none;
+    Copies found;
+    bool pressed = false;
+    bool moved = false;
+    for (const Input &input : of) {
+        if (!input.counted) {
+            continue;
+        }
+        ++found.counted;
+        (input.element < axis_elements ? pressed : moved) = true;
+        const auto element = in.find(input.element);
+        const std::vector<Input> &same = element == in.end() ? none : element->second;
+        const auto from = std::lower_bound(
+            same.begin(), same.end(), input.at_ms >= mirror_ms ? input.at_ms - mirror_ms : 0,
+            [](const Input &each, std::uint32_t at) { return each.at_ms < at; });
+        // A pad reports at most once a millisecond, an element's change at
+        // most once a report: more of them within the window are no copy's.
+        constexpr std::ptrdiff_t most = 2 * std::ptrdiff_t{mirror_ms} + 1;
+        const auto last = same.end() - from > most ? from + most : same.end();
+        const auto copy = std::find_if(from, last, [&](const Input &each) {
+            return each.at_ms <= input.at_ms + mirror_ms && same_input(input, each);
+        });
+        if (copy != last) {
+            ++found.copied;
+            found.other_after_ms += static_cast<long long>(copy->at_ms) - input.at_ms;
+        }
+    }
+    found.elements = pressed && moved ? "presses and moves"
+                     : pressed        ? "presses"
+                                      : "stick and trigger moves";
+    return found;
+}
+
+// How many of `of`'s presses have a press of `in` within mirror_ms.
+std::size_t copied_presses(const std::vector<std::uint32_t> &of,
+                           const std::vector<std::uint32_t> &in)
+{
+    std::size_t count = 0;
+    for (std::uint32_t at : of) {
+        const auto near =
+            std::lower_bound(in.begin(), in.end(), at >= mirror_ms ? at - mirror_ms : 0);
+        count += near != in.end() && *near <= at + mirror_ms;
+    }
+    return count;
+}
+
 } // namespace
 
 bool stick_drifts(const DeviceUse &use, int a)
@@ -100,6 +242,47 @@ bool stick_drifts(const DeviceUse &use, int a)
     const std::optional<int> dead_zone = stick_dead_zone(axis_binding(use.bindings, a));
     return dead_zone && in_both_snapshots(use, a) && drift(use, a, *dead_zone);
 }
+
+namespace {
+
+// A D-pad direction that stays pressed, as a worn membrane or rocker
+// holds one until another is pressed: a hat off centre at both snapshots
+// and never centred between, or pushed once in the first half of the
+// window and never centred again to the end.
+void stuck_hats(const Report &report, const Analysis &analysis, std::size_t d, Found &found)
+{
+    const DeviceUse &use = analysis.devices[d];
+    const std::vector<int> &end = use.at_end->controls(Control::hat).values;
+    for (int h = 0; h < static_cast<int>(end.size()); ++h) {
+        const std::vector<std::size_t> &changes = changes_of(use, Control::hat, h);
+        const bool centred = std::any_of(changes.begin(), changes.end(), [&](std::size_t e) {
+            return use.events[e]->value == SDL_HAT_CENTERED;
+        });
+        const int start = value_at_start(use, Control::hat, h).value_or(SDL_HAT_CENTERED);
+        if (end[h] == SDL_HAT_CENTERED || centred) {
+            continue;
+        }
+        const std::string hat =
+            device_named(analysis, d) + ": " + control_label(use, Control::hat, h);
+        if (use.listed_at_start() && start != SDL_HAT_CENTERED) {
+            found.add(d,
+                      hat + " was held " + hat_position(start) + " at the start and " +
+                          hat_position(end[h]) +
+                          " at the end, and never came back to centre: possibly stuck.",
+                      ControlRef{Control::hat, h});
+        } else if (use.listed_at_start() && !changes.empty() &&
+                   use.events[changes.front()]->elapsed_ms <= report.duration_ms / 2) {
+            found.add(d,
+                      hat + " was pushed " + hat_position(use.events[changes.front()]->value) +
+                          " at " + std::to_string(use.events[changes.front()]->elapsed_ms) +
+                          " ms and never came back to centre to the end, " + hat_position(end[h]) +
+                          " there: possibly stuck.",
+                      ControlRef{Control::hat, h});
+        }
+    }
+}
+
+} // namespace
 
 void stuck_button(const Report &report, const Analysis &analysis, Found &found)
 {
@@ -135,13 +318,20 @@ void stuck_button(const Report &report, const Analysis &analysis, Found &found)
                           ControlRef{Control::button, b});
             }
         }
+        if (use.at_end) {
+            stuck_hats(report, analysis, d, found);
+        }
     }
 }
 
+// A trigger held at both snapshots and every change between, or one
+// released again and again that comes back to the same place short of rest
+// each time, a game seeing it held.
 void trigger_not_returning(const Report & /*report*/, const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
+        std::set<int> held_throughout;
         for_each_resting_axis(use, [&](int a, const SDL_GamepadBinding *binding) {
             if (!is_trigger(binding)) {
                 return;
@@ -163,8 +353,29 @@ void trigger_not_returning(const Report & /*report*/, const Analysis &analysis, 
                               " % at the end, and was never released: the trigger does not "
                               "return.",
                           ControlRef{Control::axis, a});
+                held_throughout.insert(a);
             }
         });
+        for (const TriggerReach &trigger : use.triggers) {
+            const std::vector<int> &rests = trigger.release_rests;
+            const auto [least, most] = std::minmax_element(rests.begin(), rests.end());
+            if (!use.at_end || held_throughout.contains(trigger.raw) ||
+                rests.size() < static_cast<std::size_t>(squeezes_for_finding) ||
+                *least < trigger_rest_limit || *most > release_rest_max ||
+                *most - *least > stop_spread_percent) {
+                continue;
+            }
+            found.add(d,
+                      device_named(analysis, d) + ": " +
+                          control_label(use, Control::axis, trigger.raw) + " came back only to " +
+                          (*least == *most
+                               ? std::to_string(*least)
+                               : std::to_string(*least) + " to " + std::to_string(*most)) +
+                          " % pulled after each of its " + std::to_string(rests.size()) +
+                          " releases, and stayed there at the end: a game sees it "
+                          "held, and the trigger does not return.",
+                      ControlRef{Control::axis, trigger.raw});
+        }
     }
 }
 
@@ -336,45 +547,73 @@ void ghost_press(const Report & /*report*/, const Analysis &analysis, Found &fou
     }
 }
 
-// A remapping program's virtual controller repeats every press of the
-// physical one.
+// A remapping program's virtual controller repeats everything the physical
+// one sends: presses, the D-pad, the sticks and the triggers. Where both
+// devices have a gamepad mapping, their inputs are compared element by
+// element, as a game reads them: the copy may have another layout (a
+// DualSense's D-pad is four buttons, an Xbox pad's a hat), and two players
+// in co-op, whose events share a launcher's frames, press and push elements
+// of their own. Without a mapping, only presses are compared, any with any.
 void mirrored_input(const Report & /*report*/, const Analysis &analysis, Found &found)
 {
+    std::vector<std::vector<Input>> inputs(analysis.devices.size());
+    std::vector<ByElement> elements(analysis.devices.size());
     std::vector<std::vector<std::uint32_t>> presses(analysis.devices.size());
-    // Only devices with enough presses are compared, pair by pair: the event
+    // Only devices with enough inputs are compared, pair by pair: the event
     // limit keeps them few however many devices a report lists.
-    std::vector<std::size_t> pressed;
+    std::vector<std::size_t> compared;
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
-        for (const Event *event : analysis.devices[d].events) {
+        const DeviceUse &use = analysis.devices[d];
+        for (const Event *event : use.events) {
             if (event->control == Control::button && event->value) {
                 presses[d].push_back(event->elapsed_ms);
             }
         }
-        if (presses[d].size() >= mirror_min_presses) {
-            pressed.push_back(d);
+        if (use.device.mapped) {
+            inputs[d] = gamepad_inputs(use);
+            elements[d] = by_element(inputs[d]);
+        }
+        if (presses[d].size() >= mirror_min_presses ||
+            counted_inputs(inputs[d]) >= mirror_min_presses) {
+            compared.push_back(d);
         }
     }
-    const auto matched = [](const std::vector<std::uint32_t> &of,
-                            const std::vector<std::uint32_t> &in) {
-        std::size_t count = 0;
-        for (std::uint32_t at : of) {
-            const auto near =
-                std::lower_bound(in.begin(), in.end(), at >= mirror_ms ? at - mirror_ms : 0);
-            count += near != in.end() && *near <= at + mirror_ms;
-        }
-        return count;
+    const auto share = [](std::size_t part, std::size_t whole) {
+        return whole && static_cast<double>(part) / static_cast<double>(whole) >= mirror_share;
     };
-    for (std::size_t first = 0; first < pressed.size(); ++first) {
-        for (std::size_t second = first + 1; second < pressed.size(); ++second) {
-            const std::size_t a = pressed[first];
-            const std::size_t b = pressed[second];
-            const std::size_t a_in_b = matched(presses[a], presses[b]);
-            const std::size_t b_in_a = matched(presses[b], presses[a]);
-            const auto share = [](std::size_t part, std::size_t whole) {
-                return static_cast<double>(part) / static_cast<double>(whole);
-            };
-            if (share(a_in_b, presses[a].size()) >= mirror_share &&
-                share(b_in_a, presses[b].size()) >= mirror_share) {
+    for (std::size_t first = 0; first < compared.size(); ++first) {
+        for (std::size_t second = first + 1; second < compared.size(); ++second) {
+            const std::size_t a = compared[first];
+            const std::size_t b = compared[second];
+            if (!inputs[a].empty() && !inputs[b].empty()) {
+                const Copies a_in_b = copies(inputs[a], elements[b]);
+                const Copies b_in_a = copies(inputs[b], elements[a]);
+                if (a_in_b.counted >= mirror_min_presses && b_in_a.counted >= mirror_min_presses &&
+                    share(a_in_b.copied, a_in_b.counted) && share(b_in_a.copied, b_in_a.counted)) {
+                    // The copy comes after the pad's own input.
+                    const bool b_later = b_in_a.other_after_ms <= 0;
+                    const std::size_t copy = b_later ? b : a;
+                    const Copies &of = b_later ? b_in_a : a_in_b;
+                    found.add(copy, device_named(analysis, copy) + " repeats the input of " +
+                                        device_label(analysis.devices[b_later ? a : b]) + " (" +
+                                        std::to_string(of.copied) + " of its " +
+                                        std::to_string(of.counted) + " " + of.elements +
+                                        " within " + std::to_string(mirror_ms) + " ms, " +
+                                        std::to_string(std::llabs(of.other_after_ms) /
+                                                       static_cast<long long>(of.copied)) +
+                                        " ms later on average): one is a virtual controller a "
+                                        "remapping program "
+                                        "makes from the other, and a game that reads both sees "
+                                        "every input twice.");
+                    continue;
+                }
+            }
+            // A copy with buttons laid out anew still repeats every press.
+            const std::size_t a_in_b = copied_presses(presses[a], presses[b]);
+            const std::size_t b_in_a = copied_presses(presses[b], presses[a]);
+            if (presses[a].size() >= mirror_min_presses &&
+                presses[b].size() >= mirror_min_presses && share(a_in_b, presses[a].size()) &&
+                share(b_in_a, presses[b].size())) {
                 found.add(b, device_named(analysis, b) + " repeats the button presses of " +
                                  device_label(analysis.devices[a]) + " (" + std::to_string(b_in_a) +
                                  " of " + std::to_string(presses[b].size()) + " within " +

@@ -27,7 +27,8 @@ constexpr std::size_t devices_named = 8;
 
 bool came_and_went(const DeviceUse &use)
 {
-    return use.came_back_as || use.came_back_from;
+    return use.came_back_as || use.came_back_from || !use.reconnections.empty() ||
+           use.reconnection_of;
 }
 
 // "axis 0 (leftx) of "Pad" (instance 1): 3900 (95 %); ...": the controls
@@ -94,9 +95,11 @@ std::string device_named(const Analysis &analysis, std::size_t d)
     return "Device " + device_label(analysis.devices[d]);
 }
 
+// Only a whole start snapshot says none was there: an empty file, a header
+// alone or a snapshot with a line lost say nothing of the devices.
 void no_joystick(const Report &report, const Analysis & /*analysis*/, Found &found)
 {
-    if (report.start_devices.empty()) {
+    if (report.start_snapshot && report.start_devices.empty()) {
         found.add(std::nullopt, "No joystick was attached when the recording started.");
     }
 }
@@ -145,8 +148,8 @@ void reconnected(const Report & /*report*/, const Analysis &analysis, Found &fou
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &first = analysis.devices[d];
-        if (!first.came_back_as) {
-            continue;
+        if (!first.came_back_as || !first.reconnections.empty()) {
+            continue; // once, or one of many times
         }
         const DeviceUse &second = analysis.devices[*first.came_back_as];
         const std::string when =
@@ -156,6 +159,43 @@ void reconnected(const Report & /*report*/, const Analysis &analysis, Found &fou
         found.add(d, device_named(analysis, d) + when + " and came back as instance " +
                          std::to_string(second.device.instance) +
                          (second.events.empty() ? ", whose input was not recorded." : "."));
+    }
+}
+
+void reconnect_loop(const Report & /*report*/, const Analysis &analysis, Found &found)
+{
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &pad = analysis.devices[d];
+        if (pad.reconnections.empty()) {
+            continue;
+        }
+        std::string instances;
+        std::string gaps;
+        const DeviceUse *before = &pad;
+        for (std::size_t i = 0; i < pad.reconnections.size(); ++i) {
+            const DeviceUse &back = analysis.devices[pad.reconnections[i]];
+            const char *separator = i == 0                              ? ""
+                                    : i + 1 == pad.reconnections.size() ? " and "
+                                                                        : ", ";
+            instances += separator + std::to_string(back.device.instance);
+            const std::uint32_t stopped = before->events.back()->elapsed_ms;
+            gaps +=
+                separator + std::string("at ") + std::to_string(stopped) + " ms " +
+                (back.events.empty()
+                     ? "(and was not recorded again)"
+                     : "for " + std::to_string(back.events.front()->elapsed_ms - stopped) + " ms");
+            before = &back;
+        }
+        const DeviceUse &last = analysis.devices[pad.reconnections.back()];
+        std::string message = device_named(analysis, d) + " dropped out and came back " +
+                              std::to_string(pad.reconnections.size()) + " times, as instances ";
+        message += instances;
+        message += ": its input stopped ";
+        message += gaps;
+        message += last.listed() ? "" : ", and it was gone at the end";
+        message += ". A link that keeps failing: a wireless pad far from its receiver or low on "
+                   "charge, or a worn cable or port.";
+        found.add(d, message);
     }
 }
 
@@ -252,8 +292,13 @@ void stutter(const Report & /*report*/, const Analysis &analysis, Found &found)
 
 // Silent joysticks past the ones the recorder holds may well have been
 // used: one finding for all of them instead of a "no input" each.
-void held_joystick_limit(const Report & /*report*/, const Analysis &analysis, Found &found)
+void held_joystick_limit(const Report &report, const Analysis &analysis, Found &found)
 {
+    // Which devices are past those held takes every line of the start
+    // snapshot, and which sent nothing every event line.
+    if (!report.start_snapshot || !report.events_whole) {
+        return;
+    }
     std::vector<std::size_t> silent;
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -273,8 +318,12 @@ void held_joystick_limit(const Report & /*report*/, const Analysis &analysis, Fo
                   "itself: " + named_devices(analysis, silent) + ".");
 }
 
-void no_input(const Report & /*report*/, const Analysis &analysis, Found &found)
+// A device's input may be in event lines the report lacks.
+void no_input(const Report &report, const Analysis &analysis, Found &found)
 {
+    if (!report.events_whole) {
+        return;
+    }
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
         if (!use.listed_at_start() || came_and_went(use) || use.sent_input ||
@@ -289,8 +338,13 @@ void no_input(const Report & /*report*/, const Analysis &analysis, Found &found)
     }
 }
 
-void connected_late(const Report & /*report*/, const Analysis &analysis, Found &found)
+// A device whose line in a start snapshot not read whole was lost is at the
+// end only too.
+void connected_late(const Report &report, const Analysis &analysis, Found &found)
 {
+    if (!report.start_snapshot) {
+        return;
+    }
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
         if (use.presence != Presence::end_only || came_and_went(use)) {
@@ -305,11 +359,15 @@ void connected_late(const Report & /*report*/, const Analysis &analysis, Found &
     }
 }
 
-void known_from_events(const Report & /*report*/, const Analysis &analysis, Found &found)
+// Only two whole snapshots say that neither lists the instance.
+void known_from_events(const Report &report, const Analysis &analysis, Found &found)
 {
+    if (!report.start_snapshot || !report.end_snapshot) {
+        return;
+    }
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
-        if (!use.listed()) {
+        if (!use.listed() && !use.reconnection_of) {
             found.add(d, "Instance " + std::to_string(use.device.instance) +
                              " sent input but is in neither snapshot: a device opened after the "
                              "start that went away before the end.");

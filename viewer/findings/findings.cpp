@@ -62,6 +62,16 @@ std::string in_words(std::size_t count)
     return count < std::size(small) ? small[count] : std::to_string(count);
 }
 
+// "\"a\", \"b\" or \"c\"": words a rule looks for.
+template <std::size_t count> std::string quoted_words(const char *const (&words)[count])
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + "\"" + words[i] + "\"";
+    }
+    return text;
+}
+
 // 80 for a share of 0.8.
 int percent(double share)
 {
@@ -110,6 +120,23 @@ constexpr Row rows[] = {
                       "\"disconnected after X ms and came back as instance N\", and neither counts "
                       "as disconnected, late or sharing a GUID");
      }},
+    {FindingKind::reconnect_loop, Severity::problem, ControlFault::none, false, "reconnect_loop",
+     rules::reconnect_loop, "a controller keeps dropping out and coming back",
+     "Charge the pad and keep it near its receiver, or try another cable or USB port, then "
+     "record again.",
+     [] {
+         return words("a device listed at the start and not at the end that came back at least ",
+                      in_words(reconnects_for_loop),
+                      " times, each time as a new instance that neither snapshot lists (SDL "
+                      "numbers them upwards; the next one to send input after the last one's "
+                      "input, with a higher number and only controls the device has) or at the "
+                      "end as one with the same GUID and name: one finding naming the instances, "
+                      "when its input stopped each time and how long until it came back, and "
+                      "none of them counts as came back, disconnected, late or known only from "
+                      "its events. Only a launcher's report shows the instances between, as a "
+                      "launcher opens each pad that comes; the console program records the "
+                      "devices of the start, and reads such a pad as one that came back once");
+     }},
     {FindingKind::dropout, Severity::problem, ControlFault::none, false, "dropout", rules::dropout,
      "a wireless controller fell silent while moving",
      "Charge the pad and bring it closer to its receiver, or use a cable, then record again.",
@@ -127,13 +154,16 @@ constexpr Row rows[] = {
                       "and for how long; the page marks the silence on the timeline");
      }},
     {FindingKind::stuck_button, Severity::problem, ControlFault::held, false, "stuck_button",
-     rules::stuck_button, "a button stays pressed",
+     rules::stuck_button, "a button or a D-pad direction stays pressed",
      "Press the button firmly a few times; if it still stays pressed, the pad needs repair or "
      "replacing.",
      [] {
          return words(
              "a button held at both snapshots without a release between, or pressed once in the "
-             "first half of the window and held through the end snapshot without a release");
+             "first half of the window and held through the end snapshot without a release; a "
+             "hat (a D-pad) off centre at both snapshots and never centred between, or pushed in "
+             "the first half of the window and never centred again through the end snapshot (a "
+             "worn D-pad holds a direction until another is pressed)");
      }},
     {FindingKind::trigger_not_returning, Severity::problem, ControlFault::held, false,
      "trigger_not_returning", rules::trigger_not_returning, "a trigger does not come back to rest",
@@ -144,7 +174,15 @@ constexpr Row rows[] = {
              "a trigger (the axis the mapping names `lefttrigger` or `righttrigger`) at least ",
              rules::trigger_rest_limit,
              " % pulled at both snapshots (or from SDL's first update, below) and at every event "
-             "between; -32768, 0 and the low end of its range are rest");
+             "between; -32768, 0 and the low end of its range are rest. Or one pulled past ",
+             release_from_percent, " % at least ", rules::squeezes_for_finding,
+             " times that after each release, and at the end snapshot, came back only to ",
+             rules::trigger_rest_limit, " to ", rules::release_rest_max,
+             " % (the least it was pulled until the next such pull), the same place each time "
+             "within ",
+             rules::stop_spread_percent,
+             " % of its travel: a worn spring, where a game sees the trigger held; a finger "
+             "holding it between squeezes holds it further, and all over");
      }},
     {FindingKind::stick_drift, Severity::problem, ControlFault::off_centre, false, "stick_drift",
      rules::stick_drift, "a stick rests off centre",
@@ -220,15 +258,25 @@ constexpr Row rows[] = {
              " ms are bouncing");
      }},
     {FindingKind::mirrored_input, Severity::problem, ControlFault::none, false, "mirrored_input",
-     rules::mirrored_input, "two devices send the same presses",
+     rules::mirrored_input, "two devices send the same input",
      "Close the program that remaps controllers, or hide one of the two controllers in its "
      "settings, then record again.",
      [] {
-         return words("two devices with at least ", rules::mirror_min_presses,
-                      " presses each, at least ", percent(rules::mirror_share),
-                      " % of each one's presses within ", rules::mirror_ms,
-                      " ms of a press of the other: a remapping program's virtual controller "
-                      "doubling the physical one");
+         return words(
+             "two devices with a gamepad mapping, with at least ", rules::mirror_min_presses,
+             " inputs each (presses of a button or a D-pad direction, and a stick or a trigger "
+             "more than ",
+             in_words(rules::mirror_counted_rest_zones),
+             " rest zones from rest, as a remapping program's dead zone lets through), at least ",
+             percent(rules::mirror_share), " % of each one's inputs within ", rules::mirror_ms,
+             " ms of the same element's on the other (for a stick or a trigger, on the same side "
+             "and within one rest zone), the one whose inputs came later named as the copy: a "
+             "remapping program's virtual controller doubling the physical one, and a menu that "
+             "skips two entries at a time. Or any two devices with at least ",
+             rules::mirror_min_presses,
+             " button presses each (a copy may lay its buttons out anew), at least ",
+             percent(rules::mirror_share), " % of each one's presses within ", rules::mirror_ms,
+             " ms of a press of the other");
      }},
     {FindingKind::mapping_mismatch, Severity::problem, ControlFault::none, false,
      "mapping_mismatch", rules::mapping_mismatch, "the gamepad mapping was made for another model",
@@ -249,6 +297,21 @@ constexpr Row rows[] = {
              "side at both snapshots and every change): the player holds a pad the launcher does "
              "not listen to; names both. A player assigned by GUID alone, or an instance no listed "
              "device has, holds every device of that GUID: identical pads share one");
+     }},
+    {FindingKind::player_not_a_controller, Severity::problem, ControlFault::none, true,
+     "player_not_a_controller", rules::player_not_a_controller,
+     "a player's device is no game controller",
+     "Assign the controller you are holding to your player in the launcher, then record again.",
+     [] {
+         return words("a player assigned a listed device that sent no input (known only from "
+                      "every event line) with no axes, no hat and at most ",
+                      in_words(rules::not_a_controller_buttons), " buttons, or whose name says ",
+                      quoted_words(rules::not_a_controller_names),
+                      " (such an interface may have axes, one resting at an end read as a stick "
+                      "held): a keyboard's or a receiver's "
+                      "extra interface, or a lighting controller, that SDL lists as a joystick, "
+                      "and a launcher gave the player as the first device listed; names the "
+                      "devices used and the players they are assigned");
      }},
     {FindingKind::no_gamepad_mapping, Severity::problem, ControlFault::none, true,
      "no_gamepad_mapping", rules::no_gamepad_mapping, "a player's device is no gamepad to SDL",
@@ -342,8 +405,9 @@ constexpr Row rows[] = {
              noise_min_band, ", reversing direction at least once in ",
              in_words(noise_changes_per_reversal),
              " changes, and was back at its rest at least once in ",
-             in_words(noise_changes_per_reversal),
-             " changes (a finger resting on a trigger holds it off its rest): a worn sensor; the "
+             in_words(noise_changes_per_rest),
+             " changes (a finger resting on a trigger holds it off its rest): a worn sensor, "
+             "which a racing game's throttle reads; names how far it went and the count; the "
              "page marks the control noisy");
      }},
     {FindingKind::stick_off_centre, Severity::warning, ControlFault::none, false,

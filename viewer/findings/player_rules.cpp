@@ -9,7 +9,9 @@
 #include <SDL3/SDL_hints.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <iterator>
 
 namespace input_report::rules {
 namespace {
@@ -31,6 +33,14 @@ bool guid_missing(const Analysis &analysis, const Player &player)
 {
     return !player.guid.empty() &&
            !listed(analysis, [&](const DeviceUse &use) { return use.device.guid == player.guid; });
+}
+
+// Whether the snapshots list every device the players could be assigned: a
+// line lost from the start snapshot, or from the end's when the players are
+// the end's, may be the device of one.
+bool every_device_listed(const Report &report)
+{
+    return report.start_snapshot && (!with_model(report.end) || report.end_snapshot);
 }
 
 // The listed devices that are a player's: the one of their instance; without
@@ -58,6 +68,22 @@ bool used_by_hand(const DeviceUse &use)
                        [](const Event *event) { return event->control != Control::axis; }) ||
            std::any_of(use.axes.begin(), use.axes.end(),
                        [&](const auto &axis) { return !stick_drifts(use, axis.first); });
+}
+
+// Whether a joystick is no game controller: shaped like none, or named as
+// a keyboard's or a mouse's.
+bool not_a_controller(const Device &joystick)
+{
+    std::string name = joystick.name;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool named =
+        std::any_of(std::begin(not_a_controller_names), std::end(not_a_controller_names),
+                    [&name](const char *word) { return name.find(word) != std::string::npos; });
+    const bool shaped = joystick.controls(Control::axis).count == 0 &&
+                        joystick.controls(Control::hat).count == 0 &&
+                        joystick.controls(Control::button).count <= not_a_controller_buttons;
+    return opened_for_snapshot(joystick) && (named || shaped);
 }
 
 // "Players 1 and 3", "Players 1, 2 and 5".
@@ -103,7 +129,7 @@ void players_share_device(const Report &report, const Analysis &analysis, Found 
 void unlisted_device(const Report &report, const Analysis &analysis, Found &found)
 {
     const Assignments *model = latest_assignments(report);
-    if (!model) {
+    if (!model || !every_device_listed(report)) {
         return;
     }
     for (const Player &player : model->players) {
@@ -123,7 +149,7 @@ void unlisted_device(const Report &report, const Analysis &analysis, Found &foun
 void xinput_limit(const Report &report, const Analysis &analysis, Found &found)
 {
     const Assignments *model = latest_assignments(report);
-    if (!model) {
+    if (!model || !every_device_listed(report)) {
         return;
     }
     int xinput = 0;
@@ -179,8 +205,9 @@ void rebound(const Report &report, const Analysis &analysis, Found &found)
 
 void wrong_device(const Report &report, const Analysis &analysis, Found &found)
 {
+    // Which device sent nothing is known only from every event line.
     const Assignments *model = latest_assignments(report);
-    if (!model) {
+    if (!model || !report.events_whole) {
         return;
     }
     std::vector<bool> assigned(analysis.devices.size());
@@ -219,6 +246,56 @@ void wrong_device(const Report &report, const Analysis &analysis, Found &found)
                           " used: the player holds a controller the "
                           "launcher does not listen to. Assign the player the controller in use.");
         }
+    }
+}
+
+void player_not_a_controller(const Report &report, const Analysis &analysis, Found &found)
+{
+    const Assignments *model = latest_assignments(report);
+    if (!model || !report.events_whole) {
+        return;
+    }
+    // The controllers played with, and whose they are.
+    std::string used;
+    for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
+        const DeviceUse &use = analysis.devices[d];
+        if (!use.listed() || !used_by_hand(use)) {
+            continue;
+        }
+        std::string whose;
+        for (const Player &player : model->players) {
+            const std::vector<std::size_t> held = players_devices(analysis, player);
+            if (std::find(held.begin(), held.end(), d) != held.end()) {
+                whose += (whose.empty() ? "player " : ", ") + std::to_string(player.player);
+            }
+        }
+        used += (used.empty() ? "" : "; ") + device_label(use) + ", " +
+                (whose.empty() ? "assigned to no player" : "assigned to " + whose);
+    }
+    for (const Player &player : model->players) {
+        const std::optional<std::size_t> device = assigned_device(analysis, player);
+        if (!device) {
+            continue;
+        }
+        const DeviceUse &use = analysis.devices[*device];
+        const Device &joystick = use.device;
+        if (use.sent_input || !not_a_controller(joystick)) {
+            continue;
+        }
+        const auto has = [&joystick](Control control) {
+            return joystick.controls(control).count
+                       ? counted(joystick, control)
+                       : std::string("no ") + control_kind(control).plural;
+        };
+        found.add(std::nullopt,
+                  "Player " + std::to_string(player.player) + " is assigned " + device_label(use) +
+                      ", which is no game controller: it has " + has(Control::axis) + ", " +
+                      has(Control::hat) + " and " + has(Control::button) +
+                      ", and sent no input, as a keyboard's or a receiver's extra interface or a "
+                      "lighting controller that SDL lists as a joystick does; a launcher that "
+                      "gives a player the first device listed gives it one. " +
+                      (used.empty() ? "No controller was used." : "Used: " + used + ".") +
+                      " Assign the player the controller in use.");
     }
 }
 

@@ -42,6 +42,7 @@ void no_joystick(const Report &report, const Analysis &analysis, Found &found);
 void event_limit(const Report &report, const Analysis &analysis, Found &found);
 void disconnected(const Report &report, const Analysis &analysis, Found &found);
 void reconnected(const Report &report, const Analysis &analysis, Found &found);
+void reconnect_loop(const Report &report, const Analysis &analysis, Found &found);
 void dropout(const Report &report, const Analysis &analysis, Found &found);
 void slow_updates(const Report &report, const Analysis &analysis, Found &found);
 void stutter(const Report &report, const Analysis &analysis, Found &found);
@@ -76,6 +77,7 @@ void unlisted_device(const Report &report, const Analysis &analysis, Found &foun
 void xinput_limit(const Report &report, const Analysis &analysis, Found &found);
 void rebound(const Report &report, const Analysis &analysis, Found &found);
 void wrong_device(const Report &report, const Analysis &analysis, Found &found);
+void player_not_a_controller(const Report &report, const Analysis &analysis, Found &found);
 void no_gamepad_mapping(const Report &report, const Analysis &analysis, Found &found);
 
 } // namespace input_report::rules

@@ -12,6 +12,10 @@ namespace input_report::rules {
 
 // A trigger pulled this far, in percent, at rest does not return.
 constexpr int trigger_rest_limit = 10;
+// A trigger's worn spring leaves it at 10 to 20 % after a release, the same
+// place each time (within stop_spread_percent); a finger holding it between
+// squeezes holds it further, and all over.
+constexpr int release_rest_max = 25;
 // A button bouncing this often is a worn switch, not one slip.
 constexpr int bounces_for_finding = 2;
 // A stick resting this far off centre, 10 % of its travel, is off: healthy
@@ -26,10 +30,16 @@ constexpr int squeezes_for_finding = 3;
 // squeezes that count stop within this many percent of its travel of the
 // furthest pull. A finger feathering a trigger stops all over its travel.
 constexpr int stop_spread_percent = 10;
-// Presses of two devices this close together are one press seen twice.
+// Inputs of two devices this close together are one input seen twice: a
+// remapping program's copy comes 1 to 10 ms after the pad's.
 constexpr std::uint32_t mirror_ms = 15;
 constexpr int mirror_min_presses = 5;
 constexpr double mirror_share = 0.8;
+// A remapping program's copy of a stick passes its own dead zone, which
+// holds it at 0 inside and rescales it past: the copy of a stick or a
+// trigger is within one rest zone of the pad's value, and only values past
+// this many rest zones are sure to come through.
+constexpr int mirror_counted_rest_zones = 2;
 
 // The devices.
 
@@ -56,6 +66,16 @@ constexpr int xinput_slots = 4;
 constexpr int gamepad_axes = 4;
 constexpr int gamepad_hats = 1;
 constexpr int gamepad_buttons = 10;
+// A joystick with no axes, no hat and at most this many buttons is no game
+// controller: a keyboard's or a receiver's extra HID interface, or a
+// lighting controller, that SDL lists as a joystick. The simplest pads have
+// a D-pad and four buttons.
+constexpr int not_a_controller_buttons = 2;
+// Words in the names of the keyboards' and mice's extra HID interfaces SDL
+// lists as joysticks ("... System Control", "... Consumer Control"), which
+// may also have axes: one resting at an end reads to a game as a stick held.
+inline constexpr const char *not_a_controller_names[] = {"keyboard", "mouse", "system control",
+                                                         "consumer control"};
 // A pad's four stick axes rest at centre; a flight stick's throttle or a
 // wheel's pedals rest at an end, so a joystick with fewer axes resting
 // inside a stick's dead zone is shaped like something else.

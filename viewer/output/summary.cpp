@@ -138,7 +138,7 @@ void write_players(std::ostream &out, const Report &report, const Analysis &anal
 }
 
 void write_device(std::ostream &out, const DeviceUse &use, int number, const Analysis &analysis,
-                  bool end_snapshot)
+                  const Report &report)
 {
     const Device &device = use.device;
     out << "\nDevice " << number << ": " << visible(device_title(use)) << "\n";
@@ -147,9 +147,9 @@ void write_device(std::ostream &out, const DeviceUse &use, int number, const Ana
             << ", product " << product_text(device) << "\n";
         out << "  " << visible(guid_line(use, analysis.platform)) << "\n";
         out << "  " << (device.mapped ? "gamepad mapping" : "no gamepad mapping") << "; "
-            << counted_controls(device) << "; " << presence_text(use, end_snapshot) << "\n";
+            << counted_controls(device) << "; " << presence_text(use, report) << "\n";
     } else {
-        out << "  " << presence_text(use, end_snapshot) << "\n";
+        out << "  " << presence_text(use, report) << "\n";
     }
     if (!use.sent_input) {
         out << (use.beyond_held_joysticks ? "  no input recorded: " + beyond_held_text()
@@ -234,14 +234,17 @@ std::vector<ChangedBinding> changed_bindings(const Report &report, const Analysi
     return changed;
 }
 
-std::string presence_text(const DeviceUse &use, bool end_snapshot)
+std::string presence_text(const DeviceUse &use, const Report &report)
 {
     switch (use.presence) {
     case Presence::start_and_end:
         return "present at the start and the end";
     case Presence::start_only:
-        return end_snapshot ? "present at the start only"
-                            : "present at the start (the report stops before the end)";
+        return report.end_snapshot ? "present at the start only"
+               : report.complete
+                   ? "present at the start (the end snapshot lost a line, so which were "
+                     "there at the end is unknown)"
+                   : "present at the start (the report stops before the end)";
     case Presence::end_only:
         return "present at the end only";
     case Presence::events_only:
@@ -392,7 +395,7 @@ void write_summary(std::ostream &out, const Reading &reading, const Analysis &an
     write_players(out, report, analysis);
     int number = 0;
     for (const DeviceUse &use : analysis.devices) {
-        write_device(out, use, ++number, analysis, report.end_snapshot);
+        write_device(out, use, ++number, analysis, report);
     }
     out << "\nFindings:\n";
     if (findings.empty()) {

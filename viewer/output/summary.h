@@ -16,7 +16,7 @@ namespace input_report {
 std::string product_text(const Device &device);
 
 // "present at the start and the end", "present at the end only".
-std::string presence_text(const DeviceUse &use, bool end_snapshot);
+std::string presence_text(const DeviceUse &use, const Report &report);
 
 // Why a device past the joysticks the recorder holds open may show no input.
 std::string beyond_held_text();

@@ -189,7 +189,7 @@ void write_identity(std::ostream &out, const Report &report, const Analysis &ana
     };
     out << "<dl class=\"identity\">";
     row("Instance", std::to_string(device.instance));
-    row("Present", presence_text(use, report.end_snapshot));
+    row("Present", presence_text(use, report));
     if (use.listed()) {
         row("Name", html_escaped(device.name));
         const std::string maker = vendor_name(device.vendor);
