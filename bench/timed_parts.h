@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <map>
 #include <string>
@@ -13,7 +15,23 @@
 
 namespace bench {
 
-using Clock = std::chrono::steady_clock;
+// The CPU time of the calling thread. On a shared machine the wall clock
+// also counts the time other programs ran in, which comes and goes; the
+// work measured here runs on the thread that calls it.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<Clock>;
+    static constexpr bool is_steady = true;
+
+    static time_point now()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+    }
+};
 
 // The time of each named part over a benchmark's iterations, reported as a
 // counter per iteration when it goes out of scope.
@@ -55,6 +73,8 @@ class TimedParts {
 // "replay/32/0/0"): their medians over its repetitions, or its only run's.
 class MedianCounters : public benchmark::ConsoleReporter {
   public:
+    // Without colours: the output is kept as the run's record.
+    MedianCounters() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
