@@ -272,14 +272,19 @@ MEDIAN_OF_5(event_path);
 MEDIAN_OF_5(start_and_finish);
 MEDIAN_OF_5(loop_pass);
 
-template <typename Field> double median_of(std::vector<bench::Usage> runs, Field field)
+double median(std::vector<double> values)
 {
-    std::vector<double> values;
-    for (const bench::Usage &run : runs) {
-        values.push_back(field(run));
-    }
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+double median_peak_kib(const std::vector<bench::Usage> &runs)
+{
+    std::vector<double> peaks;
+    for (const bench::Usage &run : runs) {
+        peaks.push_back(static_cast<double>(run.peak_kib));
+    }
+    return median(peaks);
 }
 
 } // namespace
@@ -316,22 +321,17 @@ int main(int argc, char **argv)
     std::filesystem::remove(floor_path);
 
     // The loop's share: what four more seconds of recording cost, in
-    // percent of one core.
-    std::vector<bench::Usage> waiting;
+    // percent of one core. The kernel's split of a process's time between
+    // user and system is sampled, too coarsely for a few milliseconds, so
+    // only their sum is given.
+    std::vector<double> waiting;
+    std::printf("\nwaiting loop CPU of each run:");
     for (int run = 0; run < 3; ++run) {
-        waiting.push_back(
-            {100.0 * (five_seconds[run].user_seconds - one_second[run].user_seconds) / 4,
-             100.0 * (five_seconds[run].system_seconds - one_second[run].system_seconds) / 4, 0});
-    }
-    const double user =
-        median_of(waiting, [](const bench::Usage &run) { return run.user_seconds; });
-    const double system =
-        median_of(waiting, [](const bench::Usage &run) { return run.system_seconds; });
-    const double both = median_of(
-        waiting, [](const bench::Usage &run) { return run.user_seconds + run.system_seconds; });
-    std::printf("\nwaiting loop CPU of each run, user + system:");
-    for (const bench::Usage &run : waiting) {
-        std::printf(" %.2f + %.2f %%", run.user_seconds, run.system_seconds);
+        const auto cpu = [](const bench::Usage &used) {
+            return used.user_seconds + used.system_seconds;
+        };
+        waiting.push_back(100.0 * (cpu(five_seconds[run]) - cpu(one_second[run])) / 4);
+        std::printf(" %.2f %%", waiting.back());
     }
     std::printf("\n");
     const auto events = [&counter](const char *name) { return counter("event_path", name); };
@@ -352,11 +352,8 @@ int main(int argc, char **argv)
         counter("start_and_finish", "floor"), "µs", "1.25");
     row("loop pass, 4 pads: live lines on / off", counter("loop_pass", "display_on") / 1e3,
         counter("loop_pass", "display_off") / 1e3, "µs", "");
-    const auto peak = [](const bench::Usage &run) { return static_cast<double>(run.peak_kib); };
-    row("peak memory, 1 s recording / C++ SDL init", median_of(one_second, peak),
-        median_of(init_only, peak), "KB", "1.10");
-    std::printf("| waiting loop CPU, one core | %.2f %% (user %.2f %%, system %.2f %%) | | | below "
-                "1 %% |\n",
-                both, user, system);
+    row("peak memory, 1 s recording / C++ SDL init", median_peak_kib(one_second),
+        median_peak_kib(init_only), "KB", "1.10");
+    std::printf("| waiting loop CPU, one core | %.2f %% | | | below 1 %% |\n", median(waiting));
     return 0;
 }

@@ -24,9 +24,11 @@ using bench::TimedParts;
 
 constexpr const char *prefix = "replay-bench-";
 
-// SDL's part of an open and a close alone, also past the replay's limit:
-// attaching a virtual joystick like the replay's for each device, with its
-// mapping, and opening it; one update; then closing and detaching them all.
+// What SDL does for an open and a close, without the replay, also past the
+// replay's limit:
+// attaching a virtual joystick like the replay's for each device, of the
+// same identity, with its mapping, and opening it; one update; then closing
+// and detaching them all.
 void sdl_attach_and_open(const Size &size)
 {
     rb::Pad pad;
@@ -43,6 +45,8 @@ void sdl_attach_and_open(const Size &size)
         desc.naxes = static_cast<Uint16>(pad.axes.size());
         desc.nbuttons = static_cast<Uint16>(pad.buttons.size());
         desc.nhats = static_cast<Uint16>(pad.hats.size());
+        desc.vendor_id = static_cast<Uint16>(pad.vendor);
+        desc.product_id = static_cast<Uint16>(pad.product);
         desc.name = pad.name.c_str();
         const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
         char guid[40];
@@ -87,8 +91,8 @@ const std::vector<Size> reports = {
 };
 
 // A report's costs side by side in every iteration, in milliseconds: the
-// floor, reading it; SDL's part of an open alone; and within the replay's
-// limit, the round trip and its parts.
+// floor, reading it; what SDL does for an open and a close, alone; and
+// within the replay's limit, the round trip and its parts.
 void replay(benchmark::State &state)
 {
     const Size size = {state.range(0), state.range(1), state.range(2)};
@@ -143,9 +147,9 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&counter);
     SDL_Quit();
 
-    std::printf(
-        "\n| report | bytes | read | SDL attach+open | replay open+close | round trip | of which "
-        "open, OUT start, tick, OUT stop, close |\n|---|---|---|---|---|---|---|\n");
+    std::printf("\n| report | bytes | read | SDL alone: attach+open+close | replay open+close | "
+                "round trip | of which "
+                "open, OUT start, tick, OUT stop, close |\n|---|---|---|---|---|---|---|\n");
     for (const Size &args : reports) {
         const std::string path = report(prefix, args);
         const std::string name = "replay/" + arguments(args);
