@@ -4,13 +4,10 @@
 
 #include "report_builder.h"
 
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -71,11 +68,6 @@ inline std::string report(const char *prefix, const Size &size)
         std::ofstream(path, std::ios::binary) << report_builder::text_of(recording);
     }
     return path.string();
-}
-
-inline std::string report_of(const char *prefix, const benchmark::State &state)
-{
-    return report(prefix, {state.range(0), state.range(1), state.range(2)});
 }
 
 // "32/0/0": how Google Benchmark names a run's arguments.

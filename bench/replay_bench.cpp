@@ -25,10 +25,9 @@ using bench::TimedParts;
 constexpr const char *prefix = "replay-bench-";
 
 // What SDL does for an open and a close, without the replay, also past the
-// replay's limit:
-// attaching a virtual joystick like the replay's for each device, of the
-// same identity, with its mapping, and opening it; one update; then closing
-// and detaching them all.
+// replay's limit: attaching a virtual joystick like the replay's for each
+// device, of the same identity, with its mapping, and opening it; one
+// update; then closing and detaching them all.
 void sdl_attach_and_open(const Size &size)
 {
     rb::Pad pad;
