@@ -1,15 +1,13 @@
 // What the benchmarks that read reports share: the reports, by their size,
-// and the medians they are set against each other by.
+// and how their tables print.
 #pragma once
 
 #include "report_builder.h"
 
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -72,11 +70,6 @@ inline std::string report(const char *prefix, const Size &size)
     return path.string();
 }
 
-inline std::string report_of(const char *prefix, const benchmark::State &state)
-{
-    return report(prefix, {state.range(0), state.range(1), state.range(2)});
-}
-
 // "32/0/0": how Google Benchmark names a run's arguments.
 inline std::string arguments(const Size &size)
 {
@@ -100,22 +93,36 @@ inline std::string described(const Size &size)
            std::to_string(size[2]) + " events";
 }
 
-// Keeps each benchmark's median time (its only one when run once), in
-// milliseconds, by its name and arguments: "read/32/0/0".
-class MedianReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.aggregate_name == "median" ||
-                (run.repetitions == 1 && run.run_type == Run::RT_Iteration)) {
-                milliseconds[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.GetAdjustedRealTime();
-            }
-        }
+// How the tables print a time in milliseconds, a ratio and a size.
+inline std::string duration(double ms)
+{
+    char text[32];
+    if (ms >= 999.5) {
+        std::snprintf(text, sizeof text, "%.2f s", ms / 1e3);
+    } else if (ms < 0.1) {
+        std::snprintf(text, sizeof text, "%.2g µs", ms * 1e3);
+    } else {
+        std::snprintf(text, sizeof text, "%.3g ms", ms);
     }
-    std::map<std::string, double> milliseconds;
-};
+    return text;
+}
+
+inline std::string times(double ratio)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, ratio >= 99.5 ? "%.0f x" : "%.3g x", ratio);
+    return text;
+}
+
+inline std::string size_of(double bytes)
+{
+    char text[32];
+    if (bytes >= 1e6) {
+        std::snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
+    } else {
+        std::snprintf(text, sizeof text, "%.0f KB", bytes / 1e3);
+    }
+    return text;
+}
 
 } // namespace bench_reports
