@@ -2,7 +2,9 @@
 # scripts/setup-windows.sh), then builds.
 #   make run [ARGS="REPORT_PATH [WINDOW_MS]"]   record a report
 #   make test                                   run every test and check,
-#                                               the Windows build under Wine too
+#                                               the Windows build under Wine
+#                                               and the Linux suites on SDL 3.4
+#                                               too
 #   make bench                                  run the benchmarks
 #   make test-busy                              the same with every core kept busy
 #   make package                                the players' Windows download
@@ -24,6 +26,7 @@ test:
 	@cmake --build $(BUILD) -j $$(nproc)
 	@ctest --test-dir $(BUILD) --no-tests=error --output-on-failure -j $$(nproc)
 	@ctest --test-dir $(BUILD)-windows --no-tests=error --output-on-failure -j $$(nproc)
+	@scripts/test-sdl34.sh $(BUILD)-sdl34
 	@scripts/harden.sh $(BUILD) "$$(cat $(BUILD)/sdl3-prefix)"
 
 test-busy:

@@ -84,7 +84,12 @@ void add_problem(const std::string &text)
 
 // A recorded mapping names the recorded device's GUID; the virtual joystick
 // has its own, so the mapping is given that one. A mapping SDL refuses
-// leaves the stand-in a joystick without it, which is said.
+// leaves the stand-in a joystick without it, which is said. The GUID holds
+// the CRC of the stand-in's name, and SDL ties the mapping to it with a
+// "crc:" field of its own in place of any the recording has: two recorded
+// pads of one vendor and product but other names keep their own mappings.
+// So the stand-in's mapping has that field where the recorded one may not:
+// SDL 3.4 makes its own mappings without it, where 3.2 put the pad's CRC in.
 void add_mapping(SDL_JoystickID id, const Device &device)
 {
     const std::size_t comma = device.mapping.find(',');

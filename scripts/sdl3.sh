@@ -3,7 +3,6 @@
 # Sourced; expects `set -euo pipefail`.
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/input_report
-sdl_source_suite=trixie
 
 say() { printf 'setup: %s\n' "$*" >&2; }
 die() { say "error: $*"; exit 1; }
@@ -87,45 +86,85 @@ cached_sdl() {
   return 1
 }
 
-# Downloads and unpacks the libsdl3 source package into $1 with a private
-# apt state, so the system's apt configuration is left as it is. apt checks
-# the archive's signature and each file's hash.
+# The suites whose libsdl3 source the set-up builds for TARGET. Linux keeps
+# Debian 13's SDL 3.2, the oldest the programs support, which its tests
+# prove (SDL 3.4 has a leg of its own, from unstable's binary packages).
+# Windows, where the players' download carries the SDL it is built with,
+# takes the newest source the archive serves: unstable's, once the archive
+# serves it (today its index lists SDL 3.4 but its files are not there).
+sdl_source_suites() {
+  if [ "$1" = windows ]; then echo unstable trixie; else echo trixie; fi
+}
+
+# Downloads and unpacks into $1 the newest libsdl3 source package for TARGET
+# ($2) that the archive serves, newer than VERSION ($3) when given, and
+# prints its version; returns 1 when there is none. apt runs with a private
+# state, kept in the cache so that later checks fetch only what changed, and
+# the system's apt configuration is left as it is. apt checks the archive's
+# signature and each file's hash; an expired Valid-Until of unstable's
+# Release is let through, as its signature is checked all the same.
 fetch_sdl_source() {
-  local work=$1 mirror
+  local work=$1 target=$2 newer_than=${3:-} mirror suite apt_dir
   mirror=$(system_mirror | head -n 1)
-  [ -n "$mirror" ] || die "no Debian mirror found in the system's apt sources"
-  mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
-  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $sdl_source_suite main" \
-    >"$work/apt/sources.list"
-  local opts=(-o "Dir::Etc::sourcelist=$work/apt/sources.list" -o Dir::Etc::sourceparts=/dev/null
-              -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
-              -o Debug::NoLocking=1)
+  [ -n "$mirror" ] || { say "no Debian mirror found in the system's apt sources"; return 1; }
+  apt_dir=$cache/apt-sources-$target
+  mkdir -p "$apt_dir/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
+  for suite in $(sdl_source_suites "$target"); do
+    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $suite main"
+  done >"$apt_dir/sources.list"
+  local opts=(-o "Dir::Etc::sourcelist=$apt_dir/sources.list" -o Dir::Etc::sourceparts=/dev/null
+              -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$work/apt/cache"
+              -o Debug::NoLocking=1 -o Acquire::Check-Valid-Until=false)
   # apt's download sandbox user cannot reach a private cache under a home
   # directory; the archive's signature and the hashes are checked all the same.
   [ "$(id -u)" -eq 0 ] && opts+=(-o APT::Sandbox::User=root)
-  say "reading the $sdl_source_suite source index from the system's mirror"
-  apt-get "${opts[@]}" -qq update >&2 || die "apt-get update of the $sdl_source_suite sources failed"
-  say "downloading the libsdl3 source package"
-  (cd "$work/src" && apt-get "${opts[@]}" -qq source --download-only libsdl3 >&2) ||
-    die "could not download the libsdl3 source package"
-  local dsc
-  dsc=$(ls "$work"/src/libsdl3_*.dsc 2>/dev/null | head -n 1)
-  [ -n "$dsc" ] || die "the libsdl3 source package has no .dsc"
-  (cd "$work/src" && dpkg-source -x --no-check "$(basename "$dsc")" sdl >/dev/null) ||
-    die "could not unpack $(basename "$dsc")"
-  basename "$dsc" .dsc | sed 's/^libsdl3_//; s/+.*//; s/-[^-]*$//'
+  say "reading the libsdl3 sources of $(sdl_source_suites "$target") from the system's mirror"
+  apt-get "${opts[@]}" -qq update >&2 || { say "apt-get update of the sources failed"; return 1; }
+  local version upstream
+  while read -r version; do
+    upstream=$(echo "$version" | sed 's/^[0-9]*://; s/+.*//; s/-[^-]*$//')
+    # Newest first: past the one at hand, none is newer.
+    if [ -n "$newer_than" ] && { [ "$upstream" = "$newer_than" ] ||
+      [ "$(printf '%s\n' "$newer_than" "$upstream" | sort -V | tail -n 1)" = "$newer_than" ]; }; then
+      break
+    fi
+    say "downloading the libsdl3 $version source package"
+    rm -rf "$work/src" && mkdir -p "$work/src"
+    if (cd "$work/src" && apt-get "${opts[@]}" -qq source --download-only "libsdl3=$version" \
+      >/dev/null 2>&1); then
+      local dsc
+      dsc=$(ls "$work"/src/libsdl3_*.dsc 2>/dev/null | head -n 1)
+      [ -n "$dsc" ] || { say "the libsdl3 source package has no .dsc"; return 1; }
+      (cd "$work/src" && dpkg-source -x --no-check "$(basename "$dsc")" sdl >/dev/null) ||
+        { say "could not unpack $(basename "$dsc")"; return 1; }
+      echo "$upstream"
+      return 0
+    fi
+    say "the archive does not serve the libsdl3 $version source package's files"
+  done < <(apt-cache "${opts[@]}" showsrc libsdl3 2>/dev/null | awk '/^Version:/ { print $2 }' |
+             sort -u -V -r)
+  return 1
 }
 
 # Builds SDL 3 for TARGET (linux, or windows with mingw-w64) with the
 # console options into the cache, through a temporary prefix that is moved
-# into place only when complete. Prints the prefix.
+# into place only when complete. Prints the prefix. Given the PREFIX of an
+# SDL already in the cache, builds only a newer one the archive serves, and
+# otherwise prints that PREFIX.
 build_sdl() {
-  local target=$1 work version prefix options
+  local target=$1 cached=${2:-} work version prefix options
   apt_install dpkg-dev
   mkdir -p "$cache"
   work=$(mktemp -d "$cache/.sdl3-build.XXXXXX")
   trap 'rm -rf "$work"' EXIT
-  version=$(fetch_sdl_source "$work")
+  if ! version=$(fetch_sdl_source "$work" "$target" "${cached:+${cached##*-}}"); then
+    rm -rf "$work"
+    trap - EXIT
+    [ -n "$cached" ] || die "could not download a libsdl3 source package"
+    say "using SDL 3 from $cached: the archive serves no newer source"
+    echo "$cached"
+    return 0
+  fi
   prefix=$cache/sdl3-$target-$version
   mapfile -t options < <(sdl_options "$target")
   [ "$target" = windows ] &&

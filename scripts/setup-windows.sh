@@ -46,11 +46,10 @@ windows_gtest() {
 # time), then the programs and suites cross-built in $build_dir.
 cross_build() {
   local sdl_prefix gtest_prefix
-  if sdl_prefix=$(cached_sdl windows); then
-    say "using Windows SDL 3 from $sdl_prefix"
-  else
-    sdl_prefix=$(build_sdl windows)
-  fi
+  # The newest SDL source the archive serves, built once (see
+  # sdl_source_suites); the one in the cache while there is none newer.
+  sdl_prefix=$(cached_sdl windows) || sdl_prefix=
+  sdl_prefix=$(build_sdl windows "$sdl_prefix")
   gtest_prefix=$(windows_gtest)
   cmake -S "$root" -B "$build_dir" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$sdl_prefix;$gtest_prefix" \

@@ -5,6 +5,7 @@
 #include "findings/findings.h"
 #include "output/summary.h"
 #include "report_builder.h"
+#include "sdl/joystick_guid.h"
 #include "visible_text.h"
 
 #include <gtest/gtest.h>
@@ -1527,6 +1528,36 @@ TEST(Text, ReordersTextAsUnicodeSays)
     for (char32_t point = 0; point <= 0x10FFFF; ++point) {
         EXPECT_EQ(reorders_text(point), listed.contains(point))
             << "U+" << std::hex << static_cast<unsigned>(point);
+    }
+}
+
+// The driver a GUID names, for SDL 3.2's drivers and those 3.4 added, read
+// the same whichever SDL the viewer runs with.
+TEST(Analysis, DriverOfTheGuid)
+{
+    const struct {
+        const char *what;
+        const char *guid;
+        const char *platform;
+        const char *driver;
+    } cases[] = {
+        {"XInput", "030000005e0400008e02000000007801", "Windows", "XInput, gamepad"},
+        {"the system's own", "030081b85e0400008e02000014010000", "Linux", "Linux evdev"},
+        {"a DualShock 4 on 3.2's HIDAPI driver", "03008fe54c050000c405000000006800", "Linux",
+         "HIDAPI"},
+        {"GameInput (SDL 3.4, Windows)", "030000005e040000e002000000006700", "Windows",
+         "GameInput"},
+        {"an 8BitDo Ultimate 2 Wireless on 3.4's 8BitDo driver", "03000000c82d00001260000000016800",
+         "Linux", "HIDAPI, 8BitDo driver (new in SDL 3.4)"},
+        {"a Switch 2 Pro Controller on 3.4's Switch 2 driver", "050000007e0500006920000000006800",
+         "Windows", "HIDAPI, Switch 2 driver (new in SDL 3.4)"},
+        {"a G29 on 3.4's Logitech wheel driver", "030000006d0400004fc2000000006800", "Linux",
+         "HIDAPI, Logitech wheel driver (new in SDL 3.4)"},
+    };
+    for (const auto &c : cases) {
+        const std::optional<input_report::JoystickGuid> guid = input_report::decode_guid(c.guid);
+        ASSERT_TRUE(guid) << c.what;
+        EXPECT_EQ(input_report::driver_name(*guid, c.platform), c.driver) << c.what;
     }
 }
 

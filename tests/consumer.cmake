@@ -79,3 +79,18 @@ run(${work}/build/consumer)
 if(MODE STREQUAL "installed")
   run(${work}/build/replay_consumer)
 endif()
+
+# An SDL older than the oldest supported is refused at configure time, by
+# the package as by the source tree, with a message that says so: an SDL
+# package of its own that says it is 3.1.6.
+set(old_sdl ${work}/old-sdl)
+file(WRITE ${old_sdl}/SDL3Config.cmake "")
+file(WRITE ${old_sdl}/SDL3ConfigVersion.cmake
+  "set(PACKAGE_VERSION 3.1.6)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/consumer -B ${work}/old-sdl-build
+  ${source_option} -DSDL3_DIR=${old_sdl} RESULT_VARIABLE result OUTPUT_VARIABLE out
+  ERROR_VARIABLE out)
+string(REGEX REPLACE "[ \n]+" " " said "${out}")
+if(result EQUAL 0 OR NOT said MATCHES "input_report needs SDL 3\\.2\\.0 or later, but the SDL found in .*old-sdl is 3\\.1\\.6")
+  message(FATAL_ERROR "SDL 3.1.6 was not refused as it should be: status ${result}\n${out}")
+endif()

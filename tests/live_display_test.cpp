@@ -17,6 +17,8 @@ constexpr Uint16 xbox_vendor = 0x045e;
 constexpr Uint16 xbox_360_product = 0x028e;
 constexpr Uint16 sony_vendor = 0x054c;
 constexpr Uint16 dualshock_4_product = 0x09cc;
+constexpr Uint16 gamecube_adapter_vendor = 0x0926; // Cyber Gadget's, in SDL's list of GameCube pads
+constexpr Uint16 gamecube_adapter_product = 0x8888;
 
 // Every button of SDL's gamepad up to the d-pad, both sticks and triggers.
 constexpr Uint16 gamepad_buttons = 15;
@@ -99,6 +101,9 @@ std::string lines_text(const std::vector<std::string> &lines)
 TEST_F(LiveDisplay, WhatEachDeviceHasShown)
 {
     using Joysticks = std::vector<SDL_Joystick *>;
+    using lines = std::vector<std::string>;
+    // The SDL the test runs with, as the program's names follow it.
+    const bool knows_gamecube = SDL_GetVersion() >= SDL_VERSIONNUM(3, 4, 0);
     const struct {
         const char *what;
         std::vector<Device> devices;
@@ -127,6 +132,25 @@ TEST_F(LiveDisplay, WhatEachDeviceHasShown)
           "  right stick click, left shoulder button, right shoulder button, D-pad up,",
           "  D-pad down, D-pad left, D-pad right, left stick, right stick, left trigger,",
           "  right trigger."}},
+        {"a GameCube pad: SDL 3.4 knows the type (the face buttons' labels, Start), 3.2 does not",
+         {gamepad("GC Pad", gamecube_adapter_vendor, gamecube_adapter_product)},
+         [](const Joysticks &) {},
+         80,
+         knows_gamecube
+             ? lines{"  GC Pad  0/18 done, to do: A, X, B, Y, left middle button, Start, 12 more"}
+             : lines{"  GC Pad  0/18 done, to do: A, B, X, Y, left middle button, 13 more"},
+         knows_gamecube
+             ? lines{"GC Pad: not used: A, X, B, Y, left middle button, Start, left stick click,",
+                     "  right stick click, left shoulder button, right shoulder button, D-pad up,",
+                     "  D-pad down, D-pad left, D-pad right, left stick, right stick, left "
+                     "trigger,",
+                     "  right trigger."}
+             : lines{"GC Pad: not used: A, B, X, Y, left middle button, right middle button, left",
+                     "  stick click, right stick click, left shoulder button, right shoulder "
+                     "button,",
+                     "  D-pad up, D-pad down, D-pad left, D-pad right, left stick, right stick, "
+                     "left",
+                     "  trigger, right trigger."}},
         {"a pad of a type SDL does not know: its middle buttons by their place",
          {gamepad("Other Pad", 0x1234, 0x5678)},
          [](const Joysticks &) {},

@@ -274,9 +274,21 @@ void ReplayTest::launcher_model()
     finish(&model);
 }
 
-std::string without_guid(const std::string &mapping)
+// A mapping without what names the device rather than its controls: the
+// GUID, and the CRC of the name that SDL keeps in a "crc:" field for a GUID
+// that holds one. SDL adds the stand-in's CRC to the mapping the replay adds
+// under its GUID, which keeps two pads of one vendor and product but other
+// names apart; SDL 3.4 leaves the CRC out of the mappings it makes itself
+// for a pad it has none for (3.2 kept it), so A made on 3.4 has none.
+std::string without_identity(std::string mapping)
 {
-    return mapping.substr(std::min(mapping.find(','), mapping.size()));
+    mapping.erase(0, std::min(mapping.find(','), mapping.size()));
+    const std::size_t crc = mapping.find(",crc:");
+    if (crc != std::string::npos) {
+        const std::size_t end = mapping.find(',', crc + 1);
+        mapping.erase(crc, end == std::string::npos ? std::string::npos : end - crc);
+    }
+    return mapping;
 }
 
 // B holds A's devices at the start and at the end, but for GUIDs and
@@ -293,7 +305,7 @@ void expect_replayed(const std::vector<json> &a, const std::vector<json> &b, int
             json wanted = expected[i];
             json got = actual[i];
             instances[wanted["instance"]] = got["instance"];
-            EXPECT_EQ(without_guid(got["mapping"]), without_guid(wanted["mapping"]));
+            EXPECT_EQ(without_identity(got["mapping"]), without_identity(wanted["mapping"]));
             for (json *line : {&wanted, &got}) {
                 line->erase("instance");
                 line->erase("guid");

@@ -70,7 +70,17 @@ TEST_P(Vm, EveryChangeIsAnEventInOrder)
             continue;
         }
         const Device *listed = by_instance(report.start_devices, scenario.at_start.at(device.name));
-        const std::vector<Change> recorded = recorded_changes(report, *listed);
+        std::vector<Change> recorded = recorded_changes(report, *listed);
+        if (!device.at_end) {
+            // SDL tells of a pad going away by setting each control to its
+            // rest, an event for each not there already. SDL 3.4 gives a
+            // HIDAPI pad's axes their rest, 0, at the open, where 3.2 takes
+            // the first report's (a DualSense's centred stick reads 128):
+            // a stick back at its centre then goes to 0 as the pad goes.
+            while (recorded.size() > device.recorded.size() && recorded.back().value == 0) {
+                recorded.pop_back();
+            }
+        }
         EXPECT_TRUE(recorded.size() == device.recorded.size() &&
                     std::equal(recorded.begin(), recorded.end(), device.recorded.begin(), same))
             << device.name << " recorded:" << describe(recorded)
@@ -129,7 +139,11 @@ std::string sdl_mapping(const std::string &guid)
 }
 
 // The mapping recorded is SDL's own for the GUID (the console program adds
-// none), and a pad SDL has none for is recorded as no gamepad.
+// none), and a pad SDL has none for is recorded as no gamepad, or with the
+// mapping SDL makes from a pad's own controls at its open, named after the
+// pad: SDL 3.4's database no longer maps the wired Xbox 360 pad on Linux,
+// as 3.2's did ("X360 Controller"), and SDL makes it one of the same
+// bindings ("Xbox 360 Controller").
 TEST_P(Vm, MappingIsSdls)
 {
     ASSERT_TRUE(SDL_Init(SDL_INIT_GAMEPAD)) << SDL_GetError();
@@ -137,8 +151,13 @@ TEST_P(Vm, MappingIsSdls)
     int mapped = 0;
     for (const Device &device : scenario.reading.report.start_devices) {
         const std::string expected = sdl_mapping(device.guid);
-        EXPECT_EQ(device.mapped, !expected.empty()) << device.name;
-        EXPECT_EQ(device.mapping, expected) << device.name;
+        if (expected.empty() && device.mapped) {
+            EXPECT_EQ(device.mapping.rfind(device.guid + "," + device.name + ",", 0), 0u)
+                << device.name << ": " << device.mapping;
+        } else {
+            EXPECT_EQ(device.mapped, !expected.empty()) << device.name;
+            EXPECT_EQ(device.mapping, expected) << device.name;
+        }
         mapped += device.mapped;
     }
     EXPECT_GT(mapped, 0) << "no device SDL maps: the comparison shows nothing";

@@ -61,7 +61,11 @@ static_assert(std::size(axis_words) == SDL_GAMEPAD_AXIS_COUNT);
 
 // The two middle buttons (SDL's back and start) as the makers name them on
 // the pads SDL tells apart by type, in SDL_GamepadType's order; null where
-// SDL knows no type, and the buttons' place names them.
+// SDL knows no type or the pad has no such button, and the button's place
+// names it. The rows go on past the types of older headers: SDL keeps its
+// types' values from one release to the next, and a program built against
+// SDL 3.2 that runs on 3.4 gets 3.4's types from SDL_GetGamepadType(). The
+// assert fails the build once SDL adds a type this table lacks.
 constexpr struct {
     const char *back;
     const char *start;
@@ -77,8 +81,12 @@ constexpr struct {
     {"minus", "plus"},     // Joy-Con, left
     {"minus", "plus"},     // Joy-Con, right
     {"minus", "plus"},     // Joy-Con pair
+    {nullptr, "Start"},    // GameCube (SDL 3.4): no back button
+    {nullptr, nullptr},    // Steam (later 3.4): pads that name them differently
 };
-static_assert(std::size(middle_buttons) == SDL_GAMEPAD_TYPE_COUNT);
+static_assert(SDL_GAMEPAD_TYPE_NINTENDO_SWITCH_JOYCON_PAIR == 10, "SDL's types moved");
+static_assert(std::size(middle_buttons) >= SDL_GAMEPAD_TYPE_COUNT,
+              "a gamepad type SDL added has no row in middle_buttons");
 
 std::string button_name(SDL_Gamepad *gamepad, SDL_GamepadButton button)
 {
@@ -87,10 +95,12 @@ std::string button_name(SDL_Gamepad *gamepad, SDL_GamepadButton button)
         return label_names[label];
     }
     if (button == SDL_GAMEPAD_BUTTON_BACK || button == SDL_GAMEPAD_BUTTON_START) {
-        const SDL_GamepadType type = SDL_GetGamepadType(gamepad);
-        const auto &names = middle_buttons[type >= 0 && type < SDL_GAMEPAD_TYPE_COUNT ? type : 0];
-        if (names.back) {
-            return button == SDL_GAMEPAD_BUTTON_BACK ? names.back : names.start;
+        const int type = SDL_GetGamepadType(gamepad);
+        const auto &names =
+            middle_buttons[type >= 0 && type < static_cast<int>(std::size(middle_buttons)) ? type
+                                                                                           : 0];
+        if (const char *name = button == SDL_GAMEPAD_BUTTON_BACK ? names.back : names.start) {
+            return name;
         }
     }
     return button_words[button];

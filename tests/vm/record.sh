@@ -19,15 +19,20 @@
 # lists as many devices as the emulators plugged in, and the recording
 # starts only then. A device seen late would be taken for one plugged in
 # during the recording.
+#
+# VM_RUN_IN, when set, is a command (words split at spaces) that PROGRAM and
+# the emulators run through: tests/vm/in-root.sh for a build of another
+# system's root.
 set -u
 program=$1 report=$2 window_ms=$3 script=$4
 shift 4
+read -r -a run_in <<<"${VM_RUN_IN:-}"
 rm -f "$report" "$report".*
 probes=600 # a guard: each probe takes a second or more
 
 pids=() status=0
 for emulator in "$@"; do
-  "$emulator" "$script" "$report" "$report.ready.${#pids[@]}" &
+  "${run_in[@]}" "$emulator" "$script" "$report" "$report.ready.${#pids[@]}" &
   pids+=($!)
 done
 expected=0
@@ -43,7 +48,7 @@ listed() {
   jq -r 'select(.kind == "enumeration") | .raw_count' "$report.probe" 2>/dev/null | head -n 1
 }
 for ((probe = 1; ; probe++)); do
-  "$program" "$report.probe" 100 >/dev/null 2>"$report.probe.stderr" </dev/null
+  "${run_in[@]}" "$program" "$report.probe" 100 >/dev/null 2>"$report.probe.stderr" </dev/null
   [ "$(listed)" -ge "$expected" ] 2>/dev/null && break
   if [ "$probe" -ge "$probes" ]; then
     echo "record.sh: after $probes probes the program lists $(listed) of the $expected devices plugged in" >&2
@@ -54,7 +59,7 @@ for ((probe = 1; ; probe++)); do
   sleep 0.5
 done
 
-"$program" "$report" "$window_ms" >"$report.stdout" 2>"$report.stderr" </dev/null
+"${run_in[@]}" "$program" "$report" "$window_ms" >"$report.stdout" 2>"$report.stderr" </dev/null
 echo $? >"$report.status"
 # A program that failed may have left no complete line, which the emulators
 # would wait for.

@@ -14,7 +14,12 @@ namespace input_report {
 namespace {
 
 // SDL's fixed buffers for either side of an element; a longer side ends the
-// reading, and the elements read until then stay.
+// reading, and the elements read until then stay. SDL 3.4 has room for 128
+// on the control's side, where 3.2 has 20: only a hint's value is that long
+// ("hint:!SDL_GAMECONTROLLER_USE_BUTTON_LABELS:=1"), and 3.4 reads on past
+// it where 3.2 stops. The report names SDL's major version only, so this
+// reads as 3.2 does; SDL's own mappings, 3.4's database and those it makes
+// for its HIDAPI drivers, put their hints last, and read the same either way.
 constexpr std::size_t side_size = 20;
 
 bool digit(char c)

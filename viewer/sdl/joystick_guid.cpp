@@ -1,5 +1,6 @@
 #include "joystick_guid.h"
 #include "text.h"
+#include "usb_ids.h"
 
 #include <SDL3/SDL_guid.h>
 #include <SDL3/SDL_joystick.h>
@@ -101,6 +102,10 @@ std::string driver_name(const JoystickGuid &guid, const std::string &platform)
         return "XInput, " + subtype;
     }
     case driver_hidapi:
+        if (const char *driver =
+                guid.ids ? sdl34_hidapi_driver(guid.vendor, guid.product) : nullptr) {
+            return std::string("HIDAPI, ") + driver + " driver (new in SDL 3.4)";
+        }
         return "HIDAPI";
     case driver_rawinput:
         return "RawInput";

@@ -40,8 +40,9 @@ bool is_windows_driver(const JoystickGuid &guid);
 std::string bus_name(std::uint16_t bus);
 
 // The SDL driver that made the GUID: "HIDAPI", "XInput, gamepad", "SDL's
-// virtual joystick". `platform` names the system's own driver ("Windows"
-// gives DirectInput); empty when unknown.
+// virtual joystick", "HIDAPI, 8BitDo driver (new in SDL 3.4)". `platform`
+// names the system's own driver ("Windows" gives DirectInput); empty when
+// unknown.
 std::string driver_name(const JoystickGuid &guid, const std::string &platform);
 
 } // namespace input_report

@@ -22,4 +22,10 @@ bool is_steam_virtual_gamepad(std::uint32_t vendor, std::uint32_t product);
 // Makers whose pads SDL reads with HIDAPI drivers of its own wherever it can.
 bool is_sony_or_nintendo(std::uint32_t vendor);
 
+// The HIDAPI driver new in SDL 3.4 that takes the device ("8BitDo",
+// "Switch 2"); null for a device none of them takes. Before 3.4 such a
+// device came through the system's driver (evdev, DirectInput) or another
+// of SDL's, with other controls and another mapping.
+const char *sdl34_hidapi_driver(std::uint32_t vendor, std::uint32_t product);
+
 } // namespace input_report
