@@ -168,12 +168,15 @@ Seen see(SDL_JoystickID id)
 // A pad on one of SDL's HIDAPI drivers has no state at its open: SDL takes
 // it from the pad's next input report (a pad sends one every 4 to 16 ms),
 // read in an update after the open; SDL drops the reports it read before,
-// while the pad was closed. Until then every value reads 0, which no such
-// pad reads after (its triggers rest at -32768). So those pads are updated
-// again until each has reported, for at most first_report_wait_ms and
-// first_report_updates updates, whichever takes longer: a machine too busy
-// to let the pad send in that time still gets that many updates. A pad
-// whose every value really is 0 costs that wait.
+// while the pad was closed. Until then every value reads 0 (SDL 3.2) or its
+// rest (SDL 3.4: sticks 0, triggers -32768), no button is down and the hats
+// are centred. So those pads are updated again until each reads otherwise,
+// for at most first_report_wait_ms and first_report_updates updates,
+// whichever takes longer: a machine too busy to let the pad send in that
+// time still gets that many updates. A pad that really reads so costs that
+// wait: on SDL 3.2 none after its first report (its triggers rest at
+// -32768, not 0); on SDL 3.4 one at rest, as a centred stick reads 0 there
+// until it first moves.
 constexpr Uint64 first_report_wait_ms = 250;
 constexpr int first_report_updates = 25;
 constexpr Uint8 hidapi_driver_signature = 'h'; // SDL's driver byte, GUID byte 14
@@ -183,8 +186,14 @@ bool awaits_first_report(SDL_Joystick *joystick)
     if (!joystick || SDL_GetJoystickGUID(joystick).data[14] != hidapi_driver_signature) {
         return false;
     }
-    for (int axis = 0, axes = SDL_GetNumJoystickAxes(joystick); axis < axes; ++axis) {
-        if (SDL_GetJoystickAxis(joystick, axis) != 0) {
+    const int axes = SDL_GetNumJoystickAxes(joystick);
+    for (int axis = 0; axis < axes; ++axis) {
+        // The gamepad's trigger axes, on a pad with all of a gamepad's axes.
+        const bool trigger =
+            axes >= SDL_GAMEPAD_AXIS_COUNT &&
+            (axis == SDL_GAMEPAD_AXIS_LEFT_TRIGGER || axis == SDL_GAMEPAD_AXIS_RIGHT_TRIGGER);
+        const Sint16 value = SDL_GetJoystickAxis(joystick, axis);
+        if (value != 0 && !(trigger && value == SDL_JOYSTICK_AXIS_MIN)) {
             return false;
         }
     }
