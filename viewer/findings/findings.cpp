@@ -259,8 +259,9 @@ constexpr Row rows[] = {
      }},
     {FindingKind::mirrored_input, Severity::problem, ControlFault::none, false, "mirrored_input",
      rules::mirrored_input, "two devices send the same input",
-     "Close the program that remaps controllers, or hide one of the two controllers in its "
-     "settings, then record again.",
+     "A controller remapper or Steam Input is passing the pad on while the game reads it too: "
+     "close the remapper or turn Steam Input off for this game, or hide the real controller in "
+     "its settings, then record again.",
      [] {
          return words(
              "two devices with a gamepad mapping, with at least ", rules::mirror_min_presses,
