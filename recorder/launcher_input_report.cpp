@@ -229,6 +229,14 @@ void await_first_reports(const Seen *seen, int count)
     }
 }
 
+// An enumeration line: the number of joysticks SDL lists, 0 for its error.
+void put_enumeration(int count)
+{
+    put(report, "{\"kind\":\"enumeration\",\"raw_count\":");
+    put_number(report, count < 0 ? 0 : count);
+    put(report, "}\n");
+}
+
 // One enumeration line, then a device line per joystick SDL lists. With
 // `keep_open`, up to INPUT_REPORT_MAX_HELD_JOYSTICKS of the opened handles are kept in
 // raw_open (SDL reports events only for open joysticks); every other
@@ -248,9 +256,7 @@ void devices(bool keep_open)
 {
     int count = 0;
     SDL_JoystickID *ids = SDL_WasInit(SDL_INIT_JOYSTICK) ? SDL_GetJoysticks(&count) : nullptr;
-    put(report, "{\"kind\":\"enumeration\",\"raw_count\":");
-    put_number(report, count < 0 ? 0 : count);
-    put(report, "}\n");
+    put_enumeration(count);
     if (!ids) {
         count = 0;
     }
@@ -466,7 +472,7 @@ void finish(const launcher_input_model *model)
     {
         assignments(model, "end");
         if (lost) {
-            put(report, "{\"kind\":\"enumeration\",\"raw_count\":0}\n");
+            put_enumeration(0);
         } else {
             devices(false);
         }

@@ -146,11 +146,6 @@ input_report::Report in_script_numbering(input_report::Report report,
                                          const std::vector<ScriptDevice> &script)
 {
     std::map<std::uint32_t, std::map<RawControl, RawControl>> numbering;
-    const auto listed_at_start = [&report](std::uint32_t instance) {
-        return std::ranges::any_of(report.start_devices, [instance](const Device &device) {
-            return device.instance == instance;
-        });
-    };
     const auto renumber = [&](Device &listed, bool at_end) {
         const auto kind = std::find_if(script.begin(), script.end(), [&](const ScriptDevice &d) {
             return d.shape->vendor == listed.vendor && d.shape->product == listed.product;
@@ -179,7 +174,8 @@ input_report::Report in_script_numbering(input_report::Report report,
         // these pads gives (their triggers rest at -32768); the pads report
         // every 100 ms (see uhid_devices) and the snapshot reads at once, so
         // that is often so. Such a pad's listing is compared, not its state.
-        if (at_end && !through_xinput(*kind) && !listed_at_start(listed.instance) &&
+        if (at_end && !through_xinput(*kind) &&
+            !by_instance(report.start_devices, listed.instance) &&
             std::ranges::all_of(listed.controls(Control::axis).values,
                                 [](int value) { return value == -1; })) {
             for (const input_report::ControlKind &control : input_report::control_kinds) {
