@@ -138,6 +138,8 @@ bool from_raw_input_reports(const std::map<RawControl, Element> &elements,
             found->second.second == SDL_GAMEPAD_AXIS_RIGHT_TRIGGER);
 }
 
+constexpr int unread_axis = -1; // an axis DirectInput has no report for, as SDL reads it
+
 // Wine's DirectInput has a pad's state only from the pad's first report after
 // SDL opens it, and a snapshot reads a pad right after opening it (the start
 // snapshot every pad, the end snapshot one plugged in during the recording).
@@ -149,7 +151,23 @@ bool from_raw_input_reports(const std::map<RawControl, Element> &elements,
 bool read_before_first_report(const Device &listed)
 {
     const std::vector<int> &axes = listed.controls(Control::axis).values;
-    return !axes.empty() && std::ranges::all_of(axes, [](int value) { return value == -1; });
+    return !axes.empty() &&
+           std::ranges::all_of(axes, [](int value) { return value == unread_axis; });
+}
+
+// When a pad goes, SDL sends each of its axes back to the first value it
+// read, at the pad's open. Opened before Wine's DirectInput had the pad's
+// first report, SDL read every axis unread there, though the report came by
+// the start snapshot's update: the unplugging then ends with axes going to
+// -1, as a busy guest showed. Those are SDL's events, not the script's.
+std::vector<Change> without_recentring_to_unread(std::vector<Change> recorded,
+                                                 const ScriptDevice &device)
+{
+    while (!device.at_end && recorded.size() > device.recorded.size() &&
+           recorded.back().control == Control::axis && recorded.back().value == unread_axis) {
+        recorded.pop_back();
+    }
+    return recorded;
 }
 
 // The pad of the start snapshot that Wine's DirectInput had not read yet, if
@@ -373,8 +391,9 @@ TEST_P(WineVm, EveryChangeIsAnEventInOrder)
         const Device *listed = by_instance(report.start_devices, scenario.at_start.at(device.name));
         const std::vector<Change> recorded = recorded_changes(report, *listed);
         if (!through_xinput(device)) {
-            EXPECT_TRUE(recorded.size() == device.recorded.size() &&
-                        std::equal(recorded.begin(), recorded.end(), device.recorded.begin(), same))
+            const std::vector<Change> scripts = without_recentring_to_unread(recorded, device);
+            EXPECT_TRUE(scripts.size() == device.recorded.size() &&
+                        std::equal(scripts.begin(), scripts.end(), device.recorded.begin(), same))
                 << device.name << " recorded:" << describe(recorded)
                 << "\nwhere the script made:" << describe(device.recorded);
             continue;
