@@ -25,7 +25,7 @@ test:
 	@scripts/setup.sh --tests $(BUILD)
 	@cmake --build $(BUILD) -j $$(nproc)
 	@ctest --test-dir $(BUILD) --no-tests=error --output-on-failure -j $$(nproc)
-	@ctest --test-dir $(BUILD)-windows --no-tests=error --output-on-failure -j $$(nproc)
+	@scripts/in-windows-root.sh ctest --test-dir $(BUILD)-windows --no-tests=error --output-on-failure -j $$(nproc)
 	@scripts/test-sdl34.sh $(BUILD)-sdl34
 	@scripts/harden.sh $(BUILD) "$$(cat $(BUILD)/sdl3-prefix)"
 

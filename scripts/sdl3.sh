@@ -75,12 +75,24 @@ sdl_options() {
   fi
 }
 
+# The set-up that builds for Windows builds SDL in another system's root:
+# the command that runs a command there, and the toolchain's packages and
+# versions, which a cached SDL must have been built with.
+sdl_build_in=()
+sdl_toolchain=
+
+# What an SDL for TARGET is built with: its options, then the toolchain.
+sdl_stamp() {
+  sdl_options "$1"
+  [ -z "$sdl_toolchain" ] || printf '%s\n' "$sdl_toolchain"
+}
+
 # The newest complete SDL 3 in the cache for TARGET (linux or windows), built
-# with today's options (its .complete holds those it was built with).
+# as today's (its .complete holds what it was built with).
 cached_sdl() {
   local d
   while IFS= read -r d; do
-    [ -f "$d/.complete" ] && [ "$(cat "$d/.complete")" = "$(sdl_options "$1")" ] &&
+    [ -f "$d/.complete" ] && [ "$(cat "$d/.complete")" = "$(sdl_stamp "$1")" ] &&
       { echo "$d"; return 0; }
   done < <(for d in "$cache/sdl3-$1"-*; do [ -d "$d" ] && printf '%s\n' "$d"; done | sort -V -r)
   return 1
@@ -146,6 +158,18 @@ fetch_sdl_source() {
   return 1
 }
 
+# Whether the SDL in BUILD_DIR has every Windows joystick driver the
+# players' pads need: the toolchain decides some (Windows.Gaming.Input needs
+# mingw-w64 12's header), and SDL leaves out quietly what it cannot build.
+sdl_has_windows_drivers() {
+  local config driver
+  config=$(find "$1" -name SDL_build_config.h | head -n 1)
+  for driver in SDL_JOYSTICK_DINPUT SDL_JOYSTICK_XINPUT SDL_JOYSTICK_RAWINPUT SDL_JOYSTICK_WGI \
+    SDL_JOYSTICK_HIDAPI; do
+    grep -q "^#define $driver 1" "$config" || { say "SDL's build has no $driver"; return 1; }
+  done
+}
+
 # Builds SDL 3 for TARGET (linux, or windows with mingw-w64) with the
 # console options into the cache, through a temporary prefix that is moved
 # into place only when complete. Prints the prefix. Given the PREFIX of an
@@ -170,14 +194,16 @@ build_sdl() {
   [ "$target" = windows ] &&
     options+=(-DCMAKE_TOOLCHAIN_FILE="$work/src/sdl/build-scripts/cmake-toolchain-mingw64-x86_64.cmake")
   say "building SDL $version for $target (takes a few minutes)"
-  cmake -S "$work/src/sdl" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" \
+  "${sdl_build_in[@]}" cmake -S "$work/src/sdl" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_INSTALL_LIBDIR=lib "${options[@]}" >"$work/configure.log" 2>&1 ||
     { tail -n 30 "$work/configure.log" >&2; die "SDL configuration failed"; }
-  cmake --build "$work/build" -j "$(nproc)" >"$work/build.log" 2>&1 ||
+  "${sdl_build_in[@]}" cmake --build "$work/build" -j "$(nproc)" >"$work/build.log" 2>&1 ||
     { tail -n 30 "$work/build.log" >&2; die "SDL build failed"; }
-  DESTDIR="$work/stage" cmake --install "$work/build" >/dev/null ||
+  DESTDIR="$work/stage" "${sdl_build_in[@]}" cmake --install "$work/build" >/dev/null ||
     die "SDL install failed"
-  sdl_options "$target" >"$work/stage$prefix/.complete"
+  [ "$target" != windows ] || sdl_has_windows_drivers "$work/build" ||
+    die "SDL was built without one of its Windows joystick drivers"
+  sdl_stamp "$target" >"$work/stage$prefix/.complete"
   rm -rf "$prefix"
   mv "$work/stage$prefix" "$prefix"
   rm -rf "$work"

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Windows x86-64 programs and test suites on Linux and sets up
-# Wine to run them: mingw-w64 and Wine from apt, SDL 3 cross-built from
-# Debian's libsdl3 source package and GoogleTest from the sources Debian's
-# googletest package installs, both into the per-user cache (as the Linux
-# set-up does for SDL), then the programs and suites with SDL3.dll beside
-# them, and a Wine prefix in the cache. CTest runs the suites under Wine
-# (scripts/wine-run.sh).
+# Wine to run them. Debian 12's mingw-w64 10 lacks the header SDL's
+# Windows.Gaming.Input driver needs, and its Wine 8.0 what SDL's HIDAPI and
+# a pad plugged in need; Debian 13 has mingw-w64 12 and Wine 10. So all of
+# it happens in a Debian 13 root in the per-user cache (scripts/debian-root.sh,
+# linked there as windows-root): SDL 3 cross-built from Debian's libsdl3
+# source package and GoogleTest from the sources Debian's googletest package
+# installs, both into the cache (as the Linux set-up does for SDL), then the
+# programs and suites with SDL3.dll beside them, and a Wine prefix beside
+# the root. CTest runs the suites under Wine in the root
+# (scripts/wine-run.sh, scripts/in-windows-root.sh).
 #
 # With LINUX_BUILD_DIR, that build is configured to run the program under
 # Wine in its tests.
@@ -17,22 +21,31 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=$(realpath -m "${1:-$root/build-windows}")
 linux_build_dir=${2:-}
 . "$root/scripts/sdl3.sh"
+. "$root/scripts/debian-root.sh"
+
+# The root's packages: the cross-compilers (the posix thread model, see
+# cmake/mingw-w64-x86_64.cmake), Wine, and what the build reads.
+windows_packages=(cmake make gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
+                  mingw-w64-x86-64-dev wine wine64 libwine googletest nlohmann-json3-dev
+                  unicode-data)
+# A command in the root, the build directory with it.
+in_root() { (cd "$build_dir" && "$root/scripts/in-windows-root.sh" "$@"); }
 
 # GoogleTest for the Windows suites, cached like SDL: built in a temporary
 # directory and moved into place when complete. Prints the prefix.
 windows_gtest() {
   local version prefix work
-  version=$(dpkg-query -W -f='${Version}' googletest | sed 's/-[^-]*$//')
+  version=$(sed -n 's/^googletest //p' "$windows_root.versions" | sed 's/-[^-]*$//')
   prefix=$cache/gtest-windows-$version
   if [ ! -f "$prefix/.complete" ]; then
     say "building GoogleTest $version for windows"
     mkdir -p "$cache"
     work=$(mktemp -d "$cache/.gtest-build.XXXXXX")
-    cmake -S /usr/src/googletest -B "$work/build" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
+    in_root cmake -S /usr/src/googletest -B "$work/build" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
       -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF \
       >"$work/build.log" 2>&1 &&
-      cmake --build "$work/build" -j "$(nproc)" >>"$work/build.log" 2>&1 &&
-      DESTDIR="$work/stage" cmake --install "$work/build" >>"$work/build.log" 2>&1 ||
+      in_root cmake --build "$work/build" -j "$(nproc)" >>"$work/build.log" 2>&1 &&
+      DESTDIR="$work/stage" in_root cmake --install "$work/build" >>"$work/build.log" 2>&1 ||
       { tail -n 30 "$work/build.log" >&2; rm -rf "$work"; die "the GoogleTest build failed"; }
     touch "$work/stage$prefix/.complete"
     rm -rf "$prefix"
@@ -48,32 +61,45 @@ cross_build() {
   local sdl_prefix gtest_prefix
   # The newest SDL source the archive serves, built once (see
   # sdl_source_suites); the one in the cache while there is none newer.
+  sdl_build_in=(in_root)
+  sdl_toolchain=$(grep mingw "$windows_root.versions")
   sdl_prefix=$(cached_sdl windows) || sdl_prefix=
   sdl_prefix=$(build_sdl windows "$sdl_prefix")
   gtest_prefix=$(windows_gtest)
-  cmake -S "$root" -B "$build_dir" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
+  in_root cmake -S "$root" -B "$build_dir" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$sdl_prefix;$gtest_prefix" \
     -DBUILD_SHARED_LIBS=OFF -DINPUT_REPORT_TESTS=ON -DINPUT_REPORT_BENCHMARKS=OFF \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" >/dev/null ||
     die "configuring the Windows build failed"
-  cmake --build "$build_dir" -j "$(nproc)" >"$build_dir/build.log" 2>&1 ||
+  in_root cmake --build "$build_dir" -j "$(nproc)" >"$build_dir/build.log" 2>&1 ||
     { tail -n 30 "$build_dir/build.log" >&2; die "the Windows build failed"; }
 }
 
 # The players' download, this version's only. Prints its path.
 package() {
   rm -f "$build_dir"/input_report-*-windows-x64.zip
-  (cd "$build_dir" && cpack >"$build_dir/package.log" 2>&1) ||
+  (cd "$build_dir" && in_root cpack >"$build_dir/package.log" 2>&1) ||
     { tail -n 30 "$build_dir/package.log" >&2; die "packaging the Windows programs failed"; }
   ls "$build_dir"/input_report-*-windows-x64.zip
 }
 
-# One prefix for every run, made before tests start Wine side by side.
+# One prefix for every run, made before tests start Wine side by side, in
+# a temporary directory moved into place when complete. Wine's null display
+# driver: there is no display, and Wine 10's Wayland driver says so on
+# standard error at every start.
 wine_prefix() {
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    say "creating the Wine prefix in $WINEPREFIX"
-    wine wineboot --init >/dev/null 2>&1 || die "wineboot failed"
-    wineserver -w
+  local prefix=$windows_root.wine work
+  if [ ! -f "$prefix/.complete" ]; then
+    say "creating the Wine prefix in $prefix"
+    work=$(mktemp -d "$cache/.wine-prefix.XXXXXX")
+    WINEPREFIX=$work in_root /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 &&
+      WINEPREFIX=$work in_root /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' \
+        /v Graphics /d null /f >/dev/null 2>&1 &&
+      WINEPREFIX=$work in_root /usr/lib/wine/wineserver -w ||
+      { rm -rf "$work"; die "making the Wine prefix failed"; }
+    touch "$work/.complete"
+    rm -rf "$prefix"
+    mv "$work" "$prefix"
   fi
 }
 
@@ -84,10 +110,13 @@ point_linux_build_at_windows() {
     -DINPUT_REPORT_WINDOWS_PACKAGE="$1" >/dev/null
 }
 
-apt_install cmake make g++-mingw-w64-x86-64 wine wine64 googletest unicode-data
+apt_install cmake make
+mkdir -p "$build_dir"
+windows_root=$(debian_root trixie "${windows_packages[@]}") || die "the Windows root cannot be made"
+ln -sfn "$windows_root" "$cache/windows-root"
 cross_build
 package=$(package)
-export WINEPREFIX=$cache/wine WINEDEBUG=-all
+export WINEDEBUG=-all
 wine_prefix
 say "Windows program: $build_dir/tool/input_report.exe; for players: $package"
 if [ -n "$linux_build_dir" ]; then

@@ -52,7 +52,7 @@ in_root() {
 
 # The VM's scenarios through SDL 3.4's drivers, where the test bed is set
 # up: the guest runs the root's build of the program and the emulators
-# (tests/vm/in-root.sh), and the root's vm_tests compare the reports.
+# (scripts/in-root.sh), and the root's vm_tests compare the reports.
 vm=ON
 kernel=$(ls -d "$cache"/vm-linux-image-*/.complete 2>/dev/null | head -n 1)
 if [ -z "$kernel" ] || ! command -v qemu-system-x86_64 >/dev/null; then
@@ -71,7 +71,7 @@ in_root '
 built=$status
 if [ "$built" -eq 0 ] && [ "$vm" = ON ]; then
   say "SDL 3.4 leg: recording the VM's scenarios"
-  VM_RUN_IN="$repo/tests/vm/in-root.sh $sysroot $repo $build_dir --" \
+  VM_RUN_IN="$repo/scripts/in-root.sh $sysroot $repo $build_dir --" \
     "$repo/tests/vm/run-scenarios.sh" "$build_dir" "$build_dir/tests/vm/reports" \
     "$repo"/tests/vm/scenarios/*.script ||
     { status=$?; say "SDL 3.4 leg: the VM's recordings failed (status $status)"; }

@@ -21,7 +21,7 @@
 # during the recording.
 #
 # VM_RUN_IN, when set, is a command (words split at spaces) that PROGRAM and
-# the emulators run through: tests/vm/in-root.sh for a build of another
+# the emulators run through: scripts/in-root.sh for a build of another
 # system's root.
 set -u
 program=$1 report=$2 window_ms=$3 script=$4
