@@ -32,7 +32,7 @@ for script in "$@"; do
   wine_dir=/tmp/windows-$name
   commands+=("programs=\$(WINE_EVDEV=$evdev $here/wine-setup.sh $(printf '%q' "$zip") $wine_dir) || exit 1")
   commands+=("$here/record.sh \$programs $(printf '%q' "$out/$name.jsonl") $window_ms $(printf '%q' "$(realpath "$script")") ${emulators[*]} || status=1")
-  commands+=("WINEPREFIX=$wine_dir/prefix /usr/lib/wine/wineserver -k")
+  commands+=("WINEPREFIX=$wine_dir/prefix $here/../../scripts/in-windows-root.sh /usr/lib/wine/wineserver -k")
 done
 unset SDL_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT
 exec "$here/../../scripts/vm-run.sh" --udev --module hid_sony --module hid_playstation --rw "$out" -- \

@@ -28,8 +28,9 @@
 set -euo pipefail
 zip=$1 dir=$2
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/input_report
-cached_prefix=$cache/wine
-[ -f "$cached_prefix/system.reg" ] || { echo "wine-setup.sh: no Wine prefix in $cache: run scripts/setup-windows.sh" >&2; exit 1; }
+in_root=$(cd "$(dirname "$0")/../.." && pwd)/scripts/in-windows-root.sh
+cached_prefix=$(readlink -e "$cache/windows-root").wine
+[ -f "$cached_prefix/.complete" ] || { echo "wine-setup.sh: no Wine prefix in $cache: run scripts/setup-windows.sh" >&2; exit 1; }
 
 mkdir -p "$dir/programs"
 (cd "$dir/programs" && cmake -E tar xf "$zip") || { echo "wine-setup.sh: cannot unpack $zip" >&2; exit 1; }
@@ -56,14 +57,14 @@ printf '\n[Software\\\\Wine\\\\Drivers]\n"Graphics"="null"\n' >>"$prefix/user.re
 
 # One wineserver for record.sh's probes and the recording: Wine's bus keeps
 # the devices it has added between them.
-WINEPREFIX=$prefix /usr/lib/wine/wineserver -p
+WINEPREFIX=$prefix "$in_root" /usr/lib/wine/wineserver -p
 
 stand_in=$dir/input_report
 cat >"$stand_in" <<EOF
 #!/usr/bin/env bash
 # input_report.exe under Wine, in this prefix.
 export WINEPREFIX=$(printf '%q' "$prefix") WINEDEBUG=\${WINEDEBUG:--all}
-exec /usr/lib/wine/wine64 $(printf '%q' "$exe") "\$@"
+exec $(printf '%q' "$in_root") /usr/lib/wine/wine64 $(printf '%q' "$exe") "\$@"
 EOF
 chmod +x "$stand_in"
 echo "$stand_in"
