@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,8 +35,8 @@ const std::filesystem::path scenarios_dir = VM_WINE_SCENARIOS_DIR;
 
 // SDL's Windows drivers, the GUID's driver byte: RawInput, which takes a
 // pad Wine offers to XInput and reads part of it through XInput; none of
-// SDL's for DirectInput, which reads the Sony pads, as SDL's HIDAPI cannot
-// start under Wine 8.
+// SDL's for DirectInput; and SDL's HIDAPI (hidapi_driver), which takes the
+// Sony pads where Wine lists HID devices to it (hidapi.env).
 constexpr char rawinput_driver = 'r';
 constexpr char directinput_driver = 0;
 
@@ -216,13 +217,18 @@ input_report::Report in_script_numbering(input_report::Report report,
         }
         // A poll can miss a change, and on a busy machine SDL's polls of an
         // XInput pad missed even a button held for seconds: of such a pad
-        // the end snapshot is compared only for what RawInput reports.
-        if (at_end && through_xinput(*kind)) {
+        // the end snapshot is compared only for what RawInput reports. And
+        // SDL has no reading of its triggers until RawInput's first report
+        // of it, or its pairing with an XInput slot, which with two pads
+        // waits for input telling them apart: the start snapshot then holds
+        // 0 for them, and is compared for the rest.
+        if (through_xinput(*kind)) {
             const std::map<RawControl, Element> elements = script_elements(*kind);
             for (const input_report::ControlKind &control : input_report::control_kinds) {
                 auto &values = renumbered.controls(control.control).values;
                 for (std::size_t i = 0; i < values.size(); ++i) {
-                    if (!from_raw_input_reports(elements, {control.control, static_cast<int>(i)})) {
+                    if (from_raw_input_reports(elements, {control.control, static_cast<int>(i)}) !=
+                        at_end) {
                         values[i] = no_value;
                     }
                 }
@@ -250,17 +256,25 @@ input_report::Report in_script_numbering(input_report::Report report,
     return report;
 }
 
-// The findings each scenario's report must give (and no others), with the
+// What each scenario's report must show: the driver SDL reads its Sony
+// pads through, and the findings it must give (and no others), with the
 // device of the script each concerns.
-const std::map<std::string, std::vector<std::pair<std::string, std::string>>> expected_findings = {
-    {"xinput", {}},
+struct WineScenario {
+    char sony_driver;
+    std::vector<std::pair<std::string, std::string>> findings;
+};
+
+const std::map<std::string, WineScenario> wine_scenarios = {
+    {"xinput", {directinput_driver, {{"reconnected", "second"}, {"shared_guid", "pad"}}}},
     {"directinput",
-     {{"connected_late", "late"},
-      {"disconnected", "ds"},
-      {"shared_guid", "ds4"},
-      {"system_driver", "ds"},
-      {"system_driver", "ds4"},
-      {"system_driver", "late"}}},
+     {directinput_driver,
+      {{"connected_late", "late"},
+       {"disconnected", "ds"},
+       {"shared_guid", "ds4"},
+       {"system_driver", "ds"},
+       {"system_driver", "ds4"},
+       {"system_driver", "late"}}}},
+    {"hidapi", {hidapi_driver, {}}},
 };
 
 Scenario load(const std::string &name)
@@ -314,17 +328,21 @@ TEST_P(WineVm, GuidAndViewerNameTheDriver)
         const SDL_GUID guid = SDL_StringToGUID(listed->guid.c_str());
         Uint16 vendor = 0, product = 0;
         SDL_GetJoystickGUIDInfo(guid, &vendor, &product, nullptr, nullptr);
+        // SDL's HIDAPI under Wine cannot learn a pad's bus (Wine 10's
+        // CM_Locate_DevNodeW is a stub) and takes every HID pad for USB.
         EXPECT_EQ(guid.data[0] | guid.data[1] << 8, usb_bus) << device.name << " " << listed->guid;
         EXPECT_EQ(vendor, device.shape->vendor) << device.name;
         EXPECT_EQ(product, device.shape->product) << device.name;
         const bool xinput = through_xinput(device);
-        EXPECT_EQ(guid.data[14], xinput ? rawinput_driver : directinput_driver)
-            << device.name << " " << listed->guid;
+        const char driver = xinput ? rawinput_driver : wine_scenarios.at(GetParam()).sony_driver;
+        EXPECT_EQ(guid.data[14], driver) << device.name << " " << listed->guid;
         EXPECT_TRUE(listed->mapped) << device.name;
         for (const auto &shown : view.at("devices")) {
             if (shown.at("instance") == instance) {
                 EXPECT_EQ(shown.at("guid_decoded").at("driver"),
-                          xinput ? "RawInput" : system_driver)
+                          driver == rawinput_driver ? "RawInput"
+                          : driver == hidapi_driver ? "HIDAPI"
+                                                    : system_driver)
                     << device.name;
             }
         }
@@ -352,6 +370,43 @@ std::vector<Change> without_source_swaps(const std::vector<Change> &changes)
         }
     }
     return kept;
+}
+
+// SDL has no reading of an XInput pad's triggers before its pairing with an
+// XInput slot or RawInput's first report of it (see in_script_numbering),
+// and sends a trigger's first reading (its rest: the scripts set nothing on
+// these pads before the start) again right before its first move.
+std::vector<Change> without_first_readings(const std::vector<Change> &changes)
+{
+    std::vector<Change> kept;
+    std::set<int> read;
+    for (const Change &change : changes) {
+        if (read.insert(change.index).second && change.value == SDL_JOYSTICK_AXIS_MIN) {
+            continue;
+        }
+        kept.push_back(change);
+    }
+    return kept;
+}
+
+// When an XInput pad goes, its slot goes before SDL sees the pad go, and in
+// between SDL's RawInput driver may pair the pad with another's slot and
+// read that pad's triggers, then send them back to rest as the pad goes, as
+// a run showed. Of a pad the script unplugs, the trigger events past the
+// one that is its script's last change are left out.
+std::vector<Change> without_readings_as_it_goes(std::vector<Change> recorded,
+                                                const std::vector<Change> &scripted)
+{
+    if (scripted.empty()) {
+        return recorded;
+    }
+    for (std::size_t end = 1; end <= recorded.size(); ++end) {
+        if (same(recorded[end - 1], scripted.back())) {
+            recorded.resize(end);
+            break;
+        }
+    }
+    return recorded;
 }
 
 bool in_order_part_of(const std::vector<Change> &recorded, const std::vector<Change> &scripted)
@@ -406,12 +461,15 @@ TEST_P(WineVm, EveryChangeIsAnEventInOrder)
             std::vector<Change> source_recorded, source_scripted;
             std::copy_if(recorded.begin(), recorded.end(), std::back_inserter(source_recorded),
                          [&](const Change &c) { return from_raw_input(c) == triggers; });
-            if (triggers) {
-                source_recorded = without_source_swaps(source_recorded);
-            }
             std::copy_if(device.recorded.begin(), device.recorded.end(),
                          std::back_inserter(source_scripted),
                          [&](const Change &c) { return from_raw_input(c) == triggers; });
+            if (triggers) {
+                source_recorded = without_source_swaps(without_first_readings(source_recorded));
+                if (!device.at_end) {
+                    source_recorded = without_readings_as_it_goes(source_recorded, source_scripted);
+                }
+            }
             EXPECT_TRUE(in_order_part_of(source_recorded, source_scripted))
                 << device.name
                 << " recorded, out of the script's order or not in it:" << describe(source_recorded)
@@ -438,7 +496,7 @@ TEST_P(WineVm, ViewerFindsWhatTheScriptDid)
                      << " when the start snapshot read it";
     }
     std::vector<std::pair<std::string, std::uint32_t>> expected;
-    for (const auto &[code, device] : expected_findings.at(GetParam())) {
+    for (const auto &[code, device] : wine_scenarios.at(GetParam()).findings) {
         const auto &found = scenario.at_start.count(device) ? scenario.at_start : scenario.at_end;
         expected.emplace_back(code, found.count(device) ? found.at(device) : 0);
     }
@@ -446,7 +504,7 @@ TEST_P(WineVm, ViewerFindsWhatTheScriptDid)
     EXPECT_EQ(viewer_findings(scenario.report, own_directory(reports_dir)), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, WineVm, testing::Values("xinput", "directinput"),
+INSTANTIATE_TEST_SUITE_P(Scenarios, WineVm, testing::Values("xinput", "directinput", "hidapi"),
                          [](const testing::TestParamInfo<std::string> &info) {
                              return info.param;
                          });

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Boots the test bed's VM once and records a report for each script of input
 # in it, as run-scenarios.sh does, with the Windows console program of the
-# players' download ZIP under Wine in place of the Linux one. A script's
-# name names its report and its Wine's directory in the guest.
+# players' download ZIP under Wine in place of the Linux one, with the test
+# bed's Configuration Manager functions HID_SHIM (tests/windows/
+# cfgmgr32_shim.c) beside it. A script's name names its report and its
+# Wine's directory in the guest; NAME.env beside it, if there, holds
+# variables for the program (a hint of SDL's, say) as shell assignments.
 #
-#   tests/vm/run-wine-scenarios.sh ZIP BUILD_DIR OUT_DIR SCRIPT...
+#   tests/vm/run-wine-scenarios.sh ZIP HID_SHIM BUILD_DIR OUT_DIR SCRIPT...
 #
 # The guest runs udev, as Wine's HID bus needs its events to see a device
 # plugged in or unplugged, and the kernel's PlayStation drivers, which take
 # the pads from hid-generic as on a player's desktop.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-zip=$(realpath "$1") build=$(realpath "$2") out=$3
-shift 3
+zip=$(realpath "$1") shim=$(realpath "$2") build=$(realpath "$3") out=$4
+shift 4
 window_ms=${VM_WINDOW_MS:-30000}
 mkdir -p "$out"
 out=$(realpath "$out")
@@ -30,7 +33,9 @@ for script in "$@"; do
     if grep -qxF "$kind" <<<"$uinput_kinds"; then evdev=1; fi
   done < <(awk '$1 == "device" || $1 == "plug" { print $3 }' "$script")
   wine_dir=/tmp/windows-$name
-  commands+=("programs=\$(WINE_EVDEV=$evdev $here/wine-setup.sh $(printf '%q' "$zip") $wine_dir) || exit 1")
+  env_file=${script%.script}.env
+  [ -f "$env_file" ] || env_file=/dev/null
+  commands+=("programs=\$(WINE_EVDEV=$evdev $here/wine-setup.sh $(printf '%q %q' "$zip" "$shim") $wine_dir $(printf '%q' "$(realpath "$env_file")")) || exit 1")
   commands+=("$here/record.sh \$programs $(printf '%q' "$out/$name.jsonl") $window_ms $(printf '%q' "$(realpath "$script")") ${emulators[*]} || status=1")
   commands+=("WINEPREFIX=$wine_dir/prefix $here/../../scripts/in-windows-root.sh /usr/lib/wine/wineserver -k")
 done

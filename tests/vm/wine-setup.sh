@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # In the VM: readies the Windows programs of the players' download to run
 # under Wine, and prints the path of a stand-in for the console program that
-# record.sh runs like the Linux one: `PROGRAM REPORT WINDOW_MS`.
+# record.sh runs like the Linux one: `PROGRAM REPORT WINDOW_MS`. HID_SHIM,
+# the test bed's cfgmgr32.dll, goes beside the programs, where Wine loads it
+# only when told to (WINEDLLOVERRIDES=cfgmgr32=n,b); ENV_FILE's assignments
+# are the program's environment.
 #
-#   WINE_EVDEV=0|1 wine-setup.sh ZIP DIR
+#   WINE_EVDEV=0|1 wine-setup.sh ZIP HID_SHIM DIR ENV_FILE
 #
 # DIR must be on a tmpfs (the guest's /tmp): Wine maps a program's DLLs,
 # and SDL3.dll mapped from the 9p share failed to initialise with an access
@@ -26,7 +29,7 @@
 # dropped as a duplicate. A uinput device has only evdev nodes: it needs
 # WINE_EVDEV=1.
 set -euo pipefail
-zip=$1 dir=$2
+zip=$1 shim=$2 dir=$3 env_file=$4
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/input_report
 in_root=$(cd "$(dirname "$0")/../.." && pwd)/scripts/in-windows-root.sh
 cached_prefix=$(readlink -e "$cache/windows-root").wine
@@ -36,6 +39,7 @@ mkdir -p "$dir/programs"
 (cd "$dir/programs" && cmake -E tar xf "$zip") || { echo "wine-setup.sh: cannot unpack $zip" >&2; exit 1; }
 exe=$(find "$dir/programs" -name input_report.exe | head -n 1)
 [ -n "$exe" ] || { echo "wine-setup.sh: no input_report.exe in $zip" >&2; exit 1; }
+cp "$shim" "$(dirname "$exe")/cfgmgr32.dll" || { echo "wine-setup.sh: cannot copy $shim" >&2; exit 1; }
 
 prefix=$dir/prefix
 mkdir -p "$prefix/dosdevices" "$prefix/drive_c"
@@ -64,6 +68,9 @@ cat >"$stand_in" <<EOF
 #!/usr/bin/env bash
 # input_report.exe under Wine, in this prefix.
 export WINEPREFIX=$(printf '%q' "$prefix") WINEDEBUG=\${WINEDEBUG:--all}
+set -a
+. $(printf '%q' "$env_file")
+set +a
 exec $(printf '%q' "$in_root") /usr/lib/wine/wine64 $(printf '%q' "$exe") "\$@"
 EOF
 chmod +x "$stand_in"
