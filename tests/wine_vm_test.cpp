@@ -1,8 +1,8 @@
 // The reports the players' download recorded under Wine in the VM (the
 // vm_wine_recordings test, tests/vm/run-wine-scenarios.sh) against the
 // scripts of input that made them: Windows' paths in SDL (RawInput with
-// XInput, DirectInput) fed by devices the kernel emulates. Compared by
-// counts and order, never by time.
+// XInput, XInput alone, DirectInput, HIDAPI) fed by devices the
+// kernel emulates. Compared by counts and order, never by time.
 //
 // A script numbers a device's controls as SDL does on Linux; a Windows
 // driver numbers them its own way. The report's gamepad mapping says which
@@ -34,10 +34,12 @@ const std::filesystem::path reports_dir = VM_WINE_REPORTS_DIR;
 const std::filesystem::path scenarios_dir = VM_WINE_SCENARIOS_DIR;
 
 // SDL's Windows drivers, the GUID's driver byte: RawInput, which takes a
-// pad Wine offers to XInput and reads part of it through XInput; none of
+// pad Wine offers to XInput and reads part of it through XInput; XInput,
+// which takes such a pad when RawInput is off (xinput_driver.env); none of
 // SDL's for DirectInput; and SDL's HIDAPI (hidapi_driver), which takes the
 // Sony pads where Wine lists HID devices to it (hidapi.env).
 constexpr char rawinput_driver = 'r';
+constexpr char xinput_driver = 'x';
 constexpr char directinput_driver = 0;
 
 // A control as a driver numbers it.
@@ -256,25 +258,29 @@ input_report::Report in_script_numbering(input_report::Report report,
     return report;
 }
 
-// What each scenario's report must show: the driver SDL reads its Sony
-// pads through, and the findings it must give (and no others), with the
-// device of the script each concerns.
+// What each scenario's report must show: the drivers SDL reads its Xbox
+// and its Sony pads through, and the findings it must give (and no
+// others), with the device of the script each concerns.
 struct WineScenario {
+    char xbox_driver;
     char sony_driver;
     std::vector<std::pair<std::string, std::string>> findings;
 };
 
 const std::map<std::string, WineScenario> wine_scenarios = {
-    {"xinput", {directinput_driver, {{"reconnected", "second"}, {"shared_guid", "pad"}}}},
+    {"xinput",
+     {rawinput_driver, directinput_driver, {{"reconnected", "second"}, {"shared_guid", "pad"}}}},
+    {"xinput_driver", {xinput_driver, directinput_driver, {}}},
     {"directinput",
-     {directinput_driver,
+     {rawinput_driver,
+      directinput_driver,
       {{"connected_late", "late"},
        {"disconnected", "ds"},
        {"shared_guid", "ds4"},
        {"system_driver", "ds"},
        {"system_driver", "ds4"},
        {"system_driver", "late"}}}},
-    {"hidapi", {hidapi_driver, {}}},
+    {"hidapi", {rawinput_driver, hidapi_driver, {}}},
 };
 
 Scenario load(const std::string &name)
@@ -334,16 +340,17 @@ TEST_P(WineVm, GuidAndViewerNameTheDriver)
         EXPECT_EQ(vendor, device.shape->vendor) << device.name;
         EXPECT_EQ(product, device.shape->product) << device.name;
         const bool xinput = through_xinput(device);
-        const char driver = xinput ? rawinput_driver : wine_scenarios.at(GetParam()).sony_driver;
+        const WineScenario &expected = wine_scenarios.at(GetParam());
+        const char driver = xinput ? expected.xbox_driver : expected.sony_driver;
         EXPECT_EQ(guid.data[14], driver) << device.name << " " << listed->guid;
         EXPECT_TRUE(listed->mapped) << device.name;
         for (const auto &shown : view.at("devices")) {
             if (shown.at("instance") == instance) {
-                EXPECT_EQ(shown.at("guid_decoded").at("driver"),
-                          driver == rawinput_driver ? "RawInput"
-                          : driver == hidapi_driver ? "HIDAPI"
-                                                    : system_driver)
-                    << device.name;
+                const std::map<char, std::string> names = {{rawinput_driver, "RawInput"},
+                                                           {xinput_driver, "XInput, gamepad"},
+                                                           {hidapi_driver, "HIDAPI"},
+                                                           {directinput_driver, system_driver}};
+                EXPECT_EQ(shown.at("guid_decoded").at("driver"), names.at(driver)) << device.name;
             }
         }
     }
@@ -504,7 +511,8 @@ TEST_P(WineVm, ViewerFindsWhatTheScriptDid)
     EXPECT_EQ(viewer_findings(scenario.report, own_directory(reports_dir)), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, WineVm, testing::Values("xinput", "directinput", "hidapi"),
+INSTANTIATE_TEST_SUITE_P(Scenarios, WineVm,
+                         testing::Values("xinput", "xinput_driver", "directinput", "hidapi"),
                          [](const testing::TestParamInfo<std::string> &info) {
                              return info.param;
                          });

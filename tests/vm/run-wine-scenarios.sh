@@ -20,22 +20,15 @@ window_ms=${VM_WINDOW_MS:-30000}
 mkdir -p "$out"
 out=$(realpath "$out")
 emulators=("$build/tests/vm/uhid_devices" "$build/tests/vm/uinput_devices")
-uinput_kinds=$(sed -n 's/^    {"\([^"]*\)",$/\1/p' "$here/uinput_kinds.h")
 commands=()
 for script in "$@"; do
   name=$(basename "$script" .script)
   # Each script has a Wine of its own: its prefix and wineserver, stopped
-  # after its recording. Wine's bus reads the kernel's evdev nodes only for a
-  # script with a device of a kind uinput_devices plays (uinput_kinds.h),
-  # which has no hidraw node: see wine-setup.sh for what reading them costs.
-  evdev=0
-  while read -r kind; do
-    if grep -qxF "$kind" <<<"$uinput_kinds"; then evdev=1; fi
-  done < <(awk '$1 == "device" || $1 == "plug" { print $3 }' "$script")
+  # after its recording.
   wine_dir=/tmp/windows-$name
   env_file=${script%.script}.env
   [ -f "$env_file" ] || env_file=/dev/null
-  commands+=("programs=\$(WINE_EVDEV=$evdev $here/wine-setup.sh $(printf '%q %q' "$zip" "$shim") $wine_dir $(printf '%q' "$(realpath "$env_file")")) || exit 1")
+  commands+=("programs=\$($here/wine-setup.sh $(printf '%q %q' "$zip" "$shim") $wine_dir $(printf '%q' "$(realpath "$env_file")")) || exit 1")
   commands+=("$here/record.sh \$programs $(printf '%q' "$out/$name.jsonl") $window_ms $(printf '%q' "$(realpath "$script")") ${emulators[*]} || status=1")
   commands+=("WINEPREFIX=$wine_dir/prefix $here/../../scripts/in-windows-root.sh /usr/lib/wine/wineserver -k")
 done

@@ -47,10 +47,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A pad reports its state steadily, as a real one does, but slowly: a slow
-// reader under Wine reads on for as long as reports wait, holding the pad's
-// lock (Wine 8.0's DirectInput), and a busy guest did not keep up with one
-// every 16 ms.
+// A pad reports its state steadily, as a real one does, but slowly: Wine
+// 8.0's DirectInput read on for as long as reports waited, holding the pad's
+// lock, and a busy guest did not keep up with one every 16 ms; and the
+// kernel's 64 reports then hold seconds of a reader's stall.
 constexpr auto report_interval = std::chrono::milliseconds(100);
 // The changes a pad may take after the start: with the steady reports, what
 // the kernel's 64 reports hold for a reader.

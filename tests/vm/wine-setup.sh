@@ -6,28 +6,16 @@
 # only when told to (WINEDLLOVERRIDES=cfgmgr32=n,b); ENV_FILE's assignments
 # are the program's environment.
 #
-#   WINE_EVDEV=0|1 wine-setup.sh ZIP HID_SHIM DIR ENV_FILE
+#   wine-setup.sh ZIP HID_SHIM DIR ENV_FILE
 #
 # DIR must be on a tmpfs (the guest's /tmp): Wine maps a program's DLLs,
 # and SDL3.dll mapped from the 9p share failed to initialise with an access
 # violation; the wineserver's socket cannot live on 9p either. The prefix is
 # the set-up's (scripts/setup-windows.sh), read-only in the guest: its
-# registry is copied into DIR and its windows folder linked, so the 700 MB
+# registry is copied into DIR and its windows folder linked, so the 770 MB
 # of Wine's own DLLs stay where they are. Wine's HID bus is told to skip its
 # SDL backend (none here) for its udev one, which reads the kernel's hidraw
 # and evdev nodes; without that it never starts the udev backend.
-#
-# WINE_EVDEV=0 (the default 1) keeps that bus to hidraw nodes, which a HID
-# pad plugged in or unplugged during the recording needs under Wine 8.0.
-# Reading evdev nodes, its bus thread dies of an access violation at the
-# first device unplugged (it looks each removed device up by its /dev node,
-# and the input device that holds a pad's evdev nodes has none), and then
-# adds, removes and reads no device until the wineserver ends, that Wine's
-# next recordings included. And as the kernel announces a HID pad's evdev
-# nodes before its hidraw node, a pad plugged in later is added through
-# the first of them (a DualShock 4's touchpad mouse) and its hidraw node
-# dropped as a duplicate. A uinput device has only evdev nodes: it needs
-# WINE_EVDEV=1.
 set -euo pipefail
 zip=$1 shim=$2 dir=$3 env_file=$4
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/input_report
@@ -49,8 +37,7 @@ ln -s / "$prefix/dosdevices/z:"
 ln -s "$cached_prefix/drive_c/windows" "$prefix/drive_c/windows"
 cp -a "$cached_prefix/drive_c/users" "$cached_prefix/drive_c/ProgramData" "$prefix/drive_c/"
 # A key's lines added at the end of the file join the key's own.
-printf '\n[System\\\\CurrentControlSet\\\\Services\\\\winebus]\n"Enable SDL"=dword:00000000\n"DisableInput"=dword:%08x\n' \
-  "$((${WINE_EVDEV:-1} == 0))" >>"$prefix/system.reg"
+printf '\n[System\\\\CurrentControlSet\\\\Services\\\\winebus]\n"Enable SDL"=dword:00000000\n' >>"$prefix/system.reg"
 # Wine gives a service 10 s to start, and a busy guest takes longer to
 # start its plugplay service, which passes devices plugged in to programs,
 # and its RPC service: the guard is 10 minutes instead.
