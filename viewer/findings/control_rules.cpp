@@ -5,6 +5,7 @@
 
 #include "analysis/axis_rest.h"
 #include "analysis/motion.h"
+#include "rule_helpers.h"
 #include "rules.h"
 #include "text.h"
 
@@ -69,34 +70,6 @@ int pulled(const SDL_GamepadBinding &binding, int value)
     return trigger_pull(binding, value, 100);
 }
 
-// An axis's values over the window, from the start to the end snapshot.
-struct AxisValues {
-    std::vector<int> values;
-    // Set when SDL's first update of the recording stands for the start
-    // snapshot: when it came.
-    std::optional<std::uint32_t> first_update_ms;
-};
-
-// The start is the start snapshot's value, or, when `fault` does not hold
-// for that value and SDL's first update of the recording set the axis, that
-// update's values: a pad whose first report reached SDL after the snapshot
-// reads zero there, and shows its state only in that update.
-template <typename Fault> AxisValues axis_values(const DeviceUse &use, int a, Fault fault)
-{
-    AxisValues axis{{use.device.controls(Control::axis).values[a]}, std::nullopt};
-    const bool snapshot_at_rest = !fault(axis.values.front());
-    for (const std::size_t e : changes_of(use, Control::axis, a)) {
-        const Event &event = *use.events[e];
-        if (snapshot_at_rest && e < use.first_update && !axis.first_update_ms) {
-            axis.values.clear();
-            axis.first_update_ms = event.elapsed_ms;
-        }
-        axis.values.push_back(event.value);
-    }
-    axis.values.push_back(use.at_end->controls(Control::axis).values[a]);
-    return axis;
-}
-
 // " at the start", or when and from what SDL's first update took over.
 std::string from_start(const AxisValues &axis, const std::string &snapshot)
 {
@@ -106,37 +79,12 @@ std::string from_start(const AxisValues &axis, const std::string &snapshot)
                : " at the start";
 }
 
-// Whether axis `a` has a value in both snapshots, as the rules about where
-// an axis rests need.
-bool in_both_snapshots(const DeviceUse &use, int a)
-{
-    return use.at_end && use.presence == Presence::start_and_end &&
-           static_cast<std::size_t>(a) <
-               std::min(use.device.controls(Control::axis).values.size(),
-                        use.at_end->controls(Control::axis).values.size());
-}
-
 // Calls `check(a, binding)` for each axis of a device in both snapshots.
 template <typename Check> void for_each_resting_axis(const DeviceUse &use, Check check)
 {
     for (int a = 0; in_both_snapshots(use, a); ++a) {
         check(a, axis_binding(use.bindings, a));
     }
-}
-
-// What stick_drift judges axis `a` by, when it shows the stick drifting:
-// beyond `dead_zone` on one side at the start (or from SDL's first update),
-// at every change and at the end.
-std::optional<AxisValues> drift(const DeviceUse &use, int a, int dead_zone)
-{
-    const auto beyond = [&](int value) { return std::abs(value) > dead_zone; };
-    AxisValues axis = axis_values(use, a, beyond);
-    const int start = axis.values.front();
-    if (!std::all_of(axis.values.begin(), axis.values.end(),
-                     [&](int value) { return beyond(value) && (value > 0) == (start > 0); })) {
-        return std::nullopt;
-    }
-    return axis;
 }
 
 // An input a game reads from a device with a gamepad mapping: a press of a
@@ -278,16 +226,6 @@ std::size_t copied_presses(const std::vector<std::uint32_t> &of,
     }
     return count;
 }
-
-} // namespace
-
-bool stick_drifts(const DeviceUse &use, int a)
-{
-    const std::optional<int> dead_zone = stick_dead_zone(axis_binding(use.bindings, a));
-    return dead_zone && in_both_snapshots(use, a) && drift(use, a, *dead_zone);
-}
-
-namespace {
 
 // A D-pad direction that stays pressed, as a worn membrane or rocker
 // holds one until another is pressed: a hat off centre at both snapshots

@@ -2,6 +2,7 @@
 // devices that came, went, came back or fell silent, sent nothing or
 // updated slowly, or are not who a launcher takes them for.
 
+#include "rule_helpers.h"
 #include "rules.h"
 #include "text.h"
 
@@ -9,7 +10,6 @@
 #include "plural.h"
 #include "report_format.h"
 #include "sdl/usb_ids.h"
-#include "utf8_text.h"
 
 #include <algorithm>
 #include <limits>
@@ -19,9 +19,6 @@
 namespace input_report::rules {
 namespace {
 
-// Characters of a device's name a finding shows; the device's section shows
-// it whole.
-constexpr std::size_t name_in_findings = 64;
 // Devices named in one finding before "and N more".
 constexpr std::size_t devices_named = 8;
 
@@ -88,31 +85,6 @@ std::string named_devices(const Analysis &analysis, const std::vector<std::size_
     }
     return names;
 }
-
-} // namespace
-
-std::string device_label(const DeviceUse &use)
-{
-    if (!use.listed()) {
-        return device_title(use);
-    }
-    // A finding for each of a device's controls would repeat a long name as
-    // often: the output would grow with the name times the controls.
-    const std::string &name = use.device.name;
-    std::size_t end = 0;
-    for (std::size_t shown = 0; end < name.size() && shown < name_in_findings; ++shown) {
-        end += std::max<std::size_t>(1, utf8_sequence_length(name, end));
-    }
-    return "\"" + name.substr(0, end) + (end < name.size() ? "\xe2\x80\xa6" : "") +
-           "\" (instance " + std::to_string(use.device.instance) + ")";
-}
-
-std::string device_named(const Analysis &analysis, std::size_t d)
-{
-    return "Device " + device_label(analysis.devices[d]);
-}
-
-namespace {
 
 // Only a whole start snapshot says none was there: an empty file, a header
 // alone or a snapshot with a line lost say nothing of the devices.

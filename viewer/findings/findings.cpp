@@ -6,22 +6,10 @@
 #include "rules.h"
 
 #include <array>
-#include <iterator>
+#include <span>
 #include <string>
 
 namespace input_report {
-
-namespace rules {
-
-std::string in_words(std::size_t count)
-{
-    constexpr const char *small[] = {"no",  "one",   "two",   "three", "four", "five",
-                                     "six", "seven", "eight", "nine",  "ten"};
-    return count < std::size(small) ? small[count] : std::to_string(count);
-}
-
-} // namespace rules
-
 namespace {
 
 using rules::Row;

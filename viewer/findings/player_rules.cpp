@@ -2,6 +2,7 @@
 // there, and bindings changed during the recording.
 
 #include "analysis/axis_rest.h"
+#include "rule_helpers.h"
 #include "rules.h"
 #include "text.h"
 

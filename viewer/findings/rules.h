@@ -9,7 +9,6 @@
 
 #include <span>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace input_report::rules {
@@ -55,33 +54,5 @@ struct Row {
 std::span<const Row> device_rows();
 std::span<const Row> control_rows();
 std::span<const Row> player_rows();
-
-// A rule in words: its texts and its thresholds, in order.
-template <typename... Parts> std::string words(const Parts &...parts)
-{
-    std::string text;
-    const auto add = [&text](const auto &part) {
-        if constexpr (std::is_arithmetic_v<std::remove_cvref_t<decltype(part)>>) {
-            text += std::to_string(part);
-        } else {
-            text += part;
-        }
-    };
-    (add(parts), ...);
-    return text;
-}
-
-// "two": a small count as a word, as the rules' texts give counts of things.
-std::string in_words(std::size_t count);
-
-// "\"Pad\" (instance 3)", or "instance 3" for a device known only from its
-// events; a long name cut short, with an ellipsis.
-std::string device_label(const DeviceUse &use);
-// "Device \"Pad\" (instance 3)": the device at `d` at the start of a sentence.
-std::string device_named(const Analysis &analysis, std::size_t d);
-
-// Whether axis `a` of the device drifts by stick_drift's rule: the player
-// rules tell a pad lying on the desk from one in a player's hands by it.
-bool stick_drifts(const DeviceUse &use, int a);
 
 } // namespace input_report::rules
