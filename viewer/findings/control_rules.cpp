@@ -307,7 +307,7 @@ void stuck_button(const Report &report, const Analysis &analysis, Found &found)
 // A trigger held at both snapshots and every change between, or one
 // released again and again that comes back to the same place short of rest
 // each time, a game seeing it held.
-void trigger_not_returning(const Report & /*report*/, const Analysis &analysis, Found &found)
+void trigger_not_returning(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -359,7 +359,7 @@ void trigger_not_returning(const Report & /*report*/, const Analysis &analysis, 
     }
 }
 
-void stick_drift(const Report & /*report*/, const Analysis &analysis, Found &found)
+void stick_drift(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -385,7 +385,7 @@ void stick_drift(const Report & /*report*/, const Analysis &analysis, Found &fou
 
 // A stick that went to its full travel elsewhere but, pushed towards one
 // direction, stops well short of it.
-void stick_reach(const Report & /*report*/, const Analysis &analysis, Found &found)
+void stick_reach(const Analysis &analysis, Found &found)
 {
     constexpr StickDirection directions[] = {StickDirection::left, StickDirection::right,
                                              StickDirection::up, StickDirection::down};
@@ -435,7 +435,7 @@ void stick_reach(const Report & /*report*/, const Analysis &analysis, Found &fou
 // A trigger that stops well short, at the same place, every time it is
 // squeezed, while the other trigger of the pad reaches its full travel: the
 // player's finger can pull both, so one is held back.
-void trigger_short(const Report & /*report*/, const Analysis &analysis, Found &found)
+void trigger_short(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -462,7 +462,7 @@ void trigger_short(const Report & /*report*/, const Analysis &analysis, Found &f
     }
 }
 
-void opposite_directions(const Report & /*report*/, const Analysis &analysis, Found &found)
+void opposite_directions(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -481,7 +481,7 @@ void opposite_directions(const Report & /*report*/, const Analysis &analysis, Fo
     }
 }
 
-void bouncing_button(const Report & /*report*/, const Analysis &analysis, Found &found)
+void bouncing_button(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -502,7 +502,7 @@ void bouncing_button(const Report & /*report*/, const Analysis &analysis, Found 
     }
 }
 
-void ghost_press(const Report & /*report*/, const Analysis &analysis, Found &found)
+void ghost_press(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -534,7 +534,7 @@ void ghost_press(const Report & /*report*/, const Analysis &analysis, Found &fou
 // DualSense's D-pad is four buttons, an Xbox pad's a hat), and two players
 // in co-op, whose events share a launcher's frames, press and push elements
 // of their own. Without a mapping, only presses are compared, any with any.
-void mirrored_input(const Report & /*report*/, const Analysis &analysis, Found &found)
+void mirrored_input(const Analysis &analysis, Found &found)
 {
     std::vector<std::vector<Input>> inputs(analysis.devices.size());
     std::vector<ByElement> elements(analysis.devices.size());
@@ -605,7 +605,7 @@ void mirrored_input(const Report & /*report*/, const Analysis &analysis, Found &
     }
 }
 
-void noisy_axis(const Report & /*report*/, const Analysis &analysis, Found &found)
+void noisy_axis(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -629,7 +629,7 @@ void noisy_axis(const Report & /*report*/, const Analysis &analysis, Found &foun
     }
 }
 
-void noisy_trigger(const Report & /*report*/, const Analysis &analysis, Found &found)
+void noisy_trigger(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -655,7 +655,7 @@ void noisy_trigger(const Report & /*report*/, const Analysis &analysis, Found &f
 // A stick that rests off centre at both snapshots, but inside its dead
 // zone: no drift a game with XInput's dead zones sees, but a centre a
 // calibration should move.
-void stick_off_centre(const Report & /*report*/, const Analysis &analysis, Found &found)
+void stick_off_centre(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];

@@ -135,7 +135,7 @@ void disconnected(const Report &report, const Analysis &analysis, Found &found)
     }
 }
 
-void reconnected(const Report & /*report*/, const Analysis &analysis, Found &found)
+void reconnected(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &first = analysis.devices[d];
@@ -153,7 +153,7 @@ void reconnected(const Report & /*report*/, const Analysis &analysis, Found &fou
     }
 }
 
-void reconnect_loop(const Report & /*report*/, const Analysis &analysis, Found &found)
+void reconnect_loop(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &pad = analysis.devices[d];
@@ -190,7 +190,7 @@ void reconnect_loop(const Report & /*report*/, const Analysis &analysis, Found &
     }
 }
 
-void dropout(const Report & /*report*/, const Analysis &analysis, Found &found)
+void dropout(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -249,7 +249,7 @@ void slow_updates(const Report &report, const Analysis &analysis, Found &found)
     }
 }
 
-void stutter(const Report & /*report*/, const Analysis &analysis, Found &found)
+void stutter(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -369,7 +369,7 @@ void known_from_events(const Report &report, const Analysis &analysis, Found &fo
 // SDL keeps a binding to a control the device lacks and never reads it: the
 // element never moves, and the rest of the mapping is likely another
 // model's layout too.
-void mapping_mismatch(const Report & /*report*/, const Analysis &analysis, Found &found)
+void mapping_mismatch(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -389,7 +389,7 @@ void mapping_mismatch(const Report & /*report*/, const Analysis &analysis, Found
     }
 }
 
-void system_driver(const Report & /*report*/, const Analysis &analysis, Found &found)
+void system_driver(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -407,7 +407,7 @@ void system_driver(const Report & /*report*/, const Analysis &analysis, Found &f
     }
 }
 
-void shared_guid(const Report & /*report*/, const Analysis &analysis, Found &found)
+void shared_guid(const Analysis &analysis, Found &found)
 {
     std::map<std::string, std::vector<std::size_t>> by_guid;
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
@@ -441,7 +441,7 @@ void shared_guid(const Report & /*report*/, const Analysis &analysis, Found &fou
     }
 }
 
-void steam_virtual_gamepad(const Report & /*report*/, const Analysis &analysis, Found &found)
+void steam_virtual_gamepad(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];

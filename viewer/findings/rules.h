@@ -29,7 +29,31 @@ class Found {
     std::vector<Finding> &findings;
 };
 
-using Rule = void (*)(const Report &report, const Analysis &analysis, Found &found);
+// A rule: most judge by the analysis alone; those that judge by what the
+// report holds beside it (which of its parts were read whole, its window,
+// its launcher's players) read the report too.
+class Rule {
+  public:
+    using OfAnalysis = void (*)(const Analysis &analysis, Found &found);
+    using OfReport = void (*)(const Report &report, const Analysis &analysis, Found &found);
+
+    // Not explicit: a row names its rule function as it is.
+    constexpr Rule(OfAnalysis rule) : of_analysis(rule) {}
+    constexpr Rule(OfReport rule) : of_report(rule) {}
+
+    void operator()(const Report &report, const Analysis &analysis, Found &found) const
+    {
+        if (of_report) {
+            of_report(report, analysis, found);
+        } else {
+            of_analysis(analysis, found);
+        }
+    }
+
+  private:
+    OfAnalysis of_analysis = nullptr;
+    OfReport of_report = nullptr;
+};
 
 enum class Severity { problem, warning, note };
 
