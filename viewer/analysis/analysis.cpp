@@ -807,26 +807,6 @@ bool same_assigned_device(const Player &a, const Player &b)
                       : !b.instance && !a.guid.empty() && a.guid == b.guid;
 }
 
-std::optional<std::size_t> assigned_device(const Analysis &analysis, const Player &player)
-{
-    const auto listed = [&](auto matches) -> std::optional<std::size_t> {
-        for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
-            const DeviceUse &use = analysis.devices[d];
-            if (use.listed() && matches(use.device)) {
-                return d;
-            }
-        }
-        return std::nullopt;
-    };
-    if (player.instance) {
-        return listed([&](const Device &device) { return device.instance == player.instance; });
-    }
-    if (!player.guid.empty()) {
-        return listed([&](const Device &device) { return device.guid == player.guid; });
-    }
-    return std::nullopt;
-}
-
 std::string device_title(const DeviceUse &use)
 {
     return use.listed() ? use.device.name : "instance " + std::to_string(use.device.instance);
@@ -844,15 +824,39 @@ const Assignments *with_model(const std::optional<Assignments> &assignments)
     return assignments && assignments->model_available ? &*assignments : nullptr;
 }
 
+namespace {
+
+// The players as the launcher last gave them: at the end, else at the
+// start; null without a model.
 const Assignments *latest_assignments(const Report &report)
 {
     const Assignments *end = with_model(report.end);
     return end ? end : with_model(report.begin);
 }
 
-namespace {
+// The listed device a player is assigned, by instance, else by GUID.
+std::optional<std::size_t> assigned_device(const std::vector<DeviceUse> &devices,
+                                           const Player &player)
+{
+    const auto listed = [&](auto matches) -> std::optional<std::size_t> {
+        for (std::size_t d = 0; d < devices.size(); ++d) {
+            const DeviceUse &use = devices[d];
+            if (use.listed() && matches(use.device)) {
+                return d;
+            }
+        }
+        return std::nullopt;
+    };
+    if (player.instance) {
+        return listed([&](const Device &device) { return device.instance == player.instance; });
+    }
+    if (!player.guid.empty()) {
+        return listed([&](const Device &device) { return device.guid == player.guid; });
+    }
+    return std::nullopt;
+}
 
-std::vector<PlayerUse> player_uses(const Report &report)
+std::vector<PlayerUse> player_uses(const Report &report, const std::vector<DeviceUse> &devices)
 {
     const Assignments *latest = latest_assignments(report);
     if (!latest) {
@@ -863,6 +867,8 @@ std::vector<PlayerUse> player_uses(const Report &report)
     const Assignments *end = with_model(report.end);
     std::vector<PlayerUse> players(all.size());
     for (std::size_t p = 0; p < all.size(); ++p) {
+        players[p].player = &all[p];
+        players[p].device = assigned_device(devices, all[p]);
         for (std::size_t q = 0; q < all.size(); ++q) {
             if (q == p || same_assigned_device(all[p], all[q])) {
                 players[p].on_its_device.push_back(q);
@@ -871,6 +877,8 @@ std::vector<PlayerUse> player_uses(const Report &report)
         if (!begin || !end || p >= begin->players.size()) {
             continue;
         }
+        players[p].at_start = &begin->players[p];
+        players[p].device_at_start = assigned_device(devices, begin->players[p]);
         const std::vector<Binding> &before = begin->players[p].bindings;
         const std::vector<Binding> &after = all[p].bindings;
         for (std::size_t s = 0; s < std::min(before.size(), after.size()); ++s) {
@@ -964,7 +972,7 @@ Analysis analyse(const Report &report)
     pair_reconnected(report, analysis.devices);
     find_reconnect_loops(report, analysis.devices);
     mark_beyond_held(analysis.devices);
-    analysis.players = player_uses(report);
+    analysis.players = player_uses(report, analysis.devices);
     analysis.event_limit_ms = event_limit_ms(report);
     analysis.platform = platform_of(analysis.devices);
     return analysis;

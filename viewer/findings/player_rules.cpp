@@ -134,38 +134,34 @@ std::string players_named(const std::vector<const Player *> &players)
     return names;
 }
 
-void players_share_device(const Report &report, const Analysis &analysis, Found &found)
+void players_share_device(const Analysis &analysis, Found &found)
 {
-    const Assignments *model = latest_assignments(report);
-    if (!model) {
-        return;
-    }
-    const std::vector<Player> &all = model->players;
+    const std::vector<PlayerUse> &all = analysis.players;
     for (std::size_t p = 0; p < all.size(); ++p) {
-        const std::vector<std::size_t> &sharing = analysis.players[p].on_its_device;
+        const std::vector<std::size_t> &sharing = all[p].on_its_device;
         if (sharing.size() < 2 || sharing.front() != p) {
             continue; // alone on its device, or named with the first player on it
         }
         std::vector<const Player *> players;
         players.reserve(sharing.size());
         for (const std::size_t q : sharing) {
-            players.push_back(&all[q]);
+            players.push_back(all[q].player);
         }
-        const std::optional<std::size_t> listed = assigned_device(analysis, all[p]);
-        found.add(std::nullopt,
-                  players_named(players) + " are assigned the same device, " +
-                      (listed ? device_label(analysis.devices[*listed]) : assigned_name(all[p])) +
-                      ": their inputs would move together.");
+        const std::optional<std::size_t> &listed = all[p].device;
+        found.add(std::nullopt, players_named(players) + " are assigned the same device, " +
+                                    (listed ? device_label(analysis.devices[*listed])
+                                            : assigned_name(*all[p].player)) +
+                                    ": their inputs would move together.");
     }
 }
 
 void unlisted_device(const Report &report, const Analysis &analysis, Found &found)
 {
-    const Assignments *model = latest_assignments(report);
-    if (!model || !every_device_listed(report)) {
+    if (analysis.players.empty() || !every_device_listed(report)) {
         return;
     }
-    for (const Player &player : model->players) {
+    for (const PlayerUse &each : analysis.players) {
+        const Player &player = *each.player;
         const std::string who = "Player " + std::to_string(player.player);
         if (instance_missing(analysis, player)) {
             found.add(std::nullopt, who + " is assigned instance " +
@@ -181,8 +177,7 @@ void unlisted_device(const Report &report, const Analysis &analysis, Found &foun
 
 void xinput_limit(const Report &report, const Analysis &analysis, Found &found)
 {
-    const Assignments *model = latest_assignments(report);
-    if (!model || !every_device_listed(report)) {
+    if (analysis.players.empty() || !every_device_listed(report)) {
         return;
     }
     int xinput = 0;
@@ -190,7 +185,8 @@ void xinput_limit(const Report &report, const Analysis &analysis, Found &found)
         xinput += use.guid && is_xinput(*use.guid);
     }
     std::string unlisted;
-    for (const Player &player : model->players) {
+    for (const PlayerUse &each : analysis.players) {
+        const Player &player = *each.player;
         if (instance_missing(analysis, player) || guid_missing(analysis, player)) {
             unlisted += (unlisted.empty() ? "" : ", ") + std::to_string(player.player);
         }
@@ -239,12 +235,12 @@ void rebound(const Report &report, const Analysis &analysis, Found &found)
 void wrong_device(const Report &report, const Analysis &analysis, Found &found)
 {
     // Which device sent nothing is known only from every event line.
-    const Assignments *model = latest_assignments(report);
-    if (!model || !report.events_whole) {
+    if (analysis.players.empty() || !report.events_whole) {
         return;
     }
     std::vector<bool> assigned(analysis.devices.size());
-    for (const Player &player : model->players) {
+    for (const PlayerUse &each : analysis.players) {
+        const Player &player = *each.player;
         for (const std::size_t d : players_devices(analysis, player)) {
             assigned[d] = true;
         }
@@ -266,8 +262,9 @@ void wrong_device(const Report &report, const Analysis &analysis, Found &found)
                                          : ", ") +
                  device_label(analysis.devices[used[i]]);
     }
-    for (const Player &player : model->players) {
-        const std::optional<std::size_t> device = assigned_device(analysis, player);
+    for (const PlayerUse &each : analysis.players) {
+        const Player &player = *each.player;
+        const std::optional<std::size_t> &device = each.device;
         const std::vector<std::size_t> held = players_devices(analysis, player);
         if (device && std::none_of(held.begin(), held.end(),
                                    [&](std::size_t d) { return analysis.devices[d].sent_input; })) {
@@ -284,8 +281,7 @@ void wrong_device(const Report &report, const Analysis &analysis, Found &found)
 
 void player_not_a_controller(const Report &report, const Analysis &analysis, Found &found)
 {
-    const Assignments *model = latest_assignments(report);
-    if (!model || !report.events_whole) {
+    if (analysis.players.empty() || !report.events_whole) {
         return;
     }
     // The controllers played with, and whose they are.
@@ -296,7 +292,8 @@ void player_not_a_controller(const Report &report, const Analysis &analysis, Fou
             continue;
         }
         std::string whose;
-        for (const Player &player : model->players) {
+        for (const PlayerUse &each : analysis.players) {
+            const Player &player = *each.player;
             const std::vector<std::size_t> held = players_devices(analysis, player);
             if (std::find(held.begin(), held.end(), d) != held.end()) {
                 whose += (whose.empty() ? "player " : ", ") + std::to_string(player.player);
@@ -305,8 +302,9 @@ void player_not_a_controller(const Report &report, const Analysis &analysis, Fou
         used += (used.empty() ? "" : "; ") + device_label(use) + ", " +
                 (whose.empty() ? "assigned to no player" : "assigned to " + whose);
     }
-    for (const Player &player : model->players) {
-        const std::optional<std::size_t> device = assigned_device(analysis, player);
+    for (const PlayerUse &each : analysis.players) {
+        const Player &player = *each.player;
+        const std::optional<std::size_t> &device = each.device;
         if (!device) {
             continue;
         }
@@ -332,14 +330,14 @@ void player_not_a_controller(const Report &report, const Analysis &analysis, Fou
     }
 }
 
-void no_gamepad_mapping(const Report &report, const Analysis &analysis, Found &found)
+void no_gamepad_mapping(const Analysis &analysis, Found &found)
 {
-    const Assignments *model = latest_assignments(report);
-    if (!model) {
+    if (analysis.players.empty()) {
         return;
     }
-    for (const Player &player : model->players) {
-        const std::optional<std::size_t> device = assigned_device(analysis, player);
+    for (const PlayerUse &each : analysis.players) {
+        const Player &player = *each.player;
+        const std::optional<std::size_t> &device = each.device;
         if (!device) {
             continue;
         }

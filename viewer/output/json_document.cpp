@@ -197,14 +197,14 @@ void write_binding(std::ostream &out, const Binding &binding)
 // bindings changed during the recording; null without a model.
 void write_players(std::ostream &out, const Report &report, const Analysis &analysis)
 {
-    const Assignments *shown = latest_assignments(report);
-    if (!shown) {
+    if (analysis.players.empty()) {
         out << "null";
         return;
     }
-    array(out, shown->players, [&](const Player &player) {
+    array(out, analysis.players, [&](const PlayerUse &use) {
         Object object(out);
-        const std::optional<std::size_t> device = assigned_device(analysis, player);
+        const Player &player = *use.player;
+        const std::optional<std::size_t> &device = use.device;
         object.member("player") << player.player;
         object.member("source") << player.source;
         object.member("name") << quoted(player.name);

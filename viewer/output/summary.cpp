@@ -121,15 +121,15 @@ std::string binding_line(const Binding &binding)
 // during the recording.
 void write_players(std::ostream &out, const Report &report, const Analysis &analysis)
 {
-    const Assignments *shown = latest_assignments(report);
-    if (!shown) {
+    if (analysis.players.empty()) {
         return;
     }
     out << "\nPlayers:\n";
-    for (const Player &player : shown->players) {
+    for (const PlayerUse &use : analysis.players) {
+        const Player &player = *use.player;
         out << "  player " << player.player << " (source " << player.source << ")"
             << (player.name.empty() ? "" : " \"" + visible(player.name) + "\"") << ": "
-            << visible(player_device_text(analysis, player)) << "\n";
+            << visible(player_device_text(analysis, use)) << "\n";
         for (const auto &[before, after] : changed_bindings(report, analysis, player)) {
             out << "    slot " << after->slot << " rebound: " << binding_line(*before) << " to "
                 << binding_line(*after) << "\n";
@@ -200,21 +200,20 @@ std::string product_text(const Device &device)
                                       : "");
 }
 
-std::string player_device_text(const Analysis &analysis, const Player &player)
+std::string player_device_text(const Analysis &analysis, const PlayerUse &use)
 {
+    const Player &player = *use.player;
     const std::string assigned = assigned_name(player);
     if (assigned.empty()) {
         return "no device";
     }
     std::string text = "instance " + std::to_string(player.instance) + ", GUID " +
                        (player.guid.empty() ? "none" : player.guid);
-    const std::optional<std::size_t> device = assigned_device(analysis, player);
-    if (!device) {
+    if (!use.device) {
         return text + ": not listed";
     }
-    text += ": device " + std::to_string(*device + 1);
-    const DeviceUse &use = analysis.devices[*device];
-    return text + ", \"" + use.device.name + "\"";
+    text += ": device " + std::to_string(*use.device + 1);
+    return text + ", \"" + analysis.devices[*use.device].device.name + "\"";
 }
 
 std::vector<ChangedBinding> changed_bindings(const Report &report, const Analysis &analysis,

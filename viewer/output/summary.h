@@ -41,7 +41,7 @@ std::string update_text(const UpdateRate &rate);
 // "instance 3, GUID 0300...: device 2, \"Pad\"", "...: not listed", "no
 // device": the device a player is assigned, its texts as the report gives
 // them.
-std::string player_device_text(const Analysis &analysis, const Player &player);
+std::string player_device_text(const Analysis &analysis, const PlayerUse &use);
 
 // A binding slot of a player as it was at the start and at the end.
 struct ChangedBinding {
