@@ -883,7 +883,7 @@ std::vector<PlayerUse> player_uses(const Report &report, const std::vector<Devic
         const std::vector<Binding> &after = all[p].bindings;
         for (std::size_t s = 0; s < std::min(before.size(), after.size()); ++s) {
             if (!same_binding(before[s], after[s])) {
-                players[p].rebound_slots.push_back(s);
+                players[p].changed_bindings.push_back({&before[s], &after[s]});
             }
         }
     }

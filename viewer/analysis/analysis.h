@@ -278,6 +278,12 @@ struct DeviceUse {
     bool listed() const { return presence != Presence::events_only; }
 };
 
+// A binding slot of a player as it was at the start and at the end.
+struct ChangedBinding {
+    const Binding *before;
+    const Binding *after;
+};
+
 // A player of the launcher's latest assignments, as the player rules judge
 // and the outputs show them.
 struct PlayerUse {
@@ -294,8 +300,8 @@ struct PlayerUse {
     // them: only this one when no other shares it, or it has none.
     std::vector<std::size_t> on_its_device;
     // The binding slots whose texts or values changed between the start and
-    // the end; none unless both give the players.
-    std::vector<std::size_t> rebound_slots;
+    // the end, in slot order; none unless both give the players.
+    std::vector<ChangedBinding> changed_bindings;
 };
 
 struct Analysis {

@@ -199,10 +199,8 @@ void xinput_limit(const Report &report, const Analysis &analysis, Found &found)
     }
 }
 
-void rebound(const Report &report, const Analysis &analysis, Found &found)
+void rebound(const Analysis &analysis, Found &found)
 {
-    const Assignments *begin = with_model(report.begin);
-    const Assignments *end = with_model(report.end);
     const auto change = [](const char *side, const std::string &before, const std::string &after,
                            std::int32_t before_value, std::int32_t after_value) -> std::string {
         if (before != after) {
@@ -215,15 +213,16 @@ void rebound(const Report &report, const Analysis &analysis, Found &found)
         return "";
     };
     for (std::size_t p = 0; p < analysis.players.size(); ++p) {
-        for (const std::size_t s : analysis.players[p].rebound_slots) {
-            const Binding &before = begin->players[p].bindings[s];
-            const Binding &after = end->players[p].bindings[s];
+        for (const ChangedBinding &slot : analysis.players[p].changed_bindings) {
+            const Binding &before = *slot.before;
+            const Binding &after = *slot.after;
             const std::string keyboard = change("keyboard", before.keyboard, after.keyboard,
                                                 before.key_value, after.key_value);
             const std::string gamepad =
                 change("gamepad", before.gamepad, after.gamepad, before.pad_value, after.pad_value);
             std::string message = "Player " + std::to_string(p + 1) + ", slot " +
-                                  std::to_string(s) + " was rebound during the recording: ";
+                                  std::to_string(after.slot) +
+                                  " was rebound during the recording: ";
             message += keyboard;
             message += keyboard.empty() || gamepad.empty() ? "" : ", ";
             message += gamepad + ".";

@@ -31,7 +31,7 @@ class Found {
 
 // A rule: most judge by the analysis alone; those that judge by what the
 // report holds beside it (which of its parts were read whole, its window,
-// its events, its launcher's bindings) read the report too.
+// its events, whether a launcher made it) read the report too.
 class Rule {
   public:
     using OfAnalysis = void (*)(const Analysis &analysis, Found &found);

@@ -8,6 +8,7 @@
 #include "control_states.h"
 #include "gamepad_picture.h"
 #include "html_text.h"
+#include "output/descriptions.h"
 #include "output/summary.h"
 #include "sdl/usb_ids.h"
 #include "text.h"
@@ -153,12 +154,14 @@ void write_players(std::ostream &out, const Analysis &analysis)
         std::string rows;
         for (std::size_t s = 0; s < player.bindings.size(); ++s) {
             const Binding &now = player.bindings[s];
-            const bool rebound = std::find(use.rebound_slots.begin(), use.rebound_slots.end(), s) !=
-                                 use.rebound_slots.end();
+            const auto change =
+                std::find_if(use.changed_bindings.begin(), use.changed_bindings.end(),
+                             [&now](const ChangedBinding &slot) { return slot.after == &now; });
+            const bool rebound = change != use.changed_bindings.end();
             if (rebound) {
                 changed += "<li class=\"changed\">slot " + std::to_string(now.slot) + ": " +
-                           binding_text(before->bindings[s]) + " \xe2\x86\x92 " +
-                           binding_text(now) + "</li>";
+                           binding_text(*change->before) + " \xe2\x86\x92 " + binding_text(now) +
+                           "</li>";
             }
             rows += std::string("<tr") + (rebound ? " class=\"changed\"" : "") + "><td>" +
                     std::to_string(now.slot) + "</td><td>" + html_escaped(now.keyboard) +
