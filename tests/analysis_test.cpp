@@ -1561,6 +1561,18 @@ TEST(Analysis, DriverOfTheGuid)
     }
 }
 
+// The rule files give the table of findings its rows: each kind must have
+// exactly one, or its findings are never made or made twice.
+TEST(Analysis, EachKindOfFindingHasOneRow)
+{
+    std::string wrong;
+    for (const FindingKind kind : input_report::kinds_without_one_row()) {
+        wrong += " " + std::to_string(static_cast<int>(kind));
+    }
+    EXPECT_TRUE(wrong.empty()) << "kinds (by their place in FindingKind) without exactly one row:"
+                               << wrong;
+}
+
 #ifdef FINDINGS_DOC_PATH
 // The support page's table of findings gives each kind's --json code,
 // severity, meaning and advice as the viewer gives them, its rules below the

@@ -7,6 +7,7 @@
 #include "analysis/analysis.h"
 #include "asks_for_help.h"
 #include "findings/findings.h"
+#include "output/descriptions.h"
 #include "output/json_document.h"
 #include "output/page/html_page.h"
 #include "output/summary.h"

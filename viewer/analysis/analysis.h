@@ -278,20 +278,36 @@ struct DeviceUse {
     bool listed() const { return presence != Presence::events_only; }
 };
 
+// A binding slot of a player as it was at the start and at the end.
+struct ChangedBinding {
+    const Binding *before;
+    const Binding *after;
+};
+
 // A player of the launcher's latest assignments, as the player rules judge
-// and the page shows them.
+// and the outputs show them.
 struct PlayerUse {
+    const Player *player = nullptr; // as the launcher last gave it
+    // The listed device it is assigned, by instance, else by GUID; in
+    // Analysis::devices.
+    std::optional<std::size_t> device;
+    // The player as the launcher gave it at the start, when the latest are
+    // the end's and the start gave a model too; null otherwise. And the
+    // listed device it was assigned there.
+    const Player *at_start = nullptr;
+    std::optional<std::size_t> device_at_start;
     // The players assigned the same device, in their order, this one among
     // them: only this one when no other shares it, or it has none.
     std::vector<std::size_t> on_its_device;
     // The binding slots whose texts or values changed between the start and
-    // the end; none unless both give the players.
-    std::vector<std::size_t> rebound_slots;
+    // the end, in slot order; none unless both give the players.
+    std::vector<ChangedBinding> changed_bindings;
 };
 
 struct Analysis {
     std::vector<DeviceUse> devices; // start snapshot order, then the end's, then the rest
-    // One for each player of latest_assignments(), in its order.
+    // The launcher's players as it last gave them (at the end, else at the
+    // start), in their order: none without a model, which gives every one.
     std::vector<PlayerUse> players;
     std::optional<std::uint32_t> event_limit_ms; // when the event limit cut the input off
     std::string platform; // where it was recorded, when a mapping or a driver says so
@@ -302,15 +318,9 @@ Analysis analyse(const Report &report);
 // The launcher's players as an assignments line gives them; null when the
 // launcher gave no model.
 const Assignments *with_model(const std::optional<Assignments> &assignments);
-// The players as the launcher last gave them: at the end, else at the
-// start; null without a model.
-const Assignments *latest_assignments(const Report &report);
 // Whether two players are assigned one device: the same instance, or, with
 // no instance, the same GUID.
 bool same_assigned_device(const Player &a, const Player &b);
-// The listed device a player is assigned, by instance, else by GUID; in
-// Analysis::devices.
-std::optional<std::size_t> assigned_device(const Analysis &analysis, const Player &player);
 // "instance 3", "GUID 0300...": the device a player is assigned, as the
 // launcher names it; empty for none.
 std::string assigned_name(const Player &player);

@@ -4,13 +4,15 @@
 // repeated by a second device.
 
 #include "analysis/axis_rest.h"
+#include "analysis/motion.h"
+#include "rule_helpers.h"
 #include "rules.h"
 #include "text.h"
-#include "thresholds.h"
 
 #include "plural.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -19,38 +21,53 @@
 namespace input_report::rules {
 namespace {
 
+// A trigger pulled this far, in percent, at rest does not return.
+constexpr int trigger_rest_limit = 10;
+// A trigger's worn spring leaves it at 10 to 20 % after a release, the same
+// place each time (within stop_spread_percent); a finger holding it between
+// squeezes holds it further, and all over.
+constexpr int release_rest_max = 25;
+// A button bouncing this often is a worn switch, not one slip.
+constexpr int bounces_for_finding = 2;
+// A stick resting this far off centre, 10 % of its travel, is off: healthy
+// sticks rest within about 5 % of it.
+constexpr int off_centre_min = 3277;
+// Presses no finger made this often are a fault, not one odd tap.
+constexpr std::size_t ghost_presses_for_finding = 2;
+// A trigger squeezed this often and stopping short every time is stopped
+// by something, not by a light finger once.
+constexpr int squeezes_for_finding = 3;
+// A stop or wear holds a trigger back at the same place every time: the
+// squeezes that count stop within this many percent of its travel of the
+// furthest pull. A finger feathering a trigger stops all over its travel.
+constexpr int stop_spread_percent = 10;
+// Inputs of two devices this close together are one input seen twice: a
+// remapping program's copy comes 1 to 10 ms after the pad's.
+constexpr std::uint32_t mirror_ms = 15;
+constexpr int mirror_min_presses = 5;
+constexpr double mirror_share = 0.8;
+// A remapping program's copy of a stick passes its own dead zone, which
+// holds it at 0 inside and rescales it past: the copy of a stick or a
+// trigger is within one rest zone of the pad's value, and only values past
+// this many rest zones are sure to come through.
+constexpr int mirror_counted_rest_zones = 2;
+
+// 80 for a share of 0.8.
+int percent(double share)
+{
+    return static_cast<int>(std::lround(share * 100));
+}
+
+// 10 for 3277: a distance from centre in percent of a stick's travel.
+int percent_of_travel(int distance)
+{
+    return distance * 100 / SDL_JOYSTICK_AXIS_MAX;
+}
+
 // How far a trigger is pulled, in percent.
 int pulled(const SDL_GamepadBinding &binding, int value)
 {
     return trigger_pull(binding, value, 100);
-}
-
-// An axis's values over the window, from the start to the end snapshot.
-struct AxisValues {
-    std::vector<int> values;
-    // Set when SDL's first update of the recording stands for the start
-    // snapshot: when it came.
-    std::optional<std::uint32_t> first_update_ms;
-};
-
-// The start is the start snapshot's value, or, when `fault` does not hold
-// for that value and SDL's first update of the recording set the axis, that
-// update's values: a pad whose first report reached SDL after the snapshot
-// reads zero there, and shows its state only in that update.
-template <typename Fault> AxisValues axis_values(const DeviceUse &use, int a, Fault fault)
-{
-    AxisValues axis{{use.device.controls(Control::axis).values[a]}, std::nullopt};
-    const bool snapshot_at_rest = !fault(axis.values.front());
-    for (const std::size_t e : changes_of(use, Control::axis, a)) {
-        const Event &event = *use.events[e];
-        if (snapshot_at_rest && e < use.first_update && !axis.first_update_ms) {
-            axis.values.clear();
-            axis.first_update_ms = event.elapsed_ms;
-        }
-        axis.values.push_back(event.value);
-    }
-    axis.values.push_back(use.at_end->controls(Control::axis).values[a]);
-    return axis;
 }
 
 // " at the start", or when and from what SDL's first update took over.
@@ -62,37 +79,12 @@ std::string from_start(const AxisValues &axis, const std::string &snapshot)
                : " at the start";
 }
 
-// Whether axis `a` has a value in both snapshots, as the rules about where
-// an axis rests need.
-bool in_both_snapshots(const DeviceUse &use, int a)
-{
-    return use.at_end && use.presence == Presence::start_and_end &&
-           static_cast<std::size_t>(a) <
-               std::min(use.device.controls(Control::axis).values.size(),
-                        use.at_end->controls(Control::axis).values.size());
-}
-
 // Calls `check(a, binding)` for each axis of a device in both snapshots.
 template <typename Check> void for_each_resting_axis(const DeviceUse &use, Check check)
 {
     for (int a = 0; in_both_snapshots(use, a); ++a) {
         check(a, axis_binding(use.bindings, a));
     }
-}
-
-// What stick_drift judges axis `a` by, when it shows the stick drifting:
-// beyond `dead_zone` on one side at the start (or from SDL's first update),
-// at every change and at the end.
-std::optional<AxisValues> drift(const DeviceUse &use, int a, int dead_zone)
-{
-    const auto beyond = [&](int value) { return std::abs(value) > dead_zone; };
-    AxisValues axis = axis_values(use, a, beyond);
-    const int start = axis.values.front();
-    if (!std::all_of(axis.values.begin(), axis.values.end(),
-                     [&](int value) { return beyond(value) && (value > 0) == (start > 0); })) {
-        return std::nullopt;
-    }
-    return axis;
 }
 
 // An input a game reads from a device with a gamepad mapping: a press of a
@@ -235,16 +227,6 @@ std::size_t copied_presses(const std::vector<std::uint32_t> &of,
     return count;
 }
 
-} // namespace
-
-bool stick_drifts(const DeviceUse &use, int a)
-{
-    const std::optional<int> dead_zone = stick_dead_zone(axis_binding(use.bindings, a));
-    return dead_zone && in_both_snapshots(use, a) && drift(use, a, *dead_zone);
-}
-
-namespace {
-
 // A D-pad direction that stays pressed, as a worn membrane or rocker
 // holds one until another is pressed: a hat off centre at both snapshots
 // and never centred between, or pushed once in the first half of the
@@ -281,8 +263,6 @@ void stuck_hats(const Report &report, const Analysis &analysis, std::size_t d, F
         }
     }
 }
-
-} // namespace
 
 void stuck_button(const Report &report, const Analysis &analysis, Found &found)
 {
@@ -327,7 +307,7 @@ void stuck_button(const Report &report, const Analysis &analysis, Found &found)
 // A trigger held at both snapshots and every change between, or one
 // released again and again that comes back to the same place short of rest
 // each time, a game seeing it held.
-void trigger_not_returning(const Report & /*report*/, const Analysis &analysis, Found &found)
+void trigger_not_returning(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -379,7 +359,7 @@ void trigger_not_returning(const Report & /*report*/, const Analysis &analysis, 
     }
 }
 
-void stick_drift(const Report & /*report*/, const Analysis &analysis, Found &found)
+void stick_drift(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -405,7 +385,7 @@ void stick_drift(const Report & /*report*/, const Analysis &analysis, Found &fou
 
 // A stick that went to its full travel elsewhere but, pushed towards one
 // direction, stops well short of it.
-void stick_reach(const Report & /*report*/, const Analysis &analysis, Found &found)
+void stick_reach(const Analysis &analysis, Found &found)
 {
     constexpr StickDirection directions[] = {StickDirection::left, StickDirection::right,
                                              StickDirection::up, StickDirection::down};
@@ -455,7 +435,7 @@ void stick_reach(const Report & /*report*/, const Analysis &analysis, Found &fou
 // A trigger that stops well short, at the same place, every time it is
 // squeezed, while the other trigger of the pad reaches its full travel: the
 // player's finger can pull both, so one is held back.
-void trigger_short(const Report & /*report*/, const Analysis &analysis, Found &found)
+void trigger_short(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -482,7 +462,7 @@ void trigger_short(const Report & /*report*/, const Analysis &analysis, Found &f
     }
 }
 
-void opposite_directions(const Report & /*report*/, const Analysis &analysis, Found &found)
+void opposite_directions(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -501,7 +481,7 @@ void opposite_directions(const Report & /*report*/, const Analysis &analysis, Fo
     }
 }
 
-void bouncing_button(const Report & /*report*/, const Analysis &analysis, Found &found)
+void bouncing_button(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -522,7 +502,7 @@ void bouncing_button(const Report & /*report*/, const Analysis &analysis, Found 
     }
 }
 
-void ghost_press(const Report & /*report*/, const Analysis &analysis, Found &found)
+void ghost_press(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -554,7 +534,7 @@ void ghost_press(const Report & /*report*/, const Analysis &analysis, Found &fou
 // DualSense's D-pad is four buttons, an Xbox pad's a hat), and two players
 // in co-op, whose events share a launcher's frames, press and push elements
 // of their own. Without a mapping, only presses are compared, any with any.
-void mirrored_input(const Report & /*report*/, const Analysis &analysis, Found &found)
+void mirrored_input(const Analysis &analysis, Found &found)
 {
     std::vector<std::vector<Input>> inputs(analysis.devices.size());
     std::vector<ByElement> elements(analysis.devices.size());
@@ -625,7 +605,7 @@ void mirrored_input(const Report & /*report*/, const Analysis &analysis, Found &
     }
 }
 
-void noisy_axis(const Report & /*report*/, const Analysis &analysis, Found &found)
+void noisy_axis(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -649,7 +629,7 @@ void noisy_axis(const Report & /*report*/, const Analysis &analysis, Found &foun
     }
 }
 
-void noisy_trigger(const Report & /*report*/, const Analysis &analysis, Found &found)
+void noisy_trigger(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -675,7 +655,7 @@ void noisy_trigger(const Report & /*report*/, const Analysis &analysis, Found &f
 // A stick that rests off centre at both snapshots, but inside its dead
 // zone: no drift a game with XInput's dead zones sees, but a centre a
 // calibration should move.
-void stick_off_centre(const Report & /*report*/, const Analysis &analysis, Found &found)
+void stick_off_centre(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -703,6 +683,184 @@ void stick_off_centre(const Report & /*report*/, const Analysis &analysis, Found
                       ControlRef{Control::axis, a});
         });
     }
+}
+
+// The rows of these findings, in the order they are listed.
+constexpr Row rows[] = {
+    {FindingKind::stuck_button, Severity::problem, ControlFault::held, false, "stuck_button",
+     stuck_button, "a button or a D-pad direction stays pressed",
+     "Press the button firmly a few times; if it still stays pressed, the pad needs repair or "
+     "replacing.",
+     [] {
+         return words(
+             "a button held at both snapshots without a release between, or pressed once in the "
+             "first half of the window and held through the end snapshot without a release; a "
+             "hat (a D-pad) off centre at both snapshots and never centred between, or pushed in "
+             "the first half of the window and never centred again through the end snapshot (a "
+             "worn D-pad holds a direction until another is pressed)");
+     }},
+    {FindingKind::trigger_not_returning, Severity::problem, ControlFault::held, false,
+     "trigger_not_returning", trigger_not_returning, "a trigger does not come back to rest",
+     "Pull and release the trigger fully a few times and recalibrate it; if it still stays pulled, "
+     "the pad needs repair or replacing.",
+     [] {
+         return words(
+             "a trigger (the axis the mapping names `lefttrigger` or `righttrigger`) at least ",
+             trigger_rest_limit,
+             " % pulled at both snapshots (or from SDL's first update, below) and at every event "
+             "between; -32768, 0 and the low end of its range are rest. Or one pulled past ",
+             release_from_percent, " % at least ", squeezes_for_finding,
+             " times that after each release, and at the end snapshot, came back only to ",
+             trigger_rest_limit, " to ", release_rest_max,
+             " % (the least it was pulled until the next such pull), the same place each time "
+             "within ",
+             stop_spread_percent,
+             " % of its travel: a worn spring, where a game sees the trigger held; a finger "
+             "holding it between squeezes holds it further, and all over");
+     }},
+    {FindingKind::stick_drift, Severity::problem, ControlFault::off_centre, false, "stick_drift",
+     stick_drift, "a stick rests off centre",
+     "Recalibrate the stick in the system's controller settings; if it still drifts, the pad needs "
+     "repair or replacing.",
+     [] {
+         return words(
+             "a stick axis (`leftx`, `lefty`, `rightx`, `righty`) beyond its dead zone (XInput's ",
+             left_stick_dead_zone, " for the left stick, ", right_stick_dead_zone,
+             " for the right) on one side at both snapshots (or from SDL's first update, below) "
+             "and at every event between: resting off centre, or jittering there without coming "
+             "back");
+     }},
+    {FindingKind::stick_reach, Severity::problem, ControlFault::worn, false, "stick_reach",
+     stick_reach, "a stick stops short in one direction",
+     "Clean around the stick and recalibrate it; if it still stops short, the pad needs repair or "
+     "replacing.",
+     [] {
+         return words("a stick (the mapping's `leftx` and `lefty`, or `rightx` and `righty`) that "
+                      "went at least ",
+                      full_reach_percent,
+                      " % of its travel towards three of its four directions and, towards the "
+                      "fourth, past its dead zone but under ",
+                      short_reach_percent,
+                      " %, and back from there (not cut off on its way by the window's end or the "
+                      "event limit): worn or obstructed");
+     }},
+    {FindingKind::trigger_short, Severity::problem, ControlFault::worn, false, "trigger_short",
+     trigger_short, "a trigger stops short of its full travel",
+     "Turn off the trigger stop if the pad has one and clean around the trigger; if it still stops "
+     "short, the pad needs repair or replacing.",
+     [] {
+         return words("a trigger (the mapping's `lefttrigger` or `righttrigger`) whose furthest "
+                      "pull stays under ",
+                      short_reach_percent,
+                      " % of its travel, squeezed out of its rest zone at least ",
+                      squeezes_for_finding, " times to within ", stop_spread_percent,
+                      " % of its travel of that furthest pull (a stop holds it back at the same "
+                      "place each time; a finger feathering it stops all over), while the other "
+                      "trigger of the pad reached at least ",
+                      full_reach_percent,
+                      " %: worn, or a trigger stop engaged; not judged when the other trigger "
+                      "stopped short too (two triggers squeezed halfway alike are a light touch)");
+     }},
+    {FindingKind::opposite_directions, Severity::problem, ControlFault::worn, false,
+     "opposite_directions", opposite_directions, "the D-pad reports opposite directions at once",
+     "The D-pad is worn: use another pad, or have this one repaired.",
+     [] {
+         return words("a hat reporting up with down, or left with right, in one position (in the "
+                      "start snapshot or an event): a worn D-pad rocker or a driver fault; names "
+                      "the positions and how often");
+     }},
+    {FindingKind::bouncing_button, Severity::problem, ControlFault::none, false, "bouncing_button",
+     bouncing_button, "one press of a button counts as several",
+     "The button's switch is worn: use another pad, or have this one repaired.",
+     [] {
+         return words("on one button, at least ", in_words(bounces_for_finding),
+                      " presses, or gaps between a release and the next press, shorter than ",
+                      bounce_ms, " ms");
+     }},
+    {FindingKind::ghost_press, Severity::problem, ControlFault::worn, false, "ghost_press",
+     ghost_press, "a button presses itself, too briefly for a finger",
+     "The button's contact is worn or faulty: use another pad, or have this one repaired.",
+     [] {
+         return words(
+             "a button with at least ", ghost_presses_for_finding, " presses held from ", bounce_ms,
+             " to ", ghost_press_max_ms,
+             " ms (a finger's quickest tap holds 30 ms or more, which a pad read every 8 ms "
+             "reports as 24 ms at the shortest; mashing 50 ms or more), with no other press of it, "
+             "nor any change by hand of another control of the device, within ",
+             quiet_ms, " ms: an electrical fault or a worn contact; presses under ", bounce_ms,
+             " ms are bouncing");
+     }},
+    {FindingKind::mirrored_input, Severity::problem, ControlFault::none, false, "mirrored_input",
+     mirrored_input, "two devices send the same input",
+     "A controller remapper or Steam Input is passing the pad on while the game reads it too: "
+     "close the remapper or turn Steam Input off for this game, or hide the real controller in "
+     "its settings, then record again.",
+     [] {
+         return words(
+             "two devices with a gamepad mapping, with at least ", mirror_min_presses,
+             " inputs each (presses of a button or a D-pad direction, and a stick or a trigger "
+             "more than ",
+             in_words(mirror_counted_rest_zones),
+             " rest zones from rest, as a remapping program's dead zone lets through), at least ",
+             percent(mirror_share), " % of each one's inputs within ", mirror_ms,
+             " ms of the same element's on the other (for a stick or a trigger, on the same side "
+             "and within one rest zone), the one whose inputs came later named as the copy: a "
+             "remapping program's virtual controller doubling the physical one, and a menu that "
+             "skips two entries at a time. Or any two devices with at least ",
+             mirror_min_presses,
+             " button presses each (a copy may lay its buttons out anew), at least ",
+             percent(mirror_share), " % of each one's presses within ", mirror_ms,
+             " ms of a press of the other");
+     }},
+    {FindingKind::noisy_axis, Severity::warning, ControlFault::noisy, false, "noisy_axis",
+     noisy_axis, "an axis changes on its own at rest",
+     "Recalibrate the stick; if it still moves on its own, the pad needs repair or replacing.",
+     [] {
+         return words("an axis other than a trigger that, with no button or hat of its device "
+                      "changing within ",
+                      quiet_ms,
+                      " ms, nor another of its axes out of its rest zone, changed at least ",
+                      noise_min_changes, " times inside its rest zone, across a band of at least ",
+                      noise_min_band,
+                      " (four steps of an 8-bit stick), reversing direction at least once in ",
+                      in_words(noise_changes_per_reversal),
+                      " changes: a worn potentiometer; names the band and the count; the page "
+                      "marks the control noisy");
+     }},
+    {FindingKind::noisy_trigger, Severity::warning, ControlFault::noisy, false, "noisy_trigger",
+     noisy_trigger, "a trigger changes on its own at rest",
+     "Recalibrate the trigger; if it still moves on its own, the pad needs repair or replacing.",
+     [] {
+         return words(
+             "a trigger that, by the noisy axis rule, changed at least ", noise_min_changes,
+             " times inside its rest zone (XInput's trigger threshold) across a band of at least ",
+             noise_min_band, ", reversing direction at least once in ",
+             in_words(noise_changes_per_reversal),
+             " changes, and was back at its rest at least once in ",
+             in_words(noise_changes_per_rest),
+             " changes (a finger resting on a trigger holds it off its rest): a worn sensor, "
+             "which a racing game's throttle reads; names how far it went and the count; the "
+             "page marks the control noisy");
+     }},
+    {FindingKind::stick_off_centre, Severity::warning, ControlFault::none, false,
+     "stick_off_centre", stick_off_centre, "a stick rests off centre inside its dead zone",
+     "Recalibrate the stick in the system's controller settings, and record again.",
+     [] {
+         return words(
+             "a stick axis (`leftx`, `lefty`, `rightx`, `righty`) at least ", off_centre_min, " (",
+             percent_of_travel(off_centre_min),
+             " % of its travel) off centre on one side at both snapshots, and inside its dead zone "
+             "at both (past it is stick drift): its centre is off, as a worn or uncalibrated "
+             "stick's is, where healthy sticks rest within about 5 % of it; a game's dead zone "
+             "hides it, but a game with a smaller one sees the stick pushed");
+     }},
+};
+
+} // namespace
+
+std::span<const Row> control_rows()
+{
+    return rows;
 }
 
 } // namespace input_report::rules

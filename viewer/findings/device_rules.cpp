@@ -2,14 +2,14 @@
 // devices that came, went, came back or fell silent, sent nothing or
 // updated slowly, or are not who a launcher takes them for.
 
+#include "rule_helpers.h"
 #include "rules.h"
 #include "text.h"
-#include "thresholds.h"
 
+#include "analysis/motion.h"
 #include "plural.h"
 #include "report_format.h"
 #include "sdl/usb_ids.h"
-#include "utf8_text.h"
 
 #include <algorithm>
 #include <limits>
@@ -19,11 +19,25 @@
 namespace input_report::rules {
 namespace {
 
-// Characters of a device's name a finding shows; the device's section shows
-// it whole.
-constexpr std::size_t name_in_findings = 64;
 // Devices named in one finding before "and N more".
 constexpr std::size_t devices_named = 8;
+
+// Controls named as the ones that used the event limit.
+constexpr std::size_t limit_users_named = 3;
+// Updates this far apart while moving are slow: SDL's HIDAPI drivers read
+// wired pads every 1 to 8 ms and Bluetooth ones every 8 to 16 ms.
+constexpr std::uint32_t slow_gap_ms = 20;
+// Axes moving this far between two updates, four steps of an 8-bit stick,
+// moved fast enough for a device that reports often to report in between.
+constexpr int slow_min_step = 1024;
+// Every device this close in its gap is one program's loop reading them all.
+constexpr std::uint32_t same_gap_ms = 2;
+// Hitches this many times are a link that keeps losing updates, not one
+// late report.
+constexpr std::size_t hitches_for_finding = 5;
+
+// Counts the texts give as words rather than from their thresholds.
+static_assert(hitch_pace_ratio == 2, "stutter's text says \"from half to twice\"");
 
 bool came_and_went(const DeviceUse &use)
 {
@@ -70,29 +84,6 @@ std::string named_devices(const Analysis &analysis, const std::vector<std::size_
         names += " and " + std::to_string(devices.size() - devices_named) + " more";
     }
     return names;
-}
-
-} // namespace
-
-std::string device_label(const DeviceUse &use)
-{
-    if (!use.listed()) {
-        return device_title(use);
-    }
-    // A finding for each of a device's controls would repeat a long name as
-    // often: the output would grow with the name times the controls.
-    const std::string &name = use.device.name;
-    std::size_t end = 0;
-    for (std::size_t shown = 0; end < name.size() && shown < name_in_findings; ++shown) {
-        end += std::max<std::size_t>(1, utf8_sequence_length(name, end));
-    }
-    return "\"" + name.substr(0, end) + (end < name.size() ? "\xe2\x80\xa6" : "") +
-           "\" (instance " + std::to_string(use.device.instance) + ")";
-}
-
-std::string device_named(const Analysis &analysis, std::size_t d)
-{
-    return "Device " + device_label(analysis.devices[d]);
 }
 
 // Only a whole start snapshot says none was there: an empty file, a header
@@ -144,7 +135,7 @@ void disconnected(const Report &report, const Analysis &analysis, Found &found)
     }
 }
 
-void reconnected(const Report & /*report*/, const Analysis &analysis, Found &found)
+void reconnected(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &first = analysis.devices[d];
@@ -162,7 +153,7 @@ void reconnected(const Report & /*report*/, const Analysis &analysis, Found &fou
     }
 }
 
-void reconnect_loop(const Report & /*report*/, const Analysis &analysis, Found &found)
+void reconnect_loop(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &pad = analysis.devices[d];
@@ -199,7 +190,7 @@ void reconnect_loop(const Report & /*report*/, const Analysis &analysis, Found &
     }
 }
 
-void dropout(const Report & /*report*/, const Analysis &analysis, Found &found)
+void dropout(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -258,7 +249,7 @@ void slow_updates(const Report &report, const Analysis &analysis, Found &found)
     }
 }
 
-void stutter(const Report & /*report*/, const Analysis &analysis, Found &found)
+void stutter(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -378,7 +369,7 @@ void known_from_events(const Report &report, const Analysis &analysis, Found &fo
 // SDL keeps a binding to a control the device lacks and never reads it: the
 // element never moves, and the rest of the mapping is likely another
 // model's layout too.
-void mapping_mismatch(const Report & /*report*/, const Analysis &analysis, Found &found)
+void mapping_mismatch(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -398,7 +389,7 @@ void mapping_mismatch(const Report & /*report*/, const Analysis &analysis, Found
     }
 }
 
-void system_driver(const Report & /*report*/, const Analysis &analysis, Found &found)
+void system_driver(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -416,7 +407,7 @@ void system_driver(const Report & /*report*/, const Analysis &analysis, Found &f
     }
 }
 
-void shared_guid(const Report & /*report*/, const Analysis &analysis, Found &found)
+void shared_guid(const Analysis &analysis, Found &found)
 {
     std::map<std::string, std::vector<std::size_t>> by_guid;
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
@@ -450,7 +441,7 @@ void shared_guid(const Report & /*report*/, const Analysis &analysis, Found &fou
     }
 }
 
-void steam_virtual_gamepad(const Report & /*report*/, const Analysis &analysis, Found &found)
+void steam_virtual_gamepad(const Analysis &analysis, Found &found)
 {
     for (std::size_t d = 0; d < analysis.devices.size(); ++d) {
         const DeviceUse &use = analysis.devices[d];
@@ -461,6 +452,184 @@ void steam_virtual_gamepad(const Report & /*report*/, const Analysis &analysis, 
                              "controller, which a game may also see.");
         }
     }
+}
+
+// The rows of these findings, in the order they are listed.
+constexpr Row rows[] = {
+    {FindingKind::no_joystick, Severity::problem, ControlFault::none, false, "no_joystick",
+     no_joystick, "no controller was seen",
+     "Check the controller's cable and port, or its pairing if it is wireless, close any other "
+     "program that may hold it, and record again.",
+     [] { return words("the start snapshot lists none"); }},
+    {FindingKind::event_limit, Severity::problem, ControlFault::none, false, "event_limit",
+     event_limit, "the recording filled up, so its last input is missing",
+     "Record again with fewer and slower movements, so the whole recording fits.",
+     [] {
+         return words("the report holds ", INPUT_REPORT_MAX_EVENTS,
+                      " events and dropped more (or stops there, unfinished): says when the limit "
+                      "was reached and that later input is missing; the page marks that point and "
+                      "draws nothing after it; names the ",
+                      in_words(limit_users_named),
+                      " controls that sent the most events, with their counts and shares");
+     }},
+    {FindingKind::disconnected, Severity::problem, ControlFault::none, false, "disconnected",
+     disconnected, "a controller went away during the recording",
+     "Try another cable or USB port (a wireless pad: charge it and keep it near its receiver), "
+     "then record again.",
+     [] { return words("a device listed at the start and not at the end"); }},
+    {FindingKind::reconnected, Severity::problem, ControlFault::none, false, "reconnected",
+     reconnected, "a controller went away and came back",
+     "Try another cable or USB port (a wireless pad: charge it and keep it near its receiver), "
+     "then record again.",
+     [] {
+         return words("a device only at the start and one only at the end with the same GUID and "
+                      "name, the second's first event after the first's last: one finding, "
+                      "\"disconnected after X ms and came back as instance N\", and neither counts "
+                      "as disconnected, late or sharing a GUID");
+     }},
+    {FindingKind::reconnect_loop, Severity::problem, ControlFault::none, false, "reconnect_loop",
+     reconnect_loop, "a controller keeps dropping out and coming back",
+     "Charge the pad and keep it near its receiver, or try another cable or USB port, then "
+     "record again.",
+     [] {
+         return words("a device listed at the start and not at the end that came back at least ",
+                      in_words(reconnects_for_loop),
+                      " times, each time as a new instance that neither snapshot lists (SDL "
+                      "numbers them upwards; the next one to send input after the last one's "
+                      "input, with a higher number and only controls the device has) or at the "
+                      "end as one with the same GUID and name: one finding naming the instances, "
+                      "when its input stopped each time and how long until it came back, and "
+                      "none of them counts as came back, disconnected, late or known only from "
+                      "its events. Only a launcher's report shows the instances between, as a "
+                      "launcher opens each pad that comes; the console program records the "
+                      "devices of the start, and reads such a pad as one that came back once");
+     }},
+    {FindingKind::dropout, Severity::problem, ControlFault::none, false, "dropout", dropout,
+     "a wireless controller fell silent while moving",
+     "Charge the pad and bring it closer to its receiver, or use a cable, then record again.",
+     [] {
+         return words("a device whose axes moved continuously (updates at most ", motion_gap_ms,
+                      " ms apart, at least ", in_words(motion_min_gaps), "), usually at most ",
+                      judged_gap_max_ms, " ms apart, sends nothing for at least ", silence_min_ms,
+                      " ms and ", silence_gaps,
+                      " of its usual update gaps, and an axis other than a trigger that was "
+                      "mid-way (out of its rest zone, more than ",
+                      travel_end_margin,
+                      " short of its end) comes back out of its rest zone and at least ",
+                      dropout_jump,
+                      " (a quarter of its range) from where it was: a wireless dropout; says when "
+                      "and for how long; the page marks the silence on the timeline");
+     }},
+    {FindingKind::mapping_mismatch, Severity::problem, ControlFault::none, false,
+     "mapping_mismatch", mapping_mismatch, "the gamepad mapping was made for another model",
+     "Remove any custom controller mapping set for this pad, then record again.",
+     [] {
+         return words("a gamepad mapping that binds an element to a button, axis or hat beyond the "
+                      "device's counts, as a mapping made for another model does: names each such "
+                      "element (\"guide is button 14, but the device has 11 buttons\"), which SDL "
+                      "keeps and never reads; not judged where the counts are unknown");
+     }},
+    {FindingKind::held_joystick_limit, Severity::warning, ControlFault::none, false,
+     "held_joystick_limit", held_joystick_limit, "more joysticks than the recorder holds",
+     "Unplug the controllers you do not use, then record again.",
+     [] {
+         return words(
+             "the start snapshot lists more than ", INPUT_REPORT_MAX_HELD_JOYSTICKS,
+             " joysticks SDL could open: the recorder holds only the first ",
+             INPUT_REPORT_MAX_HELD_JOYSTICKS,
+             " open, and SDL sends input only for joysticks a program holds open, so one finding "
+             "names those after them that sent nothing, whose input is missing unless the "
+             "recording program held them open itself; they get no \"no input\"");
+     }},
+    {FindingKind::no_input, Severity::warning, ControlFault::none, false, "no_input", no_input,
+     "a device sent nothing",
+     "If you used this controller, check its cable and port, or its pairing, and record again; if "
+     "you did not, nothing needs doing.",
+     [] {
+         return words("a device listed at the start sent nothing (before the event limit, when it "
+                      "was reached), unless it is past the recorder's ",
+                      INPUT_REPORT_MAX_HELD_JOYSTICKS, " joysticks");
+     }},
+    {FindingKind::slow_updates, Severity::warning, ControlFault::none, false, "slow_updates",
+     slow_updates, "a device updates slowly: input lag",
+     "Use a cable in a USB port of the computer itself (not a hub), close programs that remap "
+     "controllers, and record again.",
+     [] {
+         return words(
+             "a device whose updates while its axes moved are a median ", slow_gap_ms,
+             " ms or more apart, its axes moving a median ", slow_min_step,
+             " or more from one update to the next (four steps of an 8-bit stick: not a slow hand "
+             "on a coarse stick): says the input lag; says the recording program may be the cause "
+             "when every device with a measured rate shows the same gap (within ",
+             same_gap_ms,
+             " ms) or the report is a launcher's; the page marks the device's update rate");
+     }},
+    {FindingKind::stutter, Severity::warning, ControlFault::none, false, "stutter", stutter,
+     "a device keeps falling silent for a moment while moving",
+     "Use a cable, or bring the pad closer to its receiver and away from other wireless devices; "
+     "with a cable, use a USB port of the computer itself, not a hub.",
+     [] {
+         return words(
+             "a device whose axes moved continuously, usually at most ", judged_gap_max_ms,
+             " ms apart, that fell silent at least ", hitches_for_finding, " times for ",
+             hitch_min_ms, " to under ", silence_min_ms, " ms, with continuous motion (",
+             in_words(motion_min_gaps), " updates at most ", motion_gap_ms,
+             " ms apart) on both sides, each time coming back with the axis that moved furthest "
+             "across the silence moved from half to twice what its pace over the ",
+             in_words(motion_min_gaps),
+             " gaps before would have carried it (a player who pauses comes back one step away, "
+             "one who flicks after a pause far further): wireless interference or a busy USB port; "
+             "says how many, how long and their share of the motion; the summary's update line "
+             "gives the longest gaps");
+     }},
+    {FindingKind::system_driver, Severity::warning, ControlFault::none, false, "system_driver",
+     system_driver, "SDL's own driver is not reading the pad",
+     "Close any other program that uses the controller, such as a remapping program or the maker's "
+     "tool, then record again.",
+     [] {
+         return words(
+             "a Sony or Nintendo pad whose GUID names no SDL driver (DirectInput on Windows): "
+             "another program may hold the device, or SDL's HIDAPI could not start (under Wine 8 "
+             "it cannot); button labels and rumble may be wrong");
+     }},
+    {FindingKind::shared_guid, Severity::warning, ControlFault::none, false, "shared_guid",
+     shared_guid, "several devices share one GUID",
+     "If the launcher mixes these pads up, assign the right pad to each player in the launcher "
+     "after plugging them all in.",
+     [] {
+         return words("one finding per GUID that several devices share, naming them; said to be "
+                      "normal for identical pads on SDL's HIDAPI driver, whose GUIDs hold no "
+                      "serial number; settings kept by GUID cannot tell them apart");
+     }},
+    {FindingKind::steam_virtual_gamepad, Severity::note, ControlFault::none, false,
+     "steam_virtual_gamepad", steam_virtual_gamepad, "Steam Input's virtual controller",
+     "Nothing needs doing unless the input is doubled; then turn Steam Input off for this game.",
+     [] {
+         return words("vendor ", hex(usb_vendor_valve), ", product ",
+                      hex(usb_product_steam_virtual_gamepad),
+                      ": Steam Input's controller made from a physical one");
+     }},
+    {FindingKind::connected_late, Severity::note, ControlFault::none, false, "connected_late",
+     connected_late, "a device was plugged in during the recording",
+     "Plug the controller in before starting, then record again.",
+     [] {
+         return words("a device listed only at the end; \"its input was not recorded\" only when "
+                      "it sent nothing");
+     }},
+    {FindingKind::known_from_events, Severity::note, ControlFault::none, false, "known_from_events",
+     known_from_events, "a device came and went during the recording",
+     "Keep the controller plugged in for the whole recording, then record again.",
+     [] {
+         return words("events of an instance that neither snapshot lists: a pad a launcher opened "
+                      "after the start that went away before the end");
+     }},
+};
+
+} // namespace
+
+std::span<const Row> device_rows()
+{
+    return rows;
 }
 
 } // namespace input_report::rules

@@ -7,10 +7,13 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace input_report {
 
 // The kinds of finding, in the order they are listed: most important first.
+// Each has one row, beside its rule in the rule file of what it is about
+// (devices, controls or players).
 enum class FindingKind {
     no_joystick,
     event_limit,
@@ -47,6 +50,7 @@ enum class FindingKind {
     rebound,
     connected_late,
     known_from_events,
+    count // not a kind: how many there are
 };
 
 // What a finding says of the one control it names, so the page can mark
@@ -70,6 +74,9 @@ struct Finding {
 // How many kinds of finding there are, one row of the table each: from
 // FindingKind 0 up to this less one.
 std::size_t finding_kind_count();
+// The kinds the rule files give no row for, or more than one: none when the
+// table of findings is whole.
+std::vector<FindingKind> kinds_without_one_row();
 // A stable name for each kind, such as "stick_drift", for programs that
 // read the JSON document.
 const char *finding_code(FindingKind kind);

@@ -1,10 +1,14 @@
-// The rules of the findings, one for each kind of finding: each adds to
-// `found` every finding of its kind, in the order they are listed.
+// What the rule files share: where a rule puts its findings, and the row
+// each kind of finding has beside its rule (its code, its severity, its
+// words). Each rule file gives the rows of its findings; the table of
+// findings (findings.cpp) merges them.
 #pragma once
 
 #include "analysis/analysis.h"
 #include "finding.h"
 
+#include <span>
+#include <string>
 #include <vector>
 
 namespace input_report::rules {
@@ -25,59 +29,54 @@ class Found {
     std::vector<Finding> &findings;
 };
 
-using Rule = void (*)(const Report &report, const Analysis &analysis, Found &found);
+// A rule: most judge by the analysis alone; those that judge by what the
+// report holds beside it (which of its parts were read whole, its window,
+// its events, whether a launcher made it) read the report too.
+class Rule {
+  public:
+    using OfAnalysis = void (*)(const Analysis &analysis, Found &found);
+    using OfReport = void (*)(const Report &report, const Analysis &analysis, Found &found);
 
-// "\"Pad\" (instance 3)", or "instance 3" for a device known only from its
-// events; a long name cut short, with an ellipsis.
-std::string device_label(const DeviceUse &use);
-// "Device \"Pad\" (instance 3)": the device at `d` at the start of a sentence.
-std::string device_named(const Analysis &analysis, std::size_t d);
+    // Not explicit: a row names its rule function as it is.
+    constexpr Rule(OfAnalysis rule) : of_analysis(rule) {}
+    constexpr Rule(OfReport rule) : of_report(rule) {}
 
-// Whether axis `a` of the device drifts by stick_drift's rule: the player
-// rules tell a pad lying on the desk from one in a player's hands by it.
-bool stick_drifts(const DeviceUse &use, int a);
+    void operator()(const Report &report, const Analysis &analysis, Found &found) const
+    {
+        if (of_report) {
+            of_report(report, analysis, found);
+        } else {
+            of_analysis(analysis, found);
+        }
+    }
 
-// Devices and their comings and goings.
-void no_joystick(const Report &report, const Analysis &analysis, Found &found);
-void event_limit(const Report &report, const Analysis &analysis, Found &found);
-void disconnected(const Report &report, const Analysis &analysis, Found &found);
-void reconnected(const Report &report, const Analysis &analysis, Found &found);
-void reconnect_loop(const Report &report, const Analysis &analysis, Found &found);
-void dropout(const Report &report, const Analysis &analysis, Found &found);
-void slow_updates(const Report &report, const Analysis &analysis, Found &found);
-void stutter(const Report &report, const Analysis &analysis, Found &found);
-void held_joystick_limit(const Report &report, const Analysis &analysis, Found &found);
-void no_input(const Report &report, const Analysis &analysis, Found &found);
-void connected_late(const Report &report, const Analysis &analysis, Found &found);
-void known_from_events(const Report &report, const Analysis &analysis, Found &found);
+  private:
+    OfAnalysis of_analysis = nullptr;
+    OfReport of_report = nullptr;
+};
 
-// The controls.
-void stuck_button(const Report &report, const Analysis &analysis, Found &found);
-void trigger_not_returning(const Report &report, const Analysis &analysis, Found &found);
-void stick_drift(const Report &report, const Analysis &analysis, Found &found);
-void stick_reach(const Report &report, const Analysis &analysis, Found &found);
-void trigger_short(const Report &report, const Analysis &analysis, Found &found);
-void opposite_directions(const Report &report, const Analysis &analysis, Found &found);
-void bouncing_button(const Report &report, const Analysis &analysis, Found &found);
-void ghost_press(const Report &report, const Analysis &analysis, Found &found);
-void mirrored_input(const Report &report, const Analysis &analysis, Found &found);
-void noisy_axis(const Report &report, const Analysis &analysis, Found &found);
-void noisy_trigger(const Report &report, const Analysis &analysis, Found &found);
-void stick_off_centre(const Report &report, const Analysis &analysis, Found &found);
+enum class Severity { problem, warning, note };
 
-// Who the devices are.
-void mapping_mismatch(const Report &report, const Analysis &analysis, Found &found);
-void system_driver(const Report &report, const Analysis &analysis, Found &found);
-void shared_guid(const Report &report, const Analysis &analysis, Found &found);
-void steam_virtual_gamepad(const Report &report, const Analysis &analysis, Found &found);
+// A kind of finding: its rule, and what the viewer and the support page say
+// of it. The rule in words is built from the thresholds its rule judges by,
+// so changing one changes both, and the docs test then asks for the support
+// page to follow.
+struct Row {
+    FindingKind kind;
+    Severity severity;
+    ControlFault fault; // what it says of the control it names
+    bool about_players; // rather than one device
+    const char *code;   // stable: programs that read the JSON document match it
+    Rule rule;
+    // The support page (docs/support.md) gives these three as the viewer does:
+    const char *meaning;   // what it means, in one line
+    const char *advice;    // one sentence for the player, to paste into a reply
+    std::string (*when)(); // the exact rule in words
+};
 
-// The launcher's players.
-void players_share_device(const Report &report, const Analysis &analysis, Found &found);
-void unlisted_device(const Report &report, const Analysis &analysis, Found &found);
-void xinput_limit(const Report &report, const Analysis &analysis, Found &found);
-void rebound(const Report &report, const Analysis &analysis, Found &found);
-void wrong_device(const Report &report, const Analysis &analysis, Found &found);
-void player_not_a_controller(const Report &report, const Analysis &analysis, Found &found);
-void no_gamepad_mapping(const Report &report, const Analysis &analysis, Found &found);
+// The rows of each rule file, in the order their findings are listed.
+std::span<const Row> device_rows();
+std::span<const Row> control_rows();
+std::span<const Row> player_rows();
 
 } // namespace input_report::rules

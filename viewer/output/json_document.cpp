@@ -1,5 +1,4 @@
 #include "json_document.h"
-#include "output/summary.h"
 #include "sdl/usb_ids.h"
 #include "visible_text.h"
 
@@ -195,16 +194,16 @@ void write_binding(std::ostream &out, const Binding &binding)
 
 // The launcher's players as it last gave them: each one's device, and the
 // bindings changed during the recording; null without a model.
-void write_players(std::ostream &out, const Report &report, const Analysis &analysis)
+void write_players(std::ostream &out, const Analysis &analysis)
 {
-    const Assignments *shown = latest_assignments(report);
-    if (!shown) {
+    if (analysis.players.empty()) {
         out << "null";
         return;
     }
-    array(out, shown->players, [&](const Player &player) {
+    array(out, analysis.players, [&](const PlayerUse &use) {
         Object object(out);
-        const std::optional<std::size_t> device = assigned_device(analysis, player);
+        const Player &player = *use.player;
+        const std::optional<std::size_t> &device = use.device;
         object.member("player") << player.player;
         object.member("source") << player.source;
         object.member("name") << quoted(player.name);
@@ -212,7 +211,7 @@ void write_players(std::ostream &out, const Report &report, const Analysis &anal
         object.member("guid") << quoted(player.guid);
         object.member("listed") << (device ? "true" : "false");
         object.member("device") << (device ? std::to_string(*device + 1) : "null");
-        array(object.member("changed_bindings"), changed_bindings(report, analysis, player),
+        array(object.member("changed_bindings"), use.changed_bindings,
               [&](const ChangedBinding &change) {
                   Object binding(out);
                   binding.member("slot") << change.after->slot;
@@ -250,7 +249,7 @@ void write_json(std::ostream &out, const char *path, const Reading &reading,
             document.member("dropped") << report.dropped;
             document.member("event_limit_ms")
                 << (analysis->event_limit_ms ? std::to_string(*analysis->event_limit_ms) : "null");
-            write_players(document.member("players"), report, *analysis);
+            write_players(document.member("players"), *analysis);
             std::size_t number = 0;
             array(document.member("devices"), analysis->devices, [&](const DeviceUse &use) {
                 write_device(out, use, ++number, analysis->platform);

@@ -1,4 +1,5 @@
 #include "summary.h"
+#include "descriptions.h"
 #include "sdl/usb_ids.h"
 #include "text.h"
 
@@ -117,20 +118,61 @@ std::string binding_line(const Binding &binding)
            ")";
 }
 
+// "instance 3, GUID 0300...: device 2, \"Pad\"", "...: not listed", "no
+// device": the device a player is assigned, its texts as the report gives
+// them.
+std::string player_device_text(const Analysis &analysis, const PlayerUse &use)
+{
+    const Player &player = *use.player;
+    const std::string assigned = assigned_name(player);
+    if (assigned.empty()) {
+        return "no device";
+    }
+    std::string text = "instance " + std::to_string(player.instance) + ", GUID " +
+                       (player.guid.empty() ? "none" : player.guid);
+    if (!use.device) {
+        return text + ": not listed";
+    }
+    text += ": device " + std::to_string(*use.device + 1);
+    return text + ", \"" + analysis.devices[*use.device].device.name + "\"";
+}
+
+// "left stick", "right stick".
+std::string stick_name(const StickReach &stick)
+{
+    return stick.x_axis == SDL_GAMEPAD_AXIS_LEFTX ? "left stick" : "right stick";
+}
+
+// "at least 125 a second (median 8 ms apart over 2000 ms of motion; the
+// longest gaps 180, 150 and 120 ms)".
+std::string update_text(const UpdateRate &rate)
+{
+    std::string longest;
+    for (std::size_t i = 0; i < rate.longest_gaps_ms.size(); ++i) {
+        longest += (i == 0                                 ? ""
+                    : i + 1 == rate.longest_gaps_ms.size() ? " and "
+                                                           : ", ") +
+                   std::to_string(rate.longest_gaps_ms[i]);
+    }
+    return "at least " + std::to_string(1000 / rate.median_gap_ms) + " a second (median " +
+           std::to_string(rate.median_gap_ms) + " ms apart over " + std::to_string(rate.motion_ms) +
+           " ms of motion; the longest gaps " + longest + " ms)";
+}
+
 // The launcher's players: each one's device, and the bindings changed
 // during the recording.
-void write_players(std::ostream &out, const Report &report, const Analysis &analysis)
+void write_players(std::ostream &out, const Analysis &analysis)
 {
-    const Assignments *shown = latest_assignments(report);
-    if (!shown) {
+    if (analysis.players.empty()) {
         return;
     }
     out << "\nPlayers:\n";
-    for (const Player &player : shown->players) {
+    for (const PlayerUse &use : analysis.players) {
+        const Player &player = *use.player;
         out << "  player " << player.player << " (source " << player.source << ")"
             << (player.name.empty() ? "" : " \"" + visible(player.name) + "\"") << ": "
-            << visible(player_device_text(analysis, player)) << "\n";
-        for (const auto &[before, after] : changed_bindings(report, analysis, player)) {
+            << visible(player_device_text(analysis, use)) << "\n";
+        for (const auto &[before, after] : use.changed_bindings) {
             out << "    slot " << after->slot << " rebound: " << binding_line(*before) << " to "
                 << binding_line(*after) << "\n";
         }
@@ -193,178 +235,6 @@ void write_device(std::ostream &out, const DeviceUse &use, int number, const Ana
 
 } // namespace
 
-std::string product_text(const Device &device)
-{
-    return hex(device.product) + (is_steam_virtual_gamepad(device.vendor, device.product)
-                                      ? " (Steam's virtual gamepad)"
-                                      : "");
-}
-
-std::string player_device_text(const Analysis &analysis, const Player &player)
-{
-    const std::string assigned = assigned_name(player);
-    if (assigned.empty()) {
-        return "no device";
-    }
-    std::string text = "instance " + std::to_string(player.instance) + ", GUID " +
-                       (player.guid.empty() ? "none" : player.guid);
-    const std::optional<std::size_t> device = assigned_device(analysis, player);
-    if (!device) {
-        return text + ": not listed";
-    }
-    text += ": device " + std::to_string(*device + 1);
-    const DeviceUse &use = analysis.devices[*device];
-    return text + ", \"" + use.device.name + "\"";
-}
-
-std::vector<ChangedBinding> changed_bindings(const Report &report, const Analysis &analysis,
-                                             const Player &player)
-{
-    std::vector<ChangedBinding> changed;
-    // The players are numbered from 1 in their order.
-    const auto p = static_cast<std::size_t>(player.player - 1);
-    if (p >= analysis.players.size()) {
-        return changed;
-    }
-    changed.reserve(analysis.players[p].rebound_slots.size());
-    for (const std::size_t s : analysis.players[p].rebound_slots) {
-        changed.push_back(
-            {&report.begin->players[p].bindings[s], &report.end->players[p].bindings[s]});
-    }
-    return changed;
-}
-
-std::string presence_text(const DeviceUse &use, const Report &report)
-{
-    switch (use.presence) {
-    case Presence::start_and_end:
-        return "present at the start and the end";
-    case Presence::start_only:
-        return report.end_snapshot ? "present at the start only"
-               : report.complete
-                   ? "present at the start (the end snapshot lost a line, so which were "
-                     "there at the end is unknown)"
-                   : "present at the start (the report stops before the end)";
-    case Presence::end_only:
-        return "present at the end only";
-    case Presence::events_only:
-        break;
-    }
-    return "in neither snapshot: known only from its events";
-}
-
-std::string beyond_held_text()
-{
-    return "past the " + std::to_string(INPUT_REPORT_MAX_HELD_JOYSTICKS) +
-           " joysticks the recorder holds open";
-}
-
-std::string button_use(const ButtonUse &button)
-{
-    std::string text;
-    const auto add = [&text](const std::string &part) {
-        text += (text.empty() ? "" : ", ") + part;
-    };
-    if (button.held_at_start && button.first_release_ms &&
-        (!button.first_press_ms || *button.first_release_ms < *button.first_press_ms)) {
-        add("held at the start, released at " + std::to_string(*button.first_release_ms) + " ms");
-    }
-    if (button.presses) {
-        add(plural(button.presses, "press", "presses"));
-    }
-    if (button.held_at_end) {
-        add("still held after its last event");
-    }
-    return text;
-}
-
-std::string hat_use(const HatUse &hat)
-{
-    std::string text;
-    if (hat.held_at_start != SDL_HAT_CENTERED) {
-        text =
-            hat_position(hat.held_at_start) + " (held at the start" +
-            (hat.first_release_ms ? ", released at " + std::to_string(*hat.first_release_ms) + " ms"
-                                  : "") +
-            ")";
-    }
-    for (int position : hat.positions) {
-        if (position != hat.held_at_start) {
-            text += (text.empty() ? "" : ", ") + hat_position(position);
-        }
-    }
-    return text;
-}
-
-std::string stick_name(const StickReach &stick)
-{
-    return stick.x_axis == SDL_GAMEPAD_AXIS_LEFTX ? "left stick" : "right stick";
-}
-
-std::string trigger_text(const TriggerReach &trigger)
-{
-    return "furthest pull " + std::to_string(trigger.furthest_percent) + " %, " +
-           plural(trigger.squeezes(), "squeeze", "squeezes");
-}
-
-std::string update_text(const UpdateRate &rate)
-{
-    std::string longest;
-    for (std::size_t i = 0; i < rate.longest_gaps_ms.size(); ++i) {
-        longest += (i == 0                                 ? ""
-                    : i + 1 == rate.longest_gaps_ms.size() ? " and "
-                                                           : ", ") +
-                   std::to_string(rate.longest_gaps_ms[i]);
-    }
-    return "at least " + std::to_string(1000 / rate.median_gap_ms) + " a second (median " +
-           std::to_string(rate.median_gap_ms) + " ms apart over " + std::to_string(rate.motion_ms) +
-           " ms of motion; the longest gaps " + longest + " ms)";
-}
-
-std::string reach_text(const StickReach &stick)
-{
-    if (stick.digital) {
-        return "digital: only its centre and the ends of its travel";
-    }
-    std::string text = "reaches";
-    bool full = false;
-    for (StickDirection direction :
-         {StickDirection::left, StickDirection::right, StickDirection::up, StickDirection::down}) {
-        const int reach = stick.reach(direction);
-        text += std::string(direction == StickDirection::left ? " " : ", ") +
-                direction_name(direction) + " " + std::to_string(reach) + " %";
-        full = full || reach >= full_reach_percent;
-    }
-    return full ? text : text + "; not pushed to its full travel";
-}
-
-std::string verdict_line(const Reading &reading)
-{
-    const std::string where = reading.line ? "line " + std::to_string(reading.line) + ": " : "";
-    switch (reading.verdict) {
-    case Verdict::valid:
-        return "Report: valid and finished.";
-    case Verdict::unfinished:
-        return "Report: UNFINISHED, " + where + reading.problem + ".";
-    case Verdict::unreadable:
-        return "Report: UNREADABLE, " + reading.problem + ".";
-    case Verdict::invalid:
-        break;
-    }
-    return "Report: INVALID, " + where + reading.problem + ".";
-}
-
-std::string window_text(const Report &report)
-{
-    // A header that could not be read leaves the window unknown.
-    std::string text = report.duration_ms ? std::to_string(report.duration_ms) + " ms" : "unknown";
-    if (report.complete) {
-        text += ", finished after " + std::to_string(report.elapsed_ms) + " ms";
-    }
-    return text + "; " + plural(report.events.size(), "event", "events") + ", " +
-           std::to_string(report.dropped) + " dropped";
-}
-
 void write_summary(std::ostream &out, const Reading &reading, const Analysis &analysis,
                    const std::vector<Finding> &findings)
 {
@@ -392,7 +262,7 @@ void write_summary(std::ostream &out, const Reading &reading, const Analysis &an
         out << "Launcher: configuration \"" << visible(report.config_path) << "\", key bindings \""
             << visible(report.keybinds_path) << "\".\n";
     }
-    write_players(out, report, analysis);
+    write_players(out, analysis);
     int number = 0;
     for (const DeviceUse &use : analysis.devices) {
         write_device(out, use, ++number, analysis, report);

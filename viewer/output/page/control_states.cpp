@@ -1,5 +1,5 @@
 #include "control_states.h"
-#include "output/summary.h"
+#include "output/descriptions.h"
 
 #include <algorithm>
 

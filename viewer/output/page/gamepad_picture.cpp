@@ -1,7 +1,7 @@
 #include "gamepad_picture.h"
 #include "control_states.h"
 #include "html_text.h"
-#include "output/summary.h"
+#include "output/descriptions.h"
 #include "text.h"
 
 #include "plural.h"

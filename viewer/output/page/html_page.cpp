@@ -8,6 +8,7 @@
 #include "control_states.h"
 #include "gamepad_picture.h"
 #include "html_text.h"
+#include "output/descriptions.h"
 #include "output/summary.h"
 #include "sdl/usb_ids.h"
 #include "text.h"
@@ -92,12 +93,14 @@ std::string device_link(const Analysis &analysis, std::size_t device)
            (use.listed() ? ": " + html_escaped(use.device.name) : "") + "</a>";
 }
 
-std::string assignment(const Analysis &analysis, const Player &player)
+// The device a player is assigned, `device` when it is listed.
+std::string assignment(const Analysis &analysis, const Player &player,
+                       const std::optional<std::size_t> &device)
 {
     if (!player.instance && player.guid.empty()) {
         return "none";
     }
-    if (const auto device = assigned_device(analysis, player)) {
+    if (device) {
         return device_link(analysis, *device);
     }
     return "<span class=\"unlisted\">" + html_escaped(assigned_name(player)) +
@@ -113,28 +116,25 @@ std::string binding_text(const Binding &binding)
 
 // The launcher's players: the device each is assigned, and its bindings with
 // the ones changed during the recording marked.
-void write_players(std::ostream &out, const Report &report, const Analysis &analysis)
+void write_players(std::ostream &out, const Analysis &analysis)
 {
-    const Assignments *begin = with_model(report.begin);
-    const Assignments *shown = latest_assignments(report);
-    if (!shown) {
+    if (analysis.players.empty()) {
         return;
     }
     out << "<h2 id=\"players\">Players</h2>\n<table class=\"players\"><tr><th>Player</th>"
            "<th>Source</th><th>Device</th><th>Bindings</th></tr>";
-    for (std::size_t p = 0; p < shown->players.size(); ++p) {
-        const Player &player = shown->players[p];
-        const Player *before =
-            begin && begin != shown && p < begin->players.size() ? &begin->players[p] : nullptr;
-        out << "<tr class=\"player\"><td>" << player.player << "</td><td>" << player.source
-            << "</td><td>" << assignment(analysis, player);
+    for (std::size_t p = 0; p < analysis.players.size(); ++p) {
         const PlayerUse &use = analysis.players[p];
+        const Player &player = *use.player;
+        const Player *before = use.at_start;
+        out << "<tr class=\"player\"><td>" << player.player << "</td><td>" << player.source
+            << "</td><td>" << assignment(analysis, player, use.device);
         std::string sharing;
         int others = 0;
         for (const std::size_t other : use.on_its_device) {
             if (other != p) {
-                sharing +=
-                    (sharing.empty() ? "" : ", ") + std::to_string(shown->players[other].player);
+                sharing += (sharing.empty() ? "" : ", ") +
+                           std::to_string(analysis.players[other].player->player);
                 ++others;
             }
         }
@@ -146,20 +146,22 @@ void write_players(std::ostream &out, const Report &report, const Analysis &anal
             out << "<br>" << html_escaped(player.name);
         }
         if (before && (before->instance != player.instance || before->guid != player.guid)) {
-            out << "<br><span class=\"changed\">at the start: " << assignment(analysis, *before)
-                << "</span>";
+            out << "<br><span class=\"changed\">at the start: "
+                << assignment(analysis, *before, use.device_at_start) << "</span>";
         }
         out << "</td><td>";
         std::string changed;
         std::string rows;
         for (std::size_t s = 0; s < player.bindings.size(); ++s) {
             const Binding &now = player.bindings[s];
-            const bool rebound = std::find(use.rebound_slots.begin(), use.rebound_slots.end(), s) !=
-                                 use.rebound_slots.end();
+            const auto change =
+                std::find_if(use.changed_bindings.begin(), use.changed_bindings.end(),
+                             [&now](const ChangedBinding &slot) { return slot.after == &now; });
+            const bool rebound = change != use.changed_bindings.end();
             if (rebound) {
                 changed += "<li class=\"changed\">slot " + std::to_string(now.slot) + ": " +
-                           binding_text(before->bindings[s]) + " \xe2\x86\x92 " +
-                           binding_text(now) + "</li>";
+                           binding_text(*change->before) + " \xe2\x86\x92 " + binding_text(now) +
+                           "</li>";
             }
             rows += std::string("<tr") + (rebound ? " class=\"changed\"" : "") + "><td>" +
                     std::to_string(now.slot) + "</td><td>" + html_escaped(now.keyboard) +
@@ -267,7 +269,7 @@ void write_html(std::ostream &out, const Reading &reading, const Analysis &analy
     if (findings.empty()) {
         out << "<li class=\"note\">none</li>";
     }
-    const bool players = latest_assignments(report) != nullptr;
+    const bool players = !analysis.players.empty();
     for (const Finding &finding : findings) {
         out << "<li class=\"" << finding_severity(finding.kind) << "\" data-code=\""
             << finding_code(finding.kind) << "\"><span class=\"severity\">"
@@ -283,7 +285,7 @@ void write_html(std::ostream &out, const Reading &reading, const Analysis &analy
             << "</div></li>";
     }
     out << "</ul>\n";
-    write_players(out, report, analysis);
+    write_players(out, analysis);
     // What the findings say of each device, gathered once for all of them.
     const FlaggedControls flags(findings);
     std::vector<bool> slow(analysis.devices.size());
