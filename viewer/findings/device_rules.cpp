@@ -401,8 +401,8 @@ void system_driver(const Analysis &analysis, Found &found)
             found.add(d, device_named(analysis, d) + " is seen through " +
                              driver_name(*use.guid, analysis.platform) +
                              ", not SDL's HIDAPI driver: SDL's own driver is not in use (another "
-                             "program may hold the device, or SDL's HIDAPI could not start, as "
-                             "under Wine 8); button labels and rumble may be wrong.");
+                             "program may hold the device, or SDL's HIDAPI sees no device, as "
+                             "under Wine); button labels and rumble may be wrong.");
         }
     }
 }
@@ -589,8 +589,8 @@ constexpr Row rows[] = {
      [] {
          return words(
              "a Sony or Nintendo pad whose GUID names no SDL driver (DirectInput on Windows): "
-             "another program may hold the device, or SDL's HIDAPI could not start (under Wine 8 "
-             "it cannot); button labels and rumble may be wrong");
+             "another program may hold the device, or SDL's HIDAPI sees no device (under Wine "
+             "it does not); button labels and rumble may be wrong");
      }},
     {FindingKind::shared_guid, Severity::warning, ControlFault::none, false, "shared_guid",
      shared_guid, "several devices share one GUID",
