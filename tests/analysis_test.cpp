@@ -231,6 +231,14 @@ const Pad dualsense{.instance = 1,
                     .buttons = std::vector<int>(15, 0),
                     .hats = {}};
 
+// The same DualSense as the system's own driver lists it beside SDL's
+// HIDAPI (DirectInput on Windows), its controls laid out as XInput's.
+const Pad directinput_dualsense{.instance = 2,
+                                .name = "Wireless Controller",
+                                .guid = "03009b514c050000e60c000000000000",
+                                .vendor = 0x054c,
+                                .product = 0x0ce6};
+
 // What a remapping program's virtual pad, `instance`, sends for each of the
 // DualSense's changes, 1 to 10 ms later: its sticks pass the program's dead
 // zone, resting at exactly 0 inside it.
@@ -979,6 +987,15 @@ std::vector<Case> findings_cases()
          {{FindingKind::mirrored_input, "(instance 2) repeats the input of"},
           {FindingKind::steam_virtual_gamepad, "(instance 2) is Steam's virtual gamepad"}},
          false_alarms},
+        {"a DualSense that SDL reads through HIDAPI and DirectInput at once",
+         {{dualsense, directinput_dualsense},
+          merged(menu_navigation(), remapped(menu_navigation())),
+          {dualsense, directinput_dualsense}},
+         {{FindingKind::listed_twice,
+           "\"Wireless Controller\" (instance 2) and \"DualSense Wireless Controller\" "
+           "(instance 1) are one pad that SDL lists twice, through DirectInput and HIDAPI ("},
+          {FindingKind::system_driver, "(instance 2) is seen through DirectInput"}},
+         {FindingKind::mirrored_input}},
         {"two players in co-op whose events share the launcher's 60 Hz frames",
          {{pad, with(pad, 2)}, coop_in_frames(), {pad, with(pad, 2)}},
          {},

@@ -527,6 +527,16 @@ void ghost_press(const Analysis &analysis, Found &found)
     }
 }
 
+// Two devices of which one repeats the other's input: `copy` the later,
+// `what` how much of it and how soon, in words; of presses only where the
+// two have no gamepad mapping to compare by.
+struct Mirror {
+    std::size_t copy;
+    std::size_t original;
+    std::string what;
+    bool presses_only = false;
+};
+
 // A remapping program's virtual controller repeats everything the physical
 // one sends: presses, the D-pad, the sticks and the triggers. Where both
 // devices have a gamepad mapping, their inputs are compared element by
@@ -534,7 +544,7 @@ void ghost_press(const Analysis &analysis, Found &found)
 // DualSense's D-pad is four buttons, an Xbox pad's a hat), and two players
 // in co-op, whose events share a launcher's frames, press and push elements
 // of their own. Without a mapping, only presses are compared, any with any.
-void mirrored_input(const Analysis &analysis, Found &found)
+std::vector<Mirror> mirrors(const Analysis &analysis)
 {
     std::vector<std::vector<Input>> inputs(analysis.devices.size());
     std::vector<ByElement> elements(analysis.devices.size());
@@ -561,6 +571,7 @@ void mirrored_input(const Analysis &analysis, Found &found)
     const auto share = [](std::size_t part, std::size_t whole) {
         return whole && static_cast<double>(part) / static_cast<double>(whole) >= mirror_share;
     };
+    std::vector<Mirror> found;
     for (std::size_t first = 0; first < compared.size(); ++first) {
         for (std::size_t second = first + 1; second < compared.size(); ++second) {
             const std::size_t a = compared[first];
@@ -572,19 +583,14 @@ void mirrored_input(const Analysis &analysis, Found &found)
                     share(a_in_b.copied, a_in_b.counted) && share(b_in_a.copied, b_in_a.counted)) {
                     // The copy comes after the pad's own input.
                     const bool b_later = b_in_a.other_after_ms <= 0;
-                    const std::size_t copy = b_later ? b : a;
                     const Copies &of = b_later ? b_in_a : a_in_b;
-                    found.add(copy, device_named(analysis, copy) + " repeats the input of " +
-                                        device_label(analysis.devices[b_later ? a : b]) + " (" +
-                                        std::to_string(of.copied) + " of its " +
-                                        std::to_string(of.counted) + " " + of.elements +
-                                        " within " + std::to_string(mirror_ms) + " ms, " +
-                                        std::to_string(std::llabs(of.other_after_ms) /
-                                                       static_cast<long long>(of.copied)) +
-                                        " ms later on average): one is a virtual controller a "
-                                        "remapping program "
-                                        "makes from the other, and a game that reads both sees "
-                                        "every input twice.");
+                    found.push_back({b_later ? b : a, b_later ? a : b,
+                                     std::to_string(of.copied) + " of its " +
+                                         std::to_string(of.counted) + " " + of.elements +
+                                         " within " + std::to_string(mirror_ms) + " ms, " +
+                                         std::to_string(std::llabs(of.other_after_ms) /
+                                                        static_cast<long long>(of.copied)) +
+                                         " ms later on average"});
                     continue;
                 }
             }
@@ -594,14 +600,62 @@ void mirrored_input(const Analysis &analysis, Found &found)
             if (presses[a].size() >= mirror_min_presses &&
                 presses[b].size() >= mirror_min_presses && share(a_in_b, presses[a].size()) &&
                 share(b_in_a, presses[b].size())) {
-                found.add(b, device_named(analysis, b) + " repeats the button presses of " +
-                                 device_label(analysis.devices[a]) + " (" + std::to_string(b_in_a) +
-                                 " of " + std::to_string(presses[b].size()) + " within " +
-                                 std::to_string(mirror_ms) +
-                                 " ms): one is a virtual controller a remapping program makes "
-                                 "from the other, and a game sees every press twice.");
+                found.push_back({b, a,
+                                 std::to_string(b_in_a) + " of " +
+                                     std::to_string(presses[b].size()) + " within " +
+                                     std::to_string(mirror_ms) + " ms",
+                                 true});
             }
         }
+    }
+    return found;
+}
+
+// One pad that SDL reads through two of its drivers at once (HIDAPI and
+// DirectInput, say, or XInput and RawInput) is two devices with its vendor
+// and product, GUIDs that name different drivers, and the same input.
+bool one_pad_twice(const Analysis &analysis, const Mirror &mirror)
+{
+    const DeviceUse &copy = analysis.devices[mirror.copy];
+    const DeviceUse &original = analysis.devices[mirror.original];
+    return copy.guid && original.guid && copy.guid->ids && original.guid->ids &&
+           copy.device.vendor == original.device.vendor &&
+           copy.device.product == original.device.product &&
+           copy.guid->driver != original.guid->driver;
+}
+
+void mirrored_input(const Analysis &analysis, Found &found)
+{
+    for (const Mirror &mirror : mirrors(analysis)) {
+        if (one_pad_twice(analysis, mirror)) {
+            continue;
+        }
+        found.add(mirror.copy,
+                  device_named(analysis, mirror.copy) +
+                      (mirror.presses_only ? " repeats the button presses of "
+                                           : " repeats the input of ") +
+                      device_label(analysis.devices[mirror.original]) + " (" + mirror.what +
+                      "): one is a virtual controller a remapping program makes "
+                      "from the other, and a game " +
+                      (mirror.presses_only ? "sees every press twice."
+                                           : "that reads both sees every input twice."));
+    }
+}
+
+void listed_twice(const Analysis &analysis, Found &found)
+{
+    for (const Mirror &mirror : mirrors(analysis)) {
+        if (!one_pad_twice(analysis, mirror)) {
+            continue;
+        }
+        const DeviceUse &copy = analysis.devices[mirror.copy];
+        const DeviceUse &original = analysis.devices[mirror.original];
+        found.add(mirror.copy,
+                  device_named(analysis, mirror.copy) + " and " + device_label(original) +
+                      " are one pad that SDL lists twice, through " +
+                      driver_name(*copy.guid, analysis.platform) + " and " +
+                      driver_name(*original.guid, analysis.platform) + " (" + mirror.what +
+                      "): a game that reads both sees every input twice.");
     }
 }
 
@@ -811,6 +865,17 @@ constexpr Row rows[] = {
              " button presses each (a copy may lay its buttons out anew), at least ",
              percent(mirror_share), " % of each one's presses within ", mirror_ms,
              " ms of a press of the other");
+     }},
+    {FindingKind::listed_twice, Severity::problem, ControlFault::none, false, "listed_twice",
+     listed_twice, "SDL reads one pad two ways",
+     "Send this report to the game's developer: the game's SDL reads this one pad twice. Until "
+     "it is fixed, pick one controller in the game's settings if it offers that, or connect the "
+     "pad the other way (cable or Bluetooth), then record again.",
+     [] {
+         return words("two devices with the same vendor and product, whose GUIDs name different "
+                      "SDL drivers, found sending the same input as for mirrored input: one pad "
+                      "that SDL lists twice, and a game that reads both sees every input twice; "
+                      "mirrored input is then not said of them");
      }},
     {FindingKind::noisy_axis, Severity::warning, ControlFault::noisy, false, "noisy_axis",
      noisy_axis, "an axis changes on its own at rest",

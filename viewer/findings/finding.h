@@ -30,6 +30,7 @@ enum class FindingKind {
     bouncing_button,
     ghost_press,
     mirrored_input,
+    listed_twice,
     mapping_mismatch,
     wrong_device,
     player_not_a_controller,
