@@ -47,11 +47,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A pad reports its state steadily, as a real one does, but slowly: Wine
-// 8.0's DirectInput read on for as long as reports waited, holding the pad's
-// lock, and a busy guest did not keep up with one every 16 ms; and the
-// kernel's 64 reports then hold seconds of a reader's stall.
-constexpr auto report_interval = std::chrono::milliseconds(100);
+// A pad reports its state steadily, as a real one does: until the
+// recording starts every 16 ms, so that a snapshot right after SDL opens it
+// has its state (Wine's DirectInput has a pad's state only from its first
+// report after the open); from then on every 100 ms, so that the kernel's
+// 64 reports hold seconds of a reader's stall. (Wine 8.0's DirectInput read
+// on for as long as reports waited, holding the pad's lock, and on a busy
+// guest never let go of a pad reporting every 16 ms.)
+constexpr auto report_interval_before_start = std::chrono::milliseconds(16);
+constexpr auto report_interval_after_start = std::chrono::milliseconds(100);
 // The changes a pad may take after the start: with the steady reports, what
 // the kernel's 64 reports hold for a reader.
 constexpr int max_changes_per_pad = 30;
@@ -143,6 +147,9 @@ class UhidPad {
         }
     }
 
+    // From the start of the recording on, the steady reports come slower.
+    void recording_started() { interval_ = report_interval_after_start; }
+
     Clock::time_point next_report() const
     {
         return opened_ ? next_report_ : Clock::time_point::max();
@@ -186,7 +193,7 @@ class UhidPad {
         event.u.input2.size = static_cast<std::uint16_t>(report.size());
         std::memcpy(event.u.input2.data, report.data(), report.size());
         write_event(fd_, event);
-        next_report_ = Clock::now() + report_interval;
+        next_report_ = Clock::now() + interval_;
     }
 
     void handle(const uhid_event &event)
@@ -237,6 +244,7 @@ class UhidPad {
     int fd_ = -1;
     bool started_ = false;
     bool opened_ = false;
+    std::chrono::milliseconds interval_ = report_interval_before_start;
     Clock::time_point next_report_{};
 };
 
@@ -395,6 +403,9 @@ int main(int argc, char **argv)
     say_ready(ready, pads);
     serve_while_waiting(
         pads, [report] { return file_holds(report, begin_line); }, "start of the recording");
+    for (UhidPad &pad : pads) {
+        pad.recording_started();
+    }
 
     for (const script_step *step : after_start) {
         serve_until(pads, Clock::now() + pace);
@@ -407,6 +418,7 @@ int main(int argc, char **argv)
                 fail("%s is plugged in already", step->device);
             }
             pads.emplace_back(step->device, *pad_kind_from_name(step->kind), next_number());
+            pads.back().recording_started();
         } else if (!pad) {
             fail("%s is not plugged in", step->device);
         } else if (step->op == script_unplug) {

@@ -8,6 +8,13 @@
 #
 #   wine-setup.sh ZIP HID_SHIM DIR ENV_FILE
 #
+# WINEBUS_HIDRAW_ONLY=1 in ENV_FILE keeps Wine's HID bus to the kernel's
+# hidraw nodes, which a HID pad plugged in during the recording needs: the
+# kernel announces a HID pad's evdev nodes before its hidraw node, and a
+# bus that reads evdev nodes adds the pad through the first of them (a
+# DualShock 4's touchpad mouse, not a joystick) and drops its hidraw node as
+# a duplicate. A uinput device has only evdev nodes.
+#
 # DIR must be on a tmpfs (the guest's /tmp): Wine maps a program's DLLs,
 # and SDL3.dll mapped from the 9p share failed to initialise with an access
 # violation; the wineserver's socket cannot live on 9p either. The prefix is
@@ -37,7 +44,9 @@ ln -s / "$prefix/dosdevices/z:"
 ln -s "$cached_prefix/drive_c/windows" "$prefix/drive_c/windows"
 cp -a "$cached_prefix/drive_c/users" "$cached_prefix/drive_c/ProgramData" "$prefix/drive_c/"
 # A key's lines added at the end of the file join the key's own.
-printf '\n[System\\\\CurrentControlSet\\\\Services\\\\winebus]\n"Enable SDL"=dword:00000000\n' >>"$prefix/system.reg"
+hidraw_only=$(. "$env_file" && echo "${WINEBUS_HIDRAW_ONLY:-0}")
+printf '\n[System\\\\CurrentControlSet\\\\Services\\\\winebus]\n"Enable SDL"=dword:00000000\n"DisableInput"=dword:%08x\n' \
+  "$((hidraw_only == 1))" >>"$prefix/system.reg"
 # Wine gives a service 10 s to start, and a busy guest takes longer to
 # start its plugplay service, which passes devices plugged in to programs,
 # and its RPC service: the guard is 10 minutes instead.
