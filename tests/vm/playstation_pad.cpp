@@ -1,11 +1,9 @@
 #include "playstation_pad.h"
 
-#include "playstation_descriptors.h"
-
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <linux/input.h>
+#include <string_view>
 
 namespace {
 
@@ -98,20 +96,6 @@ void sign(std::vector<std::uint8_t> &report, std::uint8_t header)
 
 } // namespace
 
-std::optional<PadKind> pad_kind_from_name(std::string_view name)
-{
-    if (name == "dualshock4") {
-        return PadKind::dualshock4_usb;
-    }
-    if (name == "dualsense") {
-        return PadKind::dualsense_usb;
-    }
-    if (name == "dualsense-bt") {
-        return PadKind::dualsense_bluetooth;
-    }
-    return std::nullopt;
-}
-
 bool set_control(PadState &state, PadControl control, int index, int value)
 {
     // SDL's gamepad buttons in its order: south, east, west, north, back,
@@ -145,22 +129,6 @@ bool set_control(PadState &state, PadControl control, int index, int value)
         return true;
     }
     return false;
-}
-
-PadIdentity pad_identity(PadKind kind)
-{
-    switch (kind) {
-    case PadKind::dualshock4_usb:
-        return {"Sony Interactive Entertainment Wireless Controller", BUS_USB, 0x054c, 0x09cc,
-                dualshock4_usb_descriptor};
-    case PadKind::dualsense_usb:
-        return {"Sony Interactive Entertainment DualSense Wireless Controller", BUS_USB, 0x054c,
-                0x0ce6, dualsense_usb_descriptor};
-    case PadKind::dualsense_bluetooth:
-        return {"DualSense Wireless Controller", BUS_BLUETOOTH, 0x054c, 0x0ce6,
-                dualsense_bluetooth_descriptor};
-    }
-    return {};
 }
 
 std::uint32_t bluetooth_crc(std::uint8_t header, std::span<const std::uint8_t> data)
@@ -199,7 +167,7 @@ std::vector<std::uint8_t> PlaystationPad::full_state(const PadState &state)
     body[32] = 0x80;                        // first finger not on the touchpad
     body[36] = 0x80;                        // second finger neither
     body[52] = 0x18;                        // charging, 85 %
-    body[53] = kind_ == PadKind::dualsense_usb ? 0x08 : 0x00; // the cable
+    body[53] = layout_ == PadLayout::dualsense_usb ? 0x08 : 0x00; // the cable
     return body;
 }
 
@@ -221,8 +189,8 @@ std::vector<std::uint8_t> PlaystationPad::simple_state(const PadState &state)
 std::vector<std::uint8_t> PlaystationPad::input_report(const PadState &state)
 {
     std::vector<std::uint8_t> report;
-    switch (kind_) {
-    case PadKind::dualshock4_usb: {
+    switch (layout_) {
+    case PadLayout::dualshock4_usb: {
         report.assign(64, 0);
         report[0] = 0x01;
         const auto simple = simple_state(state);
@@ -235,13 +203,13 @@ std::vector<std::uint8_t> PlaystationPad::input_report(const PadState &state)
         report[39] = 0x80;
         break;
     }
-    case PadKind::dualsense_usb: {
+    case PadLayout::dualsense_usb: {
         report.push_back(0x01);
         const auto body = full_state(state);
         report.insert(report.end(), body.begin(), body.end());
         break;
     }
-    case PadKind::dualsense_bluetooth:
+    case PadLayout::dualsense_bluetooth:
         if (full_reports_) {
             report.assign(78, 0);
             report[0] = 0x31;
@@ -263,7 +231,7 @@ std::vector<std::uint8_t> PlaystationPad::input_report(const PadState &state)
 std::optional<std::vector<std::uint8_t>> PlaystationPad::feature_report(std::uint8_t id)
 {
     std::vector<std::uint8_t> report;
-    if (kind_ == PadKind::dualshock4_usb) {
+    if (layout_ == PadLayout::dualshock4_usb) {
         switch (id) {
         case 0x02: // calibration
             report.assign(37, 0);
@@ -318,7 +286,7 @@ std::optional<std::vector<std::uint8_t>> PlaystationPad::feature_report(std::uin
         return std::nullopt;
     }
     report[0] = id;
-    if (kind_ == PadKind::dualsense_bluetooth) {
+    if (layout_ == PadLayout::dualsense_bluetooth) {
         sign(report, bluetooth_feature_header);
         // Reading any of these switches the pad to its full reports.
         full_reports_ = true;

@@ -4,22 +4,13 @@
 // start.
 #pragma once
 
+#include "hid_kinds.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <vector>
-
-enum class PadKind {
-    dualshock4_usb,
-    dualsense_usb,
-    dualsense_bluetooth,
-};
-
-// The kinds as scripts name them: dualshock4 and dualsense on USB,
-// dualsense-bt over Bluetooth.
-std::optional<PadKind> pad_kind_from_name(std::string_view name);
 
 // The bits of a pad's buttons as the reports of both pads carry them: the
 // face buttons in the high nibble of the first byte (under the D-pad's
@@ -66,24 +57,14 @@ enum class PadControl { button, axis, hat };
 // step * 257 - 32768. False for a control the pad does not have.
 bool set_control(PadState &state, PadControl control, int index, int value);
 
-struct PadIdentity {
-    const char *name;     // the HID name the kernel shows
-    std::uint16_t bus;    // BUS_USB or BUS_BLUETOOTH
-    std::uint16_t vendor; // USB ids, the same over Bluetooth
-    std::uint16_t product;
-    std::span<const std::uint8_t> descriptor;
-};
-
-PadIdentity pad_identity(PadKind kind);
-
 using PadAddress = std::array<std::uint8_t, 6>;
 
 class PlaystationPad {
   public:
     // `number` tells pads apart: SDL takes two pads with one address for one
     // pad on two connections, and lists only the USB one.
-    PlaystationPad(PadKind kind, std::uint8_t number)
-        : kind_(kind), address_{0x7c, 0x66, 0xef, 0x3b, 0x21, number}
+    PlaystationPad(PadLayout layout, std::uint8_t number)
+        : layout_(layout), address_{0x7c, 0x66, 0xef, 0x3b, 0x21, number}
     {
     }
 
@@ -101,7 +82,7 @@ class PlaystationPad {
     std::vector<std::uint8_t> full_state(const PadState &state);
     std::vector<std::uint8_t> simple_state(const PadState &state);
 
-    PadKind kind_;
+    PadLayout layout_;
     PadAddress address_;
     std::uint32_t reports_sent_ = 0;
     // A DualSense over Bluetooth sends the short report until a driver reads

@@ -1,12 +1,14 @@
 #include "scenario.h"
 
 #include "../process.h"
+#include "hid_kinds.h"
 #include "input_script.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -15,46 +17,30 @@
 namespace vm {
 namespace {
 
-// The pads uhid_devices plays, as SDL's HIDAPI drivers show them: SDL's
-// controls (hidapi_button()'s order; sticks read from 0 to 255, resting at
-// 128; triggers resting released), no version (uhid gives SDL none), the
-// bus and SDL's name of the pad.
-struct HidapiPad {
-    struct kind shape;
-    int bus;
-    const char *sdl_name;
-};
-
-struct kind hidapi_shape(const char *name, unsigned short product, int buttons)
+// The pads uhid_devices plays (hid_kinds.h) as SDL's HIDAPI drivers show
+// them: SDL's controls (hidapi_button()'s order; sticks read from 0 to 255,
+// resting at 128; triggers resting released) and no version (uhid gives SDL
+// none).
+const struct kind &hidapi_shape(const HidKind &pad)
 {
-    struct kind shape {};
-    shape.name = name;
-    shape.product_name = "";
-    shape.vendor = 0x054c;
-    shape.product = product;
-    shape.button_count = buttons;
-    shape.axis_count = 6;
-    for (int i = 0; i < shape.axis_count; ++i) {
-        shape.axes[i] = {0, 0, 255, i < 4 ? 128 : 0, 0}; // sticks, then triggers
-    }
-    shape.hats = 1;
-    return shape;
-}
-
-const HidapiPad hidapi_pads[] = {
-    {hidapi_shape("dualshock4", 0x09cc, 12), usb_bus, "PS4 Controller"},
-    {hidapi_shape("dualsense", 0x0ce6, 13), usb_bus, "DualSense Wireless Controller"},
-    {hidapi_shape("dualsense-bt", 0x0ce6, 13), bluetooth_bus, "DualSense Wireless Controller"},
-};
-
-const HidapiPad *find_hidapi_pad(const char *name)
-{
-    for (const HidapiPad &pad : hidapi_pads) {
-        if (std::strcmp(pad.shape.name, name) == 0) {
-            return &pad;
+    static const auto shapes = [] {
+        std::array<struct kind, std::size(hid_kinds)> shapes{};
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            struct kind &shape = shapes[i];
+            shape.name = hid_kinds[i].name;
+            shape.product_name = "";
+            shape.vendor = hid_kinds[i].vendor;
+            shape.product = hid_kinds[i].product;
+            shape.button_count = hid_kinds[i].buttons;
+            shape.axis_count = 6;
+            for (int axis = 0; axis < shape.axis_count; ++axis) {
+                shape.axes[axis] = {0, 0, 255, axis < 4 ? 128 : 0, 0}; // sticks, then triggers
+            }
+            shape.hats = 1;
         }
-    }
-    return nullptr;
+        return shapes;
+    }();
+    return shapes[static_cast<std::size_t>(&pad - hid_kinds)];
 }
 
 Control control_of(script_control control)
@@ -135,8 +121,8 @@ std::vector<ScriptDevice> read_script(const std::filesystem::path &path)
             ScriptDevice plugged;
             plugged.name = step.device;
             plugged.shape = find_kind(step.kind);
-            if (const HidapiPad *pad = find_hidapi_pad(step.kind)) {
-                plugged.shape = &pad->shape;
+            if (const HidKind *pad = find_hid_kind(step.kind)) {
+                plugged.shape = &hidapi_shape(*pad);
                 plugged.bus = pad->bus;
                 plugged.driver = hidapi_driver;
                 plugged.sdl_name = pad->sdl_name;

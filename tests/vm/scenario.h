@@ -23,9 +23,8 @@ using input_report::Device;
 // 257 of SDL's units.
 constexpr int axis_tolerance = 257;
 
-// The buses, as an SDL GUID's first 16 bits hold them.
-constexpr int usb_bus = 0x03;
-constexpr int bluetooth_bus = 0x05;
+// USB, as an SDL GUID's first 16 bits hold a bus.
+constexpr int usb_bus = BUS_USB;
 
 // SDL's HIDAPI driver, the GUID's driver byte.
 constexpr char hidapi_driver = 'h';

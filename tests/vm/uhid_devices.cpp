@@ -92,8 +92,8 @@ void write_event(int fd, const uhid_event &event)
 
 class UhidPad {
   public:
-    UhidPad(std::string name, PadKind kind, std::uint8_t number)
-        : name_(std::move(name)), pad_(kind, number)
+    UhidPad(std::string name, const HidKind &kind, std::uint8_t number)
+        : name_(std::move(name)), pad_(kind.layout, number)
     {
         fd_ = open("/dev/uhid", O_RDWR | O_CLOEXEC);
         if (fd_ < 0) {
@@ -156,15 +156,14 @@ class UhidPad {
     }
 
   private:
-    void create(PadKind kind)
+    void create(const HidKind &kind)
     {
-        const PadIdentity identity = pad_identity(kind);
         uhid_event event{};
         event.type = UHID_CREATE2;
         auto &create = event.u.create2;
         std::snprintf(reinterpret_cast<char *>(create.name), sizeof create.name, "%s",
-                      identity.name);
-        if (identity.bus == BUS_BLUETOOTH) {
+                      kind.hid_name);
+        if (kind.bus == BUS_BLUETOOTH) {
             // Over Bluetooth the kernel gives the adapter's address as phys
             // and the pad's as uniq, where SDL reads a pad's serial.
             const auto &a = pad_.address();
@@ -176,11 +175,11 @@ class UhidPad {
             std::snprintf(reinterpret_cast<char *>(create.phys), sizeof create.phys,
                           "usb-0000:00:14.0-2/input3");
         }
-        create.rd_size = static_cast<std::uint16_t>(identity.descriptor.size());
-        std::memcpy(create.rd_data, identity.descriptor.data(), identity.descriptor.size());
-        create.bus = identity.bus;
-        create.vendor = identity.vendor;
-        create.product = identity.product;
+        create.rd_size = static_cast<std::uint16_t>(kind.descriptor.size());
+        std::memcpy(create.rd_data, kind.descriptor.data(), kind.descriptor.size());
+        create.bus = kind.bus;
+        create.vendor = kind.vendor;
+        create.product = kind.product;
         create.version = 0x0100;
         write_event(fd_, event);
     }
@@ -355,7 +354,7 @@ int main(int argc, char **argv)
         fail("%s", problem);
     }
     auto ours = [&script](const script_step &step) {
-        return pad_kind_from_name(script_kind(&script, step.device)).has_value();
+        return find_hid_kind(script_kind(&script, step.device)) != nullptr;
     };
 
     // The state before the start goes in at the plug: the pad's first
@@ -378,7 +377,7 @@ int main(int argc, char **argv)
             continue;
         }
         if (step.op == script_plug) {
-            pads.emplace_back(step.device, *pad_kind_from_name(step.kind), next_number());
+            pads.emplace_back(step.device, *find_hid_kind(step.kind), next_number());
             continue;
         }
         UhidPad *pad = find_pad(pads, step.device);
@@ -417,7 +416,7 @@ int main(int argc, char **argv)
             if (pad) {
                 fail("%s is plugged in already", step->device);
             }
-            pads.emplace_back(step->device, *pad_kind_from_name(step->kind), next_number());
+            pads.emplace_back(step->device, *find_hid_kind(step->kind), next_number());
             pads.back().recording_started();
         } else if (!pad) {
             fail("%s is not plugged in", step->device);
