@@ -230,7 +230,10 @@ TEST_P(Vm, ReplayGivesTheSameEventsAndFindings)
     std::filesystem::remove(replayed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, Vm, testing::Values("evdev", "hidapi"),
+const testing::Environment *const scripts_checked = testing::AddGlobalTestEnvironment(
+    new EachScriptHasARow(scenarios_dir, names_of(expected_findings)));
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, Vm, testing::ValuesIn(names_of(expected_findings)),
                          [](const testing::TestParamInfo<std::string> &info) {
                              return info.param;
                          });

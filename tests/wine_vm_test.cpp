@@ -511,8 +511,10 @@ TEST_P(WineVm, ViewerFindsWhatTheScriptDid)
     EXPECT_EQ(viewer_findings(scenario.report, own_directory(reports_dir)), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, WineVm,
-                         testing::Values("xinput", "xinput_driver", "directinput", "hidapi"),
+const testing::Environment *const scripts_checked = testing::AddGlobalTestEnvironment(
+    new EachScriptHasARow(scenarios_dir, names_of(wine_scenarios)));
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, WineVm, testing::ValuesIn(names_of(wine_scenarios)),
                          [](const testing::TestParamInfo<std::string> &info) {
                              return info.param;
                          });

@@ -273,6 +273,20 @@ void expect_console_program_recorded(const std::filesystem::path &report,
                   "Report: " + path + newline);
 }
 
+void EachScriptHasARow::SetUp()
+{
+    std::vector<std::string> scripts;
+    for (const auto &entry : std::filesystem::directory_iterator(scripts_)) {
+        if (entry.path().extension() == ".script") {
+            scripts.push_back(entry.path().stem().string());
+        }
+    }
+    std::sort(scripts.begin(), scripts.end());
+    std::vector<std::string> rows = names_;
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(scripts, rows) << "the scripts in " << scripts_ << ", then the test's rows";
+}
+
 std::string read_file(const std::filesystem::path &path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -7,6 +7,7 @@
 #include "uinput_kinds.h"
 
 #include <SDL3/SDL_gamepad.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -120,6 +121,32 @@ void expect_each_device_found(const std::vector<ScriptDevice> &script,
 // standard error, exit status 0 (record.sh keeps them beside the report).
 void expect_console_program_recorded(const std::filesystem::path &report,
                                      const std::string &newline);
+
+// The scenarios of a test's table, for testing::ValuesIn.
+template <typename Table> std::vector<std::string> names_of(const Table &table)
+{
+    std::vector<std::string> names;
+    for (const auto &row : table) {
+        names.push_back(row.first);
+    }
+    return names;
+}
+
+// Before the tests, each script in `scripts` has a row of the test's table
+// (`names`) and each row a script: else every test fails, as a script with
+// no row would be recorded and never compared.
+class EachScriptHasARow : public testing::Environment {
+  public:
+    EachScriptHasARow(std::filesystem::path scripts, std::vector<std::string> names)
+        : scripts_(std::move(scripts)), names_(std::move(names))
+    {
+    }
+    void SetUp() override;
+
+  private:
+    std::filesystem::path scripts_;
+    std::vector<std::string> names_;
+};
 
 std::string read_file(const std::filesystem::path &path);
 
