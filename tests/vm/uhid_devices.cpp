@@ -24,17 +24,16 @@
 // 30 a pad) and the steady reports between them fit however late SDL
 // reads, short of a pass of SDL's loop that takes seconds.
 #include "input_script.h"
+#include "playing.h"
 #include "playstation_pad.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <linux/uhid.h>
 #include <list>
 #include <map>
@@ -42,6 +41,8 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+extern "C" const char emulator_name[] = "uhid_devices";
 
 namespace {
 
@@ -56,28 +57,9 @@ using Clock = std::chrono::steady_clock;
 // guest never let go of a pad reporting every 16 ms.)
 constexpr auto report_interval_before_start = std::chrono::milliseconds(16);
 constexpr auto report_interval_after_start = std::chrono::milliseconds(100);
-// The changes a pad may take after the start: with the steady reports, what
-// the kernel's 64 reports hold for a reader.
-constexpr int max_changes_per_pad = 30;
-// Between two steps after the start: time for SDL to read them in separate
-// updates where it can; the order holds however long a pass takes.
-constexpr auto pace = std::chrono::milliseconds(25);
-// How often the report is read for the start and the end of the recording.
-constexpr auto report_poll = std::chrono::milliseconds(20);
-// The longest wait for the kernel, or for the recording to start or end: a
-// guard against a hang, never a deadline a busy machine should meet.
-constexpr auto guard = std::chrono::seconds(900);
-
-[[noreturn]] void fail(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::fputs("uhid_devices: ", stderr);
-    std::vfprintf(stderr, format, args);
-    std::fputc('\n', stderr);
-    va_end(args);
-    std::exit(1);
-}
+// playing.h's, as the clock here counts them.
+constexpr auto report_poll = std::chrono::milliseconds(report_poll_ms);
+constexpr auto guard = std::chrono::seconds(guard_s);
 
 void write_event(int fd, const uhid_event &event)
 {
@@ -276,33 +258,23 @@ void serve_until(std::list<UhidPad> &pads, Clock::time_point until)
     }
 }
 
-bool file_holds(const char *path, const char *text)
-{
-    std::ifstream file(path);
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Serves the pads until `done` holds, checked every `every`.
+// Serves the pads until `done` holds.
 template <typename Done>
 void serve_while_waiting(std::list<UhidPad> &pads, Done done, const char *what)
 {
     const auto give_up = Clock::now() + guard;
     while (!done()) {
         if (Clock::now() >= give_up) {
-            fail("no %s after %lld s", what, static_cast<long long>(guard.count()));
+            fail("no %s after %d s", what, guard_s);
         }
         serve_until(pads, Clock::now() + report_poll);
     }
 }
 
-constexpr char begin_line[] = "\"phase\":\"begin\"";
-constexpr char complete_line[] = "\"kind\":\"complete\"";
+void serve_a_poll(void *pads)
+{
+    serve_until(*static_cast<std::list<UhidPad> *>(pads), Clock::now() + report_poll);
+}
 
 UhidPad *find_pad(std::list<UhidPad> &pads, const char *name)
 {
@@ -327,16 +299,10 @@ PadControl pad_control(script_control control)
     return PadControl::hat;
 }
 
-// READY, with the number of pads plugged in, in one write.
-void say_ready(const char *path, const std::list<UhidPad> &pads)
+int plugged_count(const std::list<UhidPad> &pads)
 {
-    const auto plugged =
-        std::count_if(pads.begin(), pads.end(), [](const UhidPad &pad) { return pad.plugged(); });
-    std::FILE *file = std::fopen(path, "w");
-    if (!file || std::fprintf(file, "%ld\n", static_cast<long>(plugged)) < 0 ||
-        std::fclose(file) != 0) {
-        fail("%s: %s", path, std::strerror(errno));
-    }
+    return static_cast<int>(
+        std::count_if(pads.begin(), pads.end(), [](const UhidPad &pad) { return pad.plugged(); }));
 }
 
 } // namespace
@@ -370,8 +336,8 @@ int main(int argc, char **argv)
             continue;
         }
         if (!step.before_start) {
-            if (step.op == script_change && ++changes[step.device] > max_changes_per_pad) {
-                fail("%s changes more than %d times", step.device, max_changes_per_pad);
+            if (step.op == script_change) {
+                count_change(&changes[step.device], step.device);
             }
             after_start.push_back(&step);
             continue;
@@ -387,7 +353,7 @@ int main(int argc, char **argv)
         pad->change(pad_control(step.control), step.index, step.value);
     }
     if (pads.empty() && after_start.empty()) {
-        say_ready(ready, pads); // nothing of this emulator's to play
+        say_ready(ready, 0); // nothing of this emulator's to play
         script_free(&script);
         return 0;
     }
@@ -399,18 +365,15 @@ int main(int argc, char **argv)
                                [](const UhidPad &p) { return p.started(); });
         },
         "pad taken by the kernel");
-    say_ready(ready, pads);
-    serve_while_waiting(
-        pads, [report] { return file_holds(report, begin_line); }, "start of the recording");
+    say_ready(ready, plugged_count(pads));
+    wait_for_start(report, serve_a_poll, &pads);
     for (UhidPad &pad : pads) {
         pad.recording_started();
     }
 
     for (const script_step *step : after_start) {
-        serve_until(pads, Clock::now() + pace);
-        if (file_holds(report, complete_line)) {
-            fail("%s: the recording ended before the script: give it a longer window", report);
-        }
+        serve_until(pads, Clock::now() + std::chrono::milliseconds(pace_ms));
+        fail_if_complete(report);
         UhidPad *pad = find_pad(pads, step->device);
         if (step->op == script_plug) {
             if (pad) {
@@ -426,8 +389,7 @@ int main(int argc, char **argv)
             pad->change(pad_control(step->control), step->index, step->value);
         }
     }
-    serve_while_waiting(
-        pads, [report] { return file_holds(report, complete_line); }, "end of the recording");
+    wait_for_end(report, serve_a_poll, &pads);
     pads.clear();
     script_free(&script);
     return 0;

@@ -13,12 +13,12 @@
 #define _POSIX_C_SOURCE 200809L
 
 #include "input_script.h"
+#include "playing.h"
 #include "uinput_kinds.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/uinput.h>
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -26,18 +26,7 @@
 #include <time.h>
 #include <unistd.h>
 
-/* The changes one device may take after the start: each is two events
- * (the value, then the frame's end), and the kernel keeps at least 64 for
- * a reader, so however late SDL reads, none is dropped. */
-enum { max_changes_per_device = 30 };
-
-/* Between two changes: time for SDL to send them as separate updates
- * where it can; the order holds however long a pass takes. */
-enum { pace_ms = 25, poll_ms = 20 };
-
-/* The longest wait for the recording to start or end: a guard against a
- * hang, never a deadline a busy machine should meet. */
-enum { guard_s = 900 };
+const char emulator_name[] = "uinput_devices";
 
 struct device {
     char name[32];
@@ -45,17 +34,6 @@ struct device {
     int fd;
     int changes;
 };
-
-static void fail(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    fputs("uinput_devices: ", stderr);
-    vfprintf(stderr, format, args);
-    fputc('\n', stderr);
-    va_end(args);
-    exit(1);
-}
 
 static void sleep_ms(int ms)
 {
@@ -174,45 +152,19 @@ static void change(struct device *device, const struct script_step *step)
     emit(device->fd, EV_SYN, SYN_REPORT, 0);
 }
 
-/* Whether `path` holds `text`; a file not there yet holds nothing. */
-static int file_holds(const char *path, const char *text)
+static void sleep_a_poll(void *context)
 {
-    FILE *file = fopen(path, "r");
-    if (!file) {
-        return 0;
-    }
-    char line[4096];
-    int found = 0;
-    while (!found && fgets(line, sizeof line, file)) {
-        found = strstr(line, text) != NULL;
-    }
-    fclose(file);
-    return found;
+    (void)context;
+    sleep_ms(report_poll_ms);
 }
 
-static void wait_for(const char *path, const char *text, const char *what)
-{
-    for (int waited = 0; !file_holds(path, text); waited += poll_ms) {
-        if (waited >= guard_s * 1000) {
-            fail("%s: no %s after %d s", path, what, guard_s);
-        }
-        sleep_ms(poll_ms);
-    }
-}
-
-static const char begin_line[] = "\"phase\":\"begin\"";
-static const char complete_line[] = "\"kind\":\"complete\"";
-
-/* Says how many devices are there (READY, in one write), then waits for the
- * recording to start (REPORT, unless NULL). */
+/* Says how many devices are there, then waits for the recording to start
+ * (REPORT, unless NULL). */
 static void start(const char *ready, int plugged, const char *report)
 {
-    FILE *file = fopen(ready, "w");
-    if (!file || fprintf(file, "%d\n", plugged) < 0 || fclose(file) != 0) {
-        fail("%s: %s", ready, strerror(errno));
-    }
+    say_ready(ready, plugged);
     if (report) {
-        wait_for(report, begin_line, "start of the recording");
+        wait_for_start(report, sleep_a_poll, NULL);
     }
 }
 
@@ -261,9 +213,7 @@ int main(int argc, char **argv)
         }
         if (started) {
             sleep_ms(pace_ms);
-            if (file_holds(argv[2], complete_line)) {
-                fail("%s: the recording ended before the script: give it a longer window", argv[2]);
-            }
+            fail_if_complete(argv[2]);
         }
         struct device *device = find_device(devices, count, step->device);
         if (step->op == script_plug) {
@@ -279,14 +229,14 @@ int main(int argc, char **argv)
         } else if (step->op == script_unplug) {
             unplug(device);
         } else {
-            if (started && ++device->changes > max_changes_per_device) {
-                fail("%s changes more than %d times", device->name, max_changes_per_device);
+            if (started) {
+                count_change(&device->changes, device->name);
             }
             change(device, step);
         }
     }
     if (ours) {
-        wait_for(argv[2], complete_line, "end of the recording");
+        wait_for_end(argv[2], sleep_a_poll, NULL);
     } else {
         start(argv[3], 0, NULL); /* nothing of this emulator's to play */
     }
