@@ -19,12 +19,11 @@ namespace {
 
 using namespace vm;
 
-const std::filesystem::path reports_dir = VM_REPORTS_DIR;
-const std::filesystem::path scenarios_dir = VM_SCENARIOS_DIR;
+const Suite suite = {VM_REPORTS_DIR, VM_SCENARIOS_DIR, nullptr, "\n"};
 
 // The findings each scenario's report must give (and no others), with the
 // device of the script each concerns: the viewer on real SDL's reports.
-const std::map<std::string, std::vector<std::pair<std::string, std::string>>> expected_findings = {
+const std::map<std::string, Findings> expected_findings = {
     {"evdev",
      {{"connected_late", "late"},
       {"disconnected", "spare"},
@@ -35,18 +34,13 @@ const std::map<std::string, std::vector<std::pair<std::string, std::string>>> ex
     {"hidapi", {{"connected_late", "late"}, {"disconnected", "bt"}, {"shared_guid", "ds4"}}},
 };
 
-Scenario load(const std::string &name)
-{
-    return load_scenario(reports_dir, scenarios_dir, name);
-}
-
 class Vm : public testing::TestWithParam<std::string> {};
 
 // The console program as a player runs it, in the VM: its instruction on
 // standard output, nothing on standard error, exit status 0.
 TEST_P(Vm, ConsoleProgramRecorded)
 {
-    expect_console_program_recorded(reports_dir / (GetParam() + ".jsonl"), "\n");
+    expect_console_program_recorded(suite, GetParam());
 }
 
 // Each device the script plugged in before the start is in the start snapshot
@@ -55,15 +49,14 @@ TEST_P(Vm, ConsoleProgramRecorded)
 // device still plugged in, one plugged in during the recording included.
 TEST_P(Vm, SnapshotsHoldTheScriptsStates)
 {
-    const Scenario scenario = load(GetParam());
-    expect_each_device_found(scenario.script, scenario.at_start, scenario.at_end);
+    expect_snapshots_hold_the_scripts_states(suite, GetParam());
 }
 
 // Every change the script made to a device the recorder held is one event,
 // in the script's order.
 TEST_P(Vm, EveryChangeIsAnEventInOrder)
 {
-    const Scenario scenario = load(GetParam());
+    const Scenario scenario = load_scenario(suite, GetParam());
     const input_report::Report &report = scenario.reading.report;
     for (const ScriptDevice &device : scenario.script) {
         if (!scenario.at_start.count(device.name)) {
@@ -100,7 +93,7 @@ TEST_P(Vm, EveryChangeIsAnEventInOrder)
 // ('h') for the HID pads, which SDL names itself.
 TEST_P(Vm, GuidDecodes)
 {
-    const Scenario scenario = load(GetParam());
+    const Scenario scenario = load_scenario(suite, GetParam());
     for (const ScriptDevice &device : scenario.script) {
         const auto &snapshot = device.at_start ? scenario.reading.report.start_devices
                                                : scenario.reading.report.end_devices;
@@ -147,7 +140,7 @@ std::string sdl_mapping(const std::string &guid)
 TEST_P(Vm, MappingIsSdls)
 {
     ASSERT_TRUE(SDL_Init(SDL_INIT_GAMEPAD)) << SDL_GetError();
-    const Scenario scenario = load(GetParam());
+    const Scenario scenario = load_scenario(suite, GetParam());
     int mapped = 0;
     for (const Device &device : scenario.reading.report.start_devices) {
         const std::string expected = sdl_mapping(device.guid);
@@ -168,16 +161,8 @@ TEST_P(Vm, MappingIsSdls)
 // devices (a held button, drift, a disconnect), and nothing else.
 TEST_P(Vm, ViewerFindsWhatTheScriptDid)
 {
-    const Scenario scenario = load(GetParam());
-    std::vector<std::pair<std::string, std::uint32_t>> expected;
-    for (const auto &[code, device] : expected_findings.at(GetParam())) {
-        const auto &found = scenario.at_start.count(device) ? scenario.at_start : scenario.at_end;
-        expected.emplace_back(code, found.count(device) ? found.at(device) : 0);
-    }
-    std::sort(expected.begin(), expected.end());
-    const std::vector<std::pair<std::string, std::uint32_t>> found =
-        viewer_findings(scenario.report, own_directory(reports_dir));
-    EXPECT_EQ(found, expected);
+    expect_viewer_findings(suite, load_scenario(suite, GetParam()),
+                           expected_findings.at(GetParam()));
 }
 
 // The replay through SDL's virtual driver gives back every event but the
@@ -185,8 +170,8 @@ TEST_P(Vm, ViewerFindsWhatTheScriptDid)
 // for no virtual joystick), and the same findings.
 TEST_P(Vm, ReplayGivesTheSameEventsAndFindings)
 {
-    const Scenario scenario = load(GetParam());
-    const std::filesystem::path directory = own_directory(reports_dir);
+    const Scenario scenario = load_scenario(suite, GetParam());
+    const std::filesystem::path directory = own_directory(suite.reports);
     const std::filesystem::path replayed = directory / "replayed.jsonl";
     const Outcome outcome =
         run(INPUT_REPORT_REPLAY_PATH, directory, {scenario.report.string(), replayed.string()});
@@ -231,7 +216,7 @@ TEST_P(Vm, ReplayGivesTheSameEventsAndFindings)
 }
 
 const testing::Environment *const scripts_checked = testing::AddGlobalTestEnvironment(
-    new EachScriptHasARow(scenarios_dir, names_of(expected_findings)));
+    new EachScriptHasARow(suite.scripts, names_of(expected_findings)));
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, Vm, testing::ValuesIn(names_of(expected_findings)),
                          [](const testing::TestParamInfo<std::string> &info) {

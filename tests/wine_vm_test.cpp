@@ -30,9 +30,6 @@ namespace {
 
 using namespace vm;
 
-const std::filesystem::path reports_dir = VM_WINE_REPORTS_DIR;
-const std::filesystem::path scenarios_dir = VM_WINE_SCENARIOS_DIR;
-
 // SDL's Windows drivers, the GUID's driver byte: RawInput, which takes a
 // pad Wine offers to XInput and reads part of it through XInput; XInput,
 // which takes such a pad when RawInput is off (xinput_driver.env); none of
@@ -264,7 +261,7 @@ input_report::Report in_script_numbering(input_report::Report report,
 struct WineScenario {
     char xbox_driver;
     char sony_driver;
-    std::vector<std::pair<std::string, std::string>> findings;
+    Findings findings;
 };
 
 const std::map<std::string, WineScenario> wine_scenarios = {
@@ -283,10 +280,7 @@ const std::map<std::string, WineScenario> wine_scenarios = {
     {"hidapi", {rawinput_driver, hidapi_driver, {}}},
 };
 
-Scenario load(const std::string &name)
-{
-    return load_scenario(reports_dir, scenarios_dir, name, in_script_numbering);
-}
+const Suite suite = {VM_WINE_REPORTS_DIR, VM_WINE_SCENARIOS_DIR, in_script_numbering, "\r\n"};
 
 class WineVm : public testing::TestWithParam<std::string> {};
 
@@ -294,7 +288,7 @@ class WineVm : public testing::TestWithParam<std::string> {};
 // output (in Windows' text mode), nothing on standard error, exit status 0.
 TEST_P(WineVm, ConsoleProgramRecorded)
 {
-    expect_console_program_recorded(reports_dir / (GetParam() + ".jsonl"), "\r\n");
+    expect_console_program_recorded(suite, GetParam());
 }
 
 // Each pad plugged in before the start is in the start snapshot with what
@@ -305,8 +299,7 @@ TEST_P(WineVm, ConsoleProgramRecorded)
 // one before the start.
 TEST_P(WineVm, SnapshotsHoldTheScriptsStates)
 {
-    const Scenario scenario = load(GetParam());
-    expect_each_device_found(scenario.script, scenario.at_start, scenario.at_end);
+    expect_snapshots_hold_the_scripts_states(suite, GetParam());
 }
 
 // The GUID names the Windows driver SDL read each pad through, with the
@@ -315,12 +308,12 @@ TEST_P(WineVm, SnapshotsHoldTheScriptsStates)
 // with no driver only Windows has, the viewer cannot tell them apart.
 TEST_P(WineVm, GuidAndViewerNameTheDriver)
 {
-    const Scenario scenario = load(GetParam());
+    const Scenario scenario = load_scenario(suite, GetParam());
     const bool windows_known =
         std::any_of(scenario.script.begin(), scenario.script.end(), through_xinput);
     const std::string system_driver =
         windows_known ? "DirectInput" : "the system's own joystick driver";
-    const Outcome outcome = run(INPUT_REPORT_VIEW_PATH, own_directory(reports_dir),
+    const Outcome outcome = run(INPUT_REPORT_VIEW_PATH, own_directory(suite.reports),
                                 {"--json", scenario.report.string()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const nlohmann::json view = nlohmann::json::parse(outcome.out, nullptr, false);
@@ -440,7 +433,7 @@ bool in_order_part_of(const std::vector<Change> &recorded, const std::vector<Cha
 // the script's changes, in order, some perhaps left out, and none made up.
 TEST_P(WineVm, EveryChangeIsAnEventInOrder)
 {
-    const Scenario scenario = load(GetParam());
+    const Scenario scenario = load_scenario(suite, GetParam());
     if (const Device *unread = unread_at_start(scenario)) {
         GTEST_SKIP() << "Wine's DirectInput had not read " << describe(*unread)
                      << " when the start snapshot read it";
@@ -497,22 +490,16 @@ TEST_P(WineVm, EveryChangeIsAnEventInOrder)
 // nothing else.
 TEST_P(WineVm, ViewerFindsWhatTheScriptDid)
 {
-    const Scenario scenario = load(GetParam());
+    const Scenario scenario = load_scenario(suite, GetParam());
     if (const Device *unread = unread_at_start(scenario)) {
         GTEST_SKIP() << "Wine's DirectInput had not read " << describe(*unread)
                      << " when the start snapshot read it";
     }
-    std::vector<std::pair<std::string, std::uint32_t>> expected;
-    for (const auto &[code, device] : wine_scenarios.at(GetParam()).findings) {
-        const auto &found = scenario.at_start.count(device) ? scenario.at_start : scenario.at_end;
-        expected.emplace_back(code, found.count(device) ? found.at(device) : 0);
-    }
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(viewer_findings(scenario.report, own_directory(reports_dir)), expected);
+    expect_viewer_findings(suite, scenario, wine_scenarios.at(GetParam()).findings);
 }
 
 const testing::Environment *const scripts_checked = testing::AddGlobalTestEnvironment(
-    new EachScriptHasARow(scenarios_dir, names_of(wine_scenarios)));
+    new EachScriptHasARow(suite.scripts, names_of(wine_scenarios)));
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, WineVm, testing::ValuesIn(names_of(wine_scenarios)),
                          [](const testing::TestParamInfo<std::string> &info) {

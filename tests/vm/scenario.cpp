@@ -234,43 +234,51 @@ const Device *by_instance(const std::vector<Device> &devices, std::uint32_t inst
     return found == devices.end() ? nullptr : &*found;
 }
 
-Scenario load_scenario(const std::filesystem::path &reports, const std::filesystem::path &scripts,
-                       const std::string &name, Renumbering renumber)
+Scenario load_scenario(const Suite &suite, const std::string &name)
 {
     Scenario scenario;
-    scenario.report = reports / (name + ".jsonl");
-    scenario.script = read_script(scripts / (name + ".script"));
+    scenario.report = suite.reports / (name + ".jsonl");
+    scenario.script = read_script(suite.scripts / (name + ".script"));
     scenario.reading = input_report::read_report_file(scenario.report.c_str());
     EXPECT_EQ(scenario.reading.verdict, input_report::Verdict::valid)
         << scenario.report << ": line " << scenario.reading.line << ": "
         << scenario.reading.problem;
-    scenario.compared =
-        renumber ? renumber(scenario.reading.report, scenario.script) : scenario.reading.report;
+    scenario.compared = suite.renumber ? suite.renumber(scenario.reading.report, scenario.script)
+                                       : scenario.reading.report;
     scenario.at_start = find_in_snapshot(scenario.script, scenario.compared.start_devices, true);
     scenario.at_end =
         find_in_snapshot(scenario.script, scenario.compared.end_devices, false, scenario.at_start);
     return scenario;
 }
 
-void expect_each_device_found(const std::vector<ScriptDevice> &script,
-                              const std::map<std::string, std::uint32_t> &at_start,
-                              const std::map<std::string, std::uint32_t> &at_end)
+void expect_console_program_recorded(const Suite &suite, const std::string &name)
 {
-    for (const ScriptDevice &device : script) {
-        EXPECT_EQ(at_start.count(device.name), device.at_start ? 1u : 0u) << device.name;
-        EXPECT_EQ(at_end.count(device.name), device.at_end ? 1u : 0u) << device.name;
-    }
-}
-
-void expect_console_program_recorded(const std::filesystem::path &report,
-                                     const std::string &newline)
-{
-    const std::string path = report.string();
+    const std::string path = (suite.reports / (name + ".jsonl")).string();
     EXPECT_EQ(read_file(path + ".status"), "0\n");
     EXPECT_EQ(read_file(path + ".stderr"), "");
     EXPECT_EQ(read_file(path + ".stdout"),
-              "Press and release controller buttons, move sticks and D-pad." + newline +
-                  "Report: " + path + newline);
+              "Press and release controller buttons, move sticks and D-pad." + suite.newline +
+                  "Report: " + path + suite.newline);
+}
+
+void expect_snapshots_hold_the_scripts_states(const Suite &suite, const std::string &name)
+{
+    const Scenario scenario = load_scenario(suite, name);
+    for (const ScriptDevice &device : scenario.script) {
+        EXPECT_EQ(scenario.at_start.count(device.name), device.at_start ? 1u : 0u) << device.name;
+        EXPECT_EQ(scenario.at_end.count(device.name), device.at_end ? 1u : 0u) << device.name;
+    }
+}
+
+void expect_viewer_findings(const Suite &suite, const Scenario &scenario, const Findings &expected)
+{
+    std::vector<std::pair<std::string, std::uint32_t>> instances;
+    for (const auto &[code, device] : expected) {
+        const auto &found = scenario.at_start.count(device) ? scenario.at_start : scenario.at_end;
+        instances.emplace_back(code, found.count(device) ? found.at(device) : 0);
+    }
+    std::sort(instances.begin(), instances.end());
+    EXPECT_EQ(viewer_findings(scenario.report, own_directory(suite.reports)), instances);
 }
 
 void EachScriptHasARow::SetUp()

@@ -103,24 +103,37 @@ struct Scenario {
 using Renumbering = input_report::Report (*)(input_report::Report report,
                                              const std::vector<ScriptDevice> &script);
 
+// What sets a test program's scenarios apart: where their reports and
+// scripts are, how a report's driver numbers controls if otherwise than the
+// script (`renumber`), and how its console program ends lines.
+struct Suite {
+    std::filesystem::path reports, scripts;
+    Renumbering renumber;
+    std::string newline;
+};
+
 // Reads REPORTS/NAME.jsonl and SCRIPTS/NAME.script, and finds the script's
-// devices in the report, renumbered by `renumber` if the report's driver
-// numbers controls otherwise than the script.
-Scenario load_scenario(const std::filesystem::path &reports, const std::filesystem::path &scripts,
-                       const std::string &name, Renumbering renumber = nullptr);
+// devices in the report, renumbered by the suite's `renumber` if it has one.
+Scenario load_scenario(const Suite &suite, const std::string &name);
 
-// Each device of the script is in the start snapshot's `at_start` if
-// plugged in before the start, and in the end one's `at_end` if not
-// unplugged.
-void expect_each_device_found(const std::vector<ScriptDevice> &script,
-                              const std::map<std::string, std::uint32_t> &at_start,
-                              const std::map<std::string, std::uint32_t> &at_end);
+// The tests every suite runs on each scenario, written once here.
 
-// The console program as a player runs it recorded `report`: its
-// instruction on standard output, lines ended by `newline`, nothing on
+// The console program as a player runs it recorded NAME: its instruction on
+// standard output, lines ended by the suite's `newline`, nothing on
 // standard error, exit status 0 (record.sh keeps them beside the report).
-void expect_console_program_recorded(const std::filesystem::path &report,
-                                     const std::string &newline);
+void expect_console_program_recorded(const Suite &suite, const std::string &name);
+
+// Each device of NAME's script is in the start snapshot, with its state
+// there, if plugged in before the start, and in the end one, with its last
+// state, if not unplugged.
+void expect_snapshots_hold_the_scripts_states(const Suite &suite, const std::string &name);
+
+// Findings, each with the script's device it concerns.
+using Findings = std::vector<std::pair<std::string, std::string>>;
+
+// The viewer finds `expected` on the scenario's report, each of its device
+// (instance 0 for one the report has not), and nothing else.
+void expect_viewer_findings(const Suite &suite, const Scenario &scenario, const Findings &expected);
 
 // The scenarios of a test's table, for testing::ValuesIn.
 template <typename Table> std::vector<std::string> names_of(const Table &table)
