@@ -1,4 +1,4 @@
-# Sourced by the set-up scripts, after sdl3.sh: a Debian root of another
+# Sourced by the set-up scripts, after lib.sh: a Debian root of another
 # suite, made with mmdebstrap from the mirror the system's apt uses, for the
 # packages Debian 12 has too old (SDL 3.4, Wine 10, mingw-w64 12). A root is
 # kept in the per-user cache under a name taken from what it is made of

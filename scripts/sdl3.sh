@@ -1,52 +1,5 @@
-# Shared by the set-up scripts: apt, the system's Debian mirror, and SDL 3
-# built from Debian's libsdl3 source package into a per-user cache.
-# Sourced; expects `set -euo pipefail`.
-
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/input_report
-
-say() { printf 'setup: %s\n' "$*" >&2; }
-die() { say "error: $*"; exit 1; }
-
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-
-apt_updated=
-apt_install() {
-  local missing=() pkg
-  for pkg in "$@"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
-      missing+=("$pkg")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  say "installing ${missing[*]}"
-  if [ -z "$apt_updated" ]; then
-    as_root apt-get update -qq >&2 || die "apt-get update failed"
-    apt_updated=1
-  fi
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null || die "could not install ${missing[*]}"
-}
-
-# The first Debian archive URI the system's apt uses for its main suite.
-system_mirror() {
-  local f
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    awk '
-      function flush() { if (uri != "" && main && !off) { print uri; found = 1; exit } uri = ""; main = 0; off = 0 }
-      /^[[:space:]]*$/ { flush(); next }
-      /^URIs:/ { uri = ($2 ~ /debian/) ? $2 : "" }
-      /^Suites:/ { for (i = 2; i <= NF; i++) if ($i !~ /-/) main = 1 }
-      /^Enabled:[[:space:]]*no/ { off = 1 }
-      END { if (!found) flush() }' "$f"
-  done
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    awk '$1 == "deb" { sub(/^deb[[:space:]]+(\[[^]]*\][[:space:]]+)?/, ""); split($0, w, /[[:space:]]+/);
-                       if (w[2] !~ /-/ && w[1] ~ /debian/) { print w[1]; exit } }' "$f"
-  done
-}
+# SDL 3 for the set-up scripts: found on the system, or built from Debian's
+# libsdl3 source package into the per-user cache. Sourced after lib.sh.
 
 sdl_found_on_system() {
   pkg-config --exists 'sdl3 >= 3.2' 2>/dev/null && return 0

@@ -11,7 +11,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-. "$root/scripts/sdl3.sh"
+say_prefix=setup
+. "$root/scripts/lib.sh"
 . "$root/scripts/debian-root.sh"
 
 suite=unstable

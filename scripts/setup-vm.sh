@@ -12,7 +12,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-. "$root/scripts/sdl3.sh"
+say_prefix=setup
+. "$root/scripts/lib.sh"
 
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 [ -n "$codename" ] || die "the system names no release codename in /etc/os-release"
@@ -42,7 +43,7 @@ kernel_package=$(apt-cache depends linux-image-amd64 2>/dev/null |
   awk '$1 == "Depends:" && $2 ~ /^linux-image-/ { print $2; exit }')
 [ -n "$kernel_package" ] || die "apt names no kernel image for linux-image-amd64"
 kernel_version=$(apt-cache show "$kernel_package" | awk '/^Version:/ { print $2; exit }')
-kernel_dir=$cache/vm-$kernel_package-$kernel_version
+kernel_dir=$(vm_kernel_dir "$kernel_package-$kernel_version")
 if [ ! -f "$kernel_dir/.complete" ]; then
   say "downloading $kernel_package $kernel_version into $kernel_dir"
   mkdir -p "$cache"

@@ -20,6 +20,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=$(realpath -m "${1:-$root/build-windows}")
 linux_build_dir=${2:-}
+say_prefix=setup
+. "$root/scripts/lib.sh"
 . "$root/scripts/sdl3.sh"
 . "$root/scripts/debian-root.sh"
 
@@ -113,7 +115,7 @@ point_linux_build_at_windows() {
 apt_install cmake make
 mkdir -p "$build_dir"
 windows_root=$(debian_root trixie "${windows_packages[@]}") || die "the Windows root cannot be made"
-ln -sfn "$windows_root" "$cache/windows-root"
+ln -sfn "$windows_root" "$windows_root_link"
 cross_build
 package=$(package)
 export WINEDEBUG=-all

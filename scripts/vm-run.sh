@@ -23,7 +23,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-. "$root/scripts/sdl3.sh"
+say_prefix=vm-run
+. "$root/scripts/lib.sh"
 
 rw_dirs=() modules=(virtio_pci 9pnet_virtio 9p overlay evdev uinput uhid hid_generic) udev=0
 while [ $# -gt 0 ]; do
@@ -38,8 +39,7 @@ while [ $# -gt 0 ]; do
 done
 [ $# -gt 0 ] || die "usage: scripts/vm-run.sh [--rw DIR]... [--udev] [--module NAME]... [--] COMMAND [ARG]..."
 
-kernel_dir=$(ls -d "$cache"/vm-linux-image-* 2>/dev/null | sort -V | tail -n 1)
-[ -n "$kernel_dir" ] && [ -f "$kernel_dir/.complete" ] ||
+kernel_dir=$(cached_vm_kernel) ||
   die "no kernel for the test bed in $cache: run scripts/setup-vm.sh"
 vmlinuz=$(ls "$kernel_dir"/boot/vmlinuz-* | head -n 1)
 module_root=$(ls -d "$kernel_dir"/lib/modules/* | head -n 1)
