@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154
 # Shared by the project's scripts: messages, apt, the system's Debian
 # mirror and the paths of the per-user cache. Sourced; the script sets
 # say_prefix, the name its messages start with, and `set -euo pipefail`.
@@ -59,4 +60,31 @@ system_mirror() {
     awk '$1 == "deb" { sub(/^deb[[:space:]]+(\[[^]]*\][[:space:]]+)?/, ""); split($0, w, /[[:space:]]+/);
                        if (w[2] !~ /-/ && w[1] ~ /debian/) { print w[1]; exit } }' "$f"
   done
+}
+
+# Builds TARGET in the cache, replacing what is there: runs FUNCTION [ARG]...
+# with one more argument, a new directory beside TARGET that it fills, then
+# marks that complete (.complete, empty unless FUNCTION wrote what it was
+# built with there) and moves it into place whole. Other runs may be
+# building the same TARGET, and a build that fails or is cut short leaves
+# only its hidden directory, which nothing takes for TARGET and which is
+# removed unless the script is killed outright. Returns FUNCTION's status
+# when it fails. Where the call is tested (`cached_build ... || die`),
+# `set -e` is off in FUNCTION, which then checks its own commands.
+cached_build() {
+  local target=$1
+  shift
+  mkdir -p "${target%/*}" || return
+  (
+    work=$(mktemp -d "${target%/*}/.${target##*/}.XXXXXX") || exit
+    trap 'rm -rf "$work"' EXIT
+    # As mkdir makes a directory: mktemp's is for its owner alone.
+    chmod "$(umask -S)" "$work" || exit
+    # Not in a list, where `set -e` would be off for FUNCTION.
+    "$@" "$work"
+    status=$?
+    [ "$status" -eq 0 ] || exit "$status"
+    [ -e "$work/.complete" ] || : >"$work/.complete" || exit
+    rm -rf "$target" && mv "$work" "$target"
+  )
 }

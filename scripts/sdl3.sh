@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154
 # SDL 3 for the set-up scripts: found on the system, or built from Debian's
 # libsdl3 source package into the per-user cache. Sourced after lib.sh.
 
@@ -123,13 +124,31 @@ sdl_has_windows_drivers() {
   done
 }
 
+# Builds SDL 3 for TARGET ($1) and PREFIX ($2) from the source unpacked in
+# WORK ($3), installed into DIR ($4), and writes there what it was built with.
+sdl_build_into() {
+  local target=$1 prefix=$2 work=$3 dir=$4 options
+  mapfile -t options < <(sdl_options "$target")
+  [ "$target" = windows ] &&
+    options+=(-DCMAKE_TOOLCHAIN_FILE="$work/src/sdl/build-scripts/cmake-toolchain-mingw64-x86_64.cmake")
+  "${sdl_build_in[@]}" cmake -S "$work/src/sdl" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_INSTALL_LIBDIR=lib "${options[@]}" >"$work/configure.log" 2>&1 ||
+    { tail -n 30 "$work/configure.log" >&2; die "SDL configuration failed"; }
+  "${sdl_build_in[@]}" cmake --build "$work/build" -j "$(nproc)" >"$work/build.log" 2>&1 ||
+    { tail -n 30 "$work/build.log" >&2; die "SDL build failed"; }
+  DESTDIR="$work/stage" "${sdl_build_in[@]}" cmake --install "$work/build" >/dev/null &&
+    cp -a "$work/stage$prefix/." "$dir" || die "SDL install failed"
+  [ "$target" != windows ] || sdl_has_windows_drivers "$work/build" ||
+    die "SDL was built without one of its Windows joystick drivers"
+  sdl_stamp "$target" >"$dir/.complete"
+}
+
 # Builds SDL 3 for TARGET (linux, or windows with mingw-w64) with the
-# console options into the cache, through a temporary prefix that is moved
-# into place only when complete. Prints the prefix. Given the PREFIX of an
-# SDL already in the cache, builds only a newer one the archive serves, and
-# otherwise prints that PREFIX.
+# console options into the cache (cached_build). Prints the prefix. Given
+# the PREFIX of an SDL already in the cache, builds only a newer one the
+# archive serves, and otherwise prints that PREFIX.
 build_sdl() {
-  local target=$1 cached=${2:-} work version prefix options
+  local target=$1 cached=${2:-} work version prefix
   apt_install dpkg-dev
   mkdir -p "$cache"
   work=$(mktemp -d "$cache/.sdl3-build.XXXXXX")
@@ -143,22 +162,8 @@ build_sdl() {
     return 0
   fi
   prefix=$cache/sdl3-$target-$version
-  mapfile -t options < <(sdl_options "$target")
-  [ "$target" = windows ] &&
-    options+=(-DCMAKE_TOOLCHAIN_FILE="$work/src/sdl/build-scripts/cmake-toolchain-mingw64-x86_64.cmake")
   say "building SDL $version for $target (takes a few minutes)"
-  "${sdl_build_in[@]}" cmake -S "$work/src/sdl" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_INSTALL_LIBDIR=lib "${options[@]}" >"$work/configure.log" 2>&1 ||
-    { tail -n 30 "$work/configure.log" >&2; die "SDL configuration failed"; }
-  "${sdl_build_in[@]}" cmake --build "$work/build" -j "$(nproc)" >"$work/build.log" 2>&1 ||
-    { tail -n 30 "$work/build.log" >&2; die "SDL build failed"; }
-  DESTDIR="$work/stage" "${sdl_build_in[@]}" cmake --install "$work/build" >/dev/null ||
-    die "SDL install failed"
-  [ "$target" != windows ] || sdl_has_windows_drivers "$work/build" ||
-    die "SDL was built without one of its Windows joystick drivers"
-  sdl_stamp "$target" >"$work/stage$prefix/.complete"
-  rm -rf "$prefix"
-  mv "$work/stage$prefix" "$prefix"
+  cached_build "$prefix" sdl_build_into "$target" "$prefix" "$work" || exit 1
   rm -rf "$work"
   trap - EXIT
   say "SDL $version for $target installed in $prefix"

@@ -108,24 +108,25 @@ poweroff -f
 # The directories to share go to the init through the initramfs' /rw, which
 # is written per run; everything else is cached.
 key=$( (printf '%s' "$init_script"; printf '%s\n' "${ordered[@]}"; cat /bin/busybox) | sha256sum | cut -c1-16)
-initramfs=$kernel_dir/initramfs-$key.cpio.gz
-if [ ! -f "$initramfs" ]; then
-  work=$(mktemp -d "$kernel_dir/.initramfs.XXXXXX")
-  mkdir -p "$work"/{bin,proc,sys,dev,modules,newroot}
-  cp /bin/busybox "$work/bin/busybox"
-  printf '%s' "$init_script" >"$work/init"
-  chmod +x "$work/init"
+initramfs_dir=$kernel_dir/initramfs-$key
+initramfs=$initramfs_dir/initramfs.cpio.gz
+# Writes DIR/initramfs.cpio.gz from its tree, laid out in DIR/.tree.
+initramfs_into() {
+  local tree=$1/.tree f base
+  mkdir -p "$tree"/{bin,proc,sys,dev,modules,newroot}
+  cp /bin/busybox "$tree/bin/busybox"
+  printf '%s' "$init_script" >"$tree/init"
+  chmod +x "$tree/init"
   for f in "${ordered[@]}"; do
     base=${f##*/}
-    xz -dcf "$f" >"$work/modules/${base%%.ko*}.ko"
-    echo "${base%%.ko*}.ko" >>"$work/modules/order"
+    xz -dcf "$f" >"$tree/modules/${base%%.ko*}.ko"
+    echo "${base%%.ko*}.ko" >>"$tree/modules/order"
   done
-  # Built beside the cache's copy and moved into place whole: other runs
-  # may be building the same one.
-  (cd "$work" && find . | cpio -o -H newc --quiet | gzip -1) >"$work.cpio.gz"
-  mv "$work.cpio.gz" "$initramfs"
-  rm -rf "$work"
-fi
+  (cd "$tree" && find . | cpio -o -H newc --quiet | gzip -1) >"$1/initramfs.cpio.gz"
+  rm -rf "$tree"
+}
+# Other runs may be building the same one.
+[ -f "$initramfs_dir/.complete" ] || cached_build "$initramfs_dir" initramfs_into
 
 ctl=$(mktemp -d /tmp/vm-run.XXXXXX)
 trap 'rm -rf "$ctl"' EXIT
