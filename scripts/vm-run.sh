@@ -68,46 +68,10 @@ add_module() {
 for m in "${modules[@]}"; do add_module "$m"; done
 
 # The initramfs, cached by what goes into it.
-init_script='#!/bin/busybox sh
-/bin/busybox --install -s /bin
-mount -t proc proc /proc
-mount -t sysfs sys /sys
-mount -t devtmpfs dev /dev
-for m in $(cat /modules/order); do insmod /modules/$m || echo "init: insmod $m failed"; done
-arg() { sed -n "s/.*input_report\.$1=\([^ ]*\).*/\1/p" /proc/cmdline; }
-ctl=$(arg ctl)
-mkdir -p /newroot
-mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000,cache=loose,ro root /newroot ||
-  { echo "init: cannot mount the root"; poweroff -f; }
-mount -t proc proc /newroot/proc
-mount -t sysfs sys /newroot/sys
-mount -t devtmpfs dev /newroot/dev
-mkdir -p /newroot/dev/pts /newroot/dev/shm
-mount -t devpts devpts /newroot/dev/pts
-mount -t tmpfs shm /newroot/dev/shm
-mount -t tmpfs run /newroot/run
-# This machine'"'"'s /tmp shows through (a build or a clone may be there),
-# and what the guest writes there stays in the guest.
-mkdir -p /overlay
-mount -t tmpfs overlay /overlay
-mkdir -p /overlay/tmp /overlay/work
-chmod 1777 /overlay/tmp
-mount -t overlay overlay -o lowerdir=/newroot/tmp,upperdir=/overlay/tmp,workdir=/overlay/work /newroot/tmp ||
-  echo "init: cannot lay /tmp over"
-i=0
-while read -r dir; do
-  mkdir -p "/newroot$dir"
-  mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000 rw$i "/newroot$dir" ||
-    echo "init: cannot mount $dir"
-  i=$((i + 1))
-done < /rw
-chroot /newroot /bin/bash "$ctl/run"
-sync
-poweroff -f
-'
+init=$root/scripts/vm-init.sh
 # The directories to share go to the init through the initramfs' /rw, which
 # is written per run; everything else is cached.
-key=$( (printf '%s' "$init_script"; printf '%s\n' "${ordered[@]}"; cat /bin/busybox) | sha256sum | cut -c1-16)
+key=$( (cat "$init"; printf '%s\n' "${ordered[@]}"; cat /bin/busybox) | sha256sum | cut -c1-16)
 initramfs_dir=$kernel_dir/initramfs-$key
 initramfs=$initramfs_dir/initramfs.cpio.gz
 # Writes DIR/initramfs.cpio.gz from its tree, laid out in DIR/.tree.
@@ -115,7 +79,7 @@ initramfs_into() {
   local tree=$1/.tree f base
   mkdir -p "$tree"/{bin,proc,sys,dev,modules,newroot}
   cp /bin/busybox "$tree/bin/busybox"
-  printf '%s' "$init_script" >"$tree/init"
+  cp "$init" "$tree/init"
   chmod +x "$tree/init"
   for f in "${ordered[@]}"; do
     base=${f##*/}
