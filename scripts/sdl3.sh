@@ -112,15 +112,19 @@ fetch_sdl_source() {
   return 1
 }
 
-# Whether the SDL in BUILD_DIR has every Windows joystick driver the
-# players' pads need: the toolchain decides some (Windows.Gaming.Input needs
-# mingw-w64 12's header), and SDL leaves out quietly what it cannot build.
+# Whether the SDL in BUILD_DIR, installed in DIR, has every Windows joystick
+# driver the players' pads need: the toolchain decides some
+# (Windows.Gaming.Input needs mingw-w64 12's header), and SDL leaves out
+# quietly what it cannot build. The cross-compiler reads SDL's build
+# configuration.
 sdl_has_windows_drivers() {
   local config driver
   config=$(find "$1" -name SDL_build_config.h | head -n 1)
   for driver in SDL_JOYSTICK_DINPUT SDL_JOYSTICK_XINPUT SDL_JOYSTICK_RAWINPUT SDL_JOYSTICK_WGI \
     SDL_JOYSTICK_HIDAPI; do
-    grep -q "^#define $driver 1" "$config" || { say "SDL's build has no $driver"; return 1; }
+    printf '#include "%s"\n#if %s != 1\n#error\n#endif\n' "$config" "$driver" |
+      "${sdl_build_in[@]}" x86_64-w64-mingw32-gcc-posix -E -I "$2/include" -x c - >/dev/null 2>&1 ||
+      { say "SDL's build has no $driver"; return 1; }
   done
 }
 
@@ -138,7 +142,7 @@ sdl_build_into() {
     { tail -n 30 "$work/build.log" >&2; die "SDL build failed"; }
   DESTDIR="$work/stage" "${sdl_build_in[@]}" cmake --install "$work/build" >/dev/null &&
     cp -a "$work/stage$prefix/." "$dir" || die "SDL install failed"
-  [ "$target" != windows ] || sdl_has_windows_drivers "$work/build" ||
+  [ "$target" != windows ] || sdl_has_windows_drivers "$work/build" "$dir" ||
     die "SDL was built without one of its Windows joystick drivers"
   sdl_stamp "$target" >"$dir/.complete"
 }
