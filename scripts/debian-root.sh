@@ -11,6 +11,9 @@
 # Valid-Until date; apt checks its signature all the same.
 debian_root_aptopt='Acquire::Check-Valid-Until "false"'
 
+# The versions of ROOT's packages, one "PACKAGE VERSION" a line.
+debian_root_versions() { echo "$1.versions"; }
+
 # The root's path for SUITE and PACKAGES, made or not.
 debian_root_path() {
   local key
@@ -43,7 +46,7 @@ debian_root() {
     mirror=$(system_mirror | head -n 1)
     [ -n "$mirror" ] || { say "no Debian mirror found in the system's apt sources"; return 1; }
     say "making a Debian $suite root (takes a few minutes)"
-    cached_build "$target" debian_root_into "$suite" "$mirror" "$target.versions" "$@" || return 1
+    cached_build "$target" debian_root_into "$suite" "$mirror" "$(debian_root_versions "$target")" "$@" || return 1
   fi
   echo "$target"
 }

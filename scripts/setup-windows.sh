@@ -51,7 +51,7 @@ windows_gtest_into() {
 # the prefix.
 windows_gtest() {
   local version prefix
-  version=$(sed -n 's/^googletest //p' "$windows_root.versions" | sed 's/-[^-]*$//')
+  version=$(sed -n 's/^googletest //p' "$(debian_root_versions "$windows_root")" | sed 's/-[^-]*$//')
   prefix=$cache/gtest-windows-$version
   if [ ! -f "$prefix/.complete" ]; then
     say "building GoogleTest $version for windows"
@@ -67,7 +67,7 @@ cross_build() {
   # The newest SDL source the archive serves, built once (see
   # sdl_source_suites); the one in the cache while there is none newer.
   sdl_build_in=(in_root)
-  sdl_toolchain=$(grep mingw "$windows_root.versions")
+  sdl_toolchain=$(grep mingw "$(debian_root_versions "$windows_root")")
   sdl_prefix=$(cached_sdl windows) || sdl_prefix=
   sdl_prefix=$(build_sdl windows "$sdl_prefix")
   gtest_prefix=$(windows_gtest)
