@@ -65,12 +65,13 @@ system_mirror() {
 # Builds TARGET in the cache, replacing what is there: runs FUNCTION [ARG]...
 # with one more argument, a new directory beside TARGET that it fills, then
 # marks that complete (.complete, empty unless FUNCTION wrote what it was
-# built with there) and moves it into place whole. Other runs may be
-# building the same TARGET, and a build that fails or is cut short leaves
-# only its hidden directory, which nothing takes for TARGET and which is
-# removed unless the script is killed outright. Returns FUNCTION's status
-# when it fails. Where the call is tested (`cached_build ... || die`),
-# `set -e` is off in FUNCTION, which then checks its own commands.
+# built with there) and moves it into place whole. Of runs building the
+# same TARGET at once, the first one done is kept. A build that fails or is
+# cut short leaves only its hidden directory, which nothing takes for
+# TARGET and which is removed unless the script is killed outright.
+# Returns FUNCTION's status when it fails. Where the call is tested
+# (`cached_build ... || die`), `set -e` is off in FUNCTION, which then
+# checks its own commands.
 cached_build() {
   local target=$1
   shift
@@ -85,6 +86,10 @@ cached_build() {
     status=$?
     [ "$status" -eq 0 ] || exit "$status"
     [ -e "$work/.complete" ] || : >"$work/.complete" || exit
-    rm -rf "$target" && mv "$work" "$target"
+    # A run that built the same meanwhile may be reading it: it stays.
+    if [ -f "$target/.complete" ] && cmp -s "$work/.complete" "$target/.complete"; then
+      exit 0
+    fi
+    rm -rf "$target" && mv -T "$work" "$target"
   )
 }
