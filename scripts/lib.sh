@@ -1,7 +1,8 @@
 # shellcheck shell=bash disable=SC2154
 # Shared by the project's scripts: messages, apt, the system's Debian
-# mirror and the paths of the per-user cache. Sourced; the script sets
-# say_prefix, the name its messages start with, and `set -euo pipefail`.
+# mirror, the paths of the per-user cache and the builds kept there
+# (cached_build). Sourced; the script sets say_prefix, the name its
+# messages start with, and `set -euo pipefail`.
 
 # The per-user cache, where set-ups and other clones find what was built.
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/input_report
@@ -11,7 +12,7 @@ windows_root_link=$cache/windows-root
 windows_wine_prefix() { echo "$(readlink -e "$windows_root_link").wine"; }
 # The test bed's kernel for PACKAGE-VERSION, as scripts/setup-vm.sh unpacks it.
 vm_kernel_dir() { echo "$cache/vm-$1"; }
-# The newest complete kernel in the cache; returns 1 when there is none.
+# The newest kernel in the cache, when complete; returns 1 otherwise.
 cached_vm_kernel() {
   local d
   d=$(ls -d "$(vm_kernel_dir linux-image-)"* 2>/dev/null | sort -V | tail -n 1)
