@@ -8,9 +8,10 @@
 #   scripts/in-windows-root.sh COMMAND [ARG]...
 set -euo pipefail
 tree=$(cd "$(dirname "$0")/.." && pwd)
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/input_report
-sysroot=$(readlink -e "$cache/windows-root") ||
-  { echo "in-windows-root.sh: no Windows root in $cache: run scripts/setup-windows.sh" >&2; exit 1; }
+say_prefix=in-windows-root.sh
+. "$tree/scripts/lib.sh"
+sysroot=$(readlink -e "$windows_root_link") ||
+  { say "no Windows root in $cache: run scripts/setup-windows.sh"; exit 1; }
 dirs=("$tree" "$cache")
 [ "$PWD" = / ] || dirs+=("$PWD")
 export INPUT_REPORT_IN_WINDOWS_ROOT=1

@@ -1,52 +1,6 @@
-# Shared by the set-up scripts: apt, the system's Debian mirror, and SDL 3
-# built from Debian's libsdl3 source package into a per-user cache.
-# Sourced; expects `set -euo pipefail`.
-
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/input_report
-
-say() { printf 'setup: %s\n' "$*" >&2; }
-die() { say "error: $*"; exit 1; }
-
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-
-apt_updated=
-apt_install() {
-  local missing=() pkg
-  for pkg in "$@"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
-      missing+=("$pkg")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  say "installing ${missing[*]}"
-  if [ -z "$apt_updated" ]; then
-    as_root apt-get update -qq >&2 || die "apt-get update failed"
-    apt_updated=1
-  fi
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null || die "could not install ${missing[*]}"
-}
-
-# The first Debian archive URI the system's apt uses for its main suite.
-system_mirror() {
-  local f
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    awk '
-      function flush() { if (uri != "" && main && !off) { print uri; found = 1; exit } uri = ""; main = 0; off = 0 }
-      /^[[:space:]]*$/ { flush(); next }
-      /^URIs:/ { uri = ($2 ~ /debian/) ? $2 : "" }
-      /^Suites:/ { for (i = 2; i <= NF; i++) if ($i !~ /-/) main = 1 }
-      /^Enabled:[[:space:]]*no/ { off = 1 }
-      END { if (!found) flush() }' "$f"
-  done
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    awk '$1 == "deb" { sub(/^deb[[:space:]]+(\[[^]]*\][[:space:]]+)?/, ""); split($0, w, /[[:space:]]+/);
-                       if (w[2] !~ /-/ && w[1] ~ /debian/) { print w[1]; exit } }' "$f"
-  done
-}
+# shellcheck shell=bash disable=SC2154
+# SDL 3 for the set-up scripts: found on the system, or built from Debian's
+# libsdl3 source package into the per-user cache. Sourced after lib.sh.
 
 sdl_found_on_system() {
   pkg-config --exists 'sdl3 >= 3.2' 2>/dev/null && return 0
@@ -158,25 +112,47 @@ fetch_sdl_source() {
   return 1
 }
 
-# Whether the SDL in BUILD_DIR has every Windows joystick driver the
-# players' pads need: the toolchain decides some (Windows.Gaming.Input needs
-# mingw-w64 12's header), and SDL leaves out quietly what it cannot build.
+# Whether the SDL in BUILD_DIR, installed in DIR, has every Windows joystick
+# driver the players' pads need: the toolchain decides some
+# (Windows.Gaming.Input needs mingw-w64 12's header), and SDL leaves out
+# quietly what it cannot build. The cross-compiler reads SDL's build
+# configuration.
 sdl_has_windows_drivers() {
   local config driver
   config=$(find "$1" -name SDL_build_config.h | head -n 1)
   for driver in SDL_JOYSTICK_DINPUT SDL_JOYSTICK_XINPUT SDL_JOYSTICK_RAWINPUT SDL_JOYSTICK_WGI \
     SDL_JOYSTICK_HIDAPI; do
-    grep -q "^#define $driver 1" "$config" || { say "SDL's build has no $driver"; return 1; }
+    printf '#include "%s"\n#if %s != 1\n#error\n#endif\n' "$config" "$driver" |
+      "${sdl_build_in[@]}" x86_64-w64-mingw32-gcc-posix -E -I "$2/include" -x c - >/dev/null 2>&1 ||
+      { say "SDL's build has no $driver"; return 1; }
   done
 }
 
+# Builds SDL 3 for TARGET ($1) and PREFIX ($2) from the source unpacked in
+# WORK ($3), installed into DIR ($4), and writes there what it was built with.
+sdl_build_into() {
+  local target=$1 prefix=$2 work=$3 dir=$4 options
+  mapfile -t options < <(sdl_options "$target")
+  [ "$target" = windows ] &&
+    options+=(-DCMAKE_TOOLCHAIN_FILE="$work/src/sdl/build-scripts/cmake-toolchain-mingw64-x86_64.cmake")
+  "${sdl_build_in[@]}" cmake -S "$work/src/sdl" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_INSTALL_LIBDIR=lib "${options[@]}" >"$work/configure.log" 2>&1 ||
+    { tail -n 30 "$work/configure.log" >&2; die "SDL configuration failed"; }
+  "${sdl_build_in[@]}" cmake --build "$work/build" -j "$(nproc)" >"$work/build.log" 2>&1 ||
+    { tail -n 30 "$work/build.log" >&2; die "SDL build failed"; }
+  DESTDIR="$work/stage" "${sdl_build_in[@]}" cmake --install "$work/build" >/dev/null &&
+    cp -a "$work/stage$prefix/." "$dir" || die "SDL install failed"
+  [ "$target" != windows ] || sdl_has_windows_drivers "$work/build" "$dir" ||
+    die "SDL was built without one of its Windows joystick drivers"
+  sdl_stamp "$target" >"$dir/.complete"
+}
+
 # Builds SDL 3 for TARGET (linux, or windows with mingw-w64) with the
-# console options into the cache, through a temporary prefix that is moved
-# into place only when complete. Prints the prefix. Given the PREFIX of an
-# SDL already in the cache, builds only a newer one the archive serves, and
-# otherwise prints that PREFIX.
+# console options into the cache (cached_build). Prints the prefix. Given
+# the PREFIX of an SDL already in the cache, builds only a newer one the
+# archive serves, and otherwise prints that PREFIX.
 build_sdl() {
-  local target=$1 cached=${2:-} work version prefix options
+  local target=$1 cached=${2:-} work version prefix
   apt_install dpkg-dev
   mkdir -p "$cache"
   work=$(mktemp -d "$cache/.sdl3-build.XXXXXX")
@@ -190,22 +166,8 @@ build_sdl() {
     return 0
   fi
   prefix=$cache/sdl3-$target-$version
-  mapfile -t options < <(sdl_options "$target")
-  [ "$target" = windows ] &&
-    options+=(-DCMAKE_TOOLCHAIN_FILE="$work/src/sdl/build-scripts/cmake-toolchain-mingw64-x86_64.cmake")
   say "building SDL $version for $target (takes a few minutes)"
-  "${sdl_build_in[@]}" cmake -S "$work/src/sdl" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_INSTALL_LIBDIR=lib "${options[@]}" >"$work/configure.log" 2>&1 ||
-    { tail -n 30 "$work/configure.log" >&2; die "SDL configuration failed"; }
-  "${sdl_build_in[@]}" cmake --build "$work/build" -j "$(nproc)" >"$work/build.log" 2>&1 ||
-    { tail -n 30 "$work/build.log" >&2; die "SDL build failed"; }
-  DESTDIR="$work/stage" "${sdl_build_in[@]}" cmake --install "$work/build" >/dev/null ||
-    die "SDL install failed"
-  [ "$target" != windows ] || sdl_has_windows_drivers "$work/build" ||
-    die "SDL was built without one of its Windows joystick drivers"
-  sdl_stamp "$target" >"$work/stage$prefix/.complete"
-  rm -rf "$prefix"
-  mv "$work/stage$prefix" "$prefix"
+  cached_build "$prefix" sdl_build_into "$target" "$prefix" "$work" || exit 1
   rm -rf "$work"
   trap - EXIT
   say "SDL $version for $target installed in $prefix"

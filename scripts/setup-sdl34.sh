@@ -11,7 +11,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-. "$root/scripts/sdl3.sh"
+say_prefix=setup
+. "$root/scripts/lib.sh"
 . "$root/scripts/debian-root.sh"
 
 suite=unstable
@@ -24,11 +25,12 @@ packages=(cmake make g++ pkg-config nlohmann-json3-dev unicode-data libgtest-dev
 skip() { say "cannot make the SDL $sdl_series root: $*"; exit 2; }
 
 target=$(debian_root "$suite" "${packages[@]}") || skip "the reason is above"
-sdl=$(sed -n 's/^libsdl3-dev //p' "$target.versions")
+versions=$(debian_root_versions "$target")
+sdl=$(sed -n 's/^libsdl3-dev //p' "$versions")
 case $sdl in
   "$sdl_series".*) ;;
-  *) rm -rf "$target" "$target.versions"; skip "$suite has SDL $sdl, not $sdl_series" ;;
+  *) rm -rf "$target" "$versions"; skip "$suite has SDL $sdl, not $sdl_series" ;;
 esac
 say "Debian $suite root in $target, with:"
-sed 's/^/setup:   /' "$target.versions" >&2
+sed "s/^/$say_prefix:   /" "$versions" >&2
 echo "$target"

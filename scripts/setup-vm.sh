@@ -12,7 +12,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-. "$root/scripts/sdl3.sh"
+say_prefix=setup
+. "$root/scripts/lib.sh"
 
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 [ -n "$codename" ] || die "the system names no release codename in /etc/os-release"
@@ -42,22 +43,19 @@ kernel_package=$(apt-cache depends linux-image-amd64 2>/dev/null |
   awk '$1 == "Depends:" && $2 ~ /^linux-image-/ { print $2; exit }')
 [ -n "$kernel_package" ] || die "apt names no kernel image for linux-image-amd64"
 kernel_version=$(apt-cache show "$kernel_package" | awk '/^Version:/ { print $2; exit }')
-kernel_dir=$cache/vm-$kernel_package-$kernel_version
+kernel_dir=$(vm_kernel_dir "$kernel_package-$kernel_version")
+# Downloads the package into DIR and unpacks it there.
+kernel_into() {
+  local dir=$1 opts=()
+  # apt's download sandbox user cannot write into a home directory.
+  [ "$(id -u)" -eq 0 ] && opts+=(-o APT::Sandbox::User=root)
+  (cd "$dir" && apt-get "${opts[@]}" -qq download "$kernel_package=$kernel_version" >&2) ||
+    die "could not download $kernel_package"
+  dpkg-deb -x "$dir"/*.deb "$dir" || die "could not unpack $kernel_package"
+  rm "$dir"/*.deb
+}
 if [ ! -f "$kernel_dir/.complete" ]; then
   say "downloading $kernel_package $kernel_version into $kernel_dir"
-  mkdir -p "$cache"
-  work=$(mktemp -d "$cache/.vm-kernel.XXXXXX")
-  trap 'rm -rf "$work"' EXIT
-  # apt's download sandbox user cannot write into a home directory.
-  opts=()
-  [ "$(id -u)" -eq 0 ] && opts+=(-o APT::Sandbox::User=root)
-  (cd "$work" && apt-get "${opts[@]}" -qq download "$kernel_package=$kernel_version" >&2) ||
-    die "could not download $kernel_package"
-  dpkg-deb -x "$work"/*.deb "$work/root" || die "could not unpack $kernel_package"
-  touch "$work/root/.complete"
-  rm -rf "$kernel_dir"
-  mv "$work/root" "$kernel_dir"
-  rm -rf "$work"
-  trap - EXIT
+  cached_build "$kernel_dir" kernel_into
 fi
 echo "$kernel_dir"

@@ -20,6 +20,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=$(realpath -m "${1:-$root/build-windows}")
 linux_build_dir=${2:-}
+say_prefix=setup
+. "$root/scripts/lib.sh"
 . "$root/scripts/sdl3.sh"
 . "$root/scripts/debian-root.sh"
 
@@ -31,26 +33,29 @@ windows_packages=(cmake make gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-pos
 # A command in the root, the build directory with it.
 in_root() { (cd "$build_dir" && "$root/scripts/in-windows-root.sh" "$@"); }
 
-# GoogleTest for the Windows suites, cached like SDL: built in a temporary
-# directory and moved into place when complete. Prints the prefix.
+# Builds GoogleTest for PREFIX into DIR, its build tree and log in DIR
+# until done.
+windows_gtest_into() {
+  local prefix=$1 dir=$2
+  in_root cmake -S /usr/src/googletest -B "$dir/.build" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF \
+    >"$dir/.build.log" 2>&1 &&
+    in_root cmake --build "$dir/.build" -j "$(nproc)" >>"$dir/.build.log" 2>&1 &&
+    DESTDIR="$dir/.stage" in_root cmake --install "$dir/.build" >>"$dir/.build.log" 2>&1 &&
+    cp -a "$dir/.stage$prefix/." "$dir" ||
+    { tail -n 30 "$dir/.build.log" >&2; return 1; }
+  rm -rf "$dir/.build" "$dir/.build.log" "$dir/.stage"
+}
+
+# GoogleTest for the Windows suites, cached like SDL (cached_build). Prints
+# the prefix.
 windows_gtest() {
-  local version prefix work
-  version=$(sed -n 's/^googletest //p' "$windows_root.versions" | sed 's/-[^-]*$//')
+  local version prefix
+  version=$(sed -n 's/^googletest //p' "$(debian_root_versions "$windows_root")" | sed 's/-[^-]*$//')
   prefix=$cache/gtest-windows-$version
   if [ ! -f "$prefix/.complete" ]; then
     say "building GoogleTest $version for windows"
-    mkdir -p "$cache"
-    work=$(mktemp -d "$cache/.gtest-build.XXXXXX")
-    in_root cmake -S /usr/src/googletest -B "$work/build" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
-      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF \
-      >"$work/build.log" 2>&1 &&
-      in_root cmake --build "$work/build" -j "$(nproc)" >>"$work/build.log" 2>&1 &&
-      DESTDIR="$work/stage" in_root cmake --install "$work/build" >>"$work/build.log" 2>&1 ||
-      { tail -n 30 "$work/build.log" >&2; rm -rf "$work"; die "the GoogleTest build failed"; }
-    touch "$work/stage$prefix/.complete"
-    rm -rf "$prefix"
-    mv "$work/stage$prefix" "$prefix"
-    rm -rf "$work"
+    cached_build "$prefix" windows_gtest_into "$prefix" || die "the GoogleTest build failed"
   fi
   echo "$prefix"
 }
@@ -62,7 +67,7 @@ cross_build() {
   # The newest SDL source the archive serves, built once (see
   # sdl_source_suites); the one in the cache while there is none newer.
   sdl_build_in=(in_root)
-  sdl_toolchain=$(grep mingw "$windows_root.versions")
+  sdl_toolchain=$(grep mingw "$(debian_root_versions "$windows_root")")
   sdl_prefix=$(cached_sdl windows) || sdl_prefix=
   sdl_prefix=$(build_sdl windows "$sdl_prefix")
   gtest_prefix=$(windows_gtest)
@@ -83,23 +88,24 @@ package() {
   ls "$build_dir"/input_report-*-windows-x64.zip
 }
 
-# One prefix for every run, made before tests start Wine side by side, in
-# a temporary directory moved into place when complete. Wine's null display
-# driver: there is no display, and Wine 10's Wayland driver says so on
-# standard error at every start.
+# Makes a Wine prefix in DIR, with Wine's null display driver: there is no
+# display, and Wine 10's Wayland driver says so on standard error at every
+# start.
+wine_prefix_into() {
+  WINEPREFIX=$1 in_root /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 &&
+    WINEPREFIX=$1 in_root /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' \
+      /v Graphics /d null /f >/dev/null 2>&1 &&
+    WINEPREFIX=$1 in_root /usr/lib/wine/wineserver -w
+}
+
+# One prefix for every run, made (cached_build) before tests start Wine
+# side by side.
 wine_prefix() {
-  local prefix=$windows_root.wine work
+  local prefix
+  prefix=$(windows_wine_prefix)
   if [ ! -f "$prefix/.complete" ]; then
     say "creating the Wine prefix in $prefix"
-    work=$(mktemp -d "$cache/.wine-prefix.XXXXXX")
-    WINEPREFIX=$work in_root /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 &&
-      WINEPREFIX=$work in_root /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' \
-        /v Graphics /d null /f >/dev/null 2>&1 &&
-      WINEPREFIX=$work in_root /usr/lib/wine/wineserver -w ||
-      { rm -rf "$work"; die "making the Wine prefix failed"; }
-    touch "$work/.complete"
-    rm -rf "$prefix"
-    mv "$work" "$prefix"
+    cached_build "$prefix" wine_prefix_into || die "making the Wine prefix failed"
   fi
 }
 
@@ -113,7 +119,7 @@ point_linux_build_at_windows() {
 apt_install cmake make
 mkdir -p "$build_dir"
 windows_root=$(debian_root trixie "${windows_packages[@]}") || die "the Windows root cannot be made"
-ln -sfn "$windows_root" "$cache/windows-root"
+ln -sfn "$windows_root" "$windows_root_link"
 cross_build
 package=$(package)
 export WINEDEBUG=-all

@@ -24,6 +24,8 @@ case "${1:-}" in
   --bench) mode=bench; shift ;;
 esac
 build_dir=${1:-$root/build}
+say_prefix=setup
+. "$root/scripts/lib.sh"
 . "$root/scripts/sdl3.sh"
 
 apt_install cmake make g++ pkg-config nlohmann-json3-dev unicode-data

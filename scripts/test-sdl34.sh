@@ -18,7 +18,8 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=$(realpath -m "${1:-$repo/build-sdl34}")
 jobs=${JOBS:-$(nproc)}
-. "$repo/scripts/sdl3.sh"
+say_prefix=test-sdl34
+. "$repo/scripts/lib.sh"
 
 skipped() {
   printf '\n*** SDL 3.4 leg SKIPPED: %s;\n*** only SDL 3.2 was tested.\n\n' "$1" >&2
@@ -54,8 +55,7 @@ in_root() {
 # up: the guest runs the root's build of the program and the emulators
 # (scripts/in-root.sh), and the root's vm_tests compare the reports.
 vm=ON
-kernel=$(ls -d "$cache"/vm-linux-image-*/.complete 2>/dev/null | head -n 1)
-if [ -z "$kernel" ] || ! command -v qemu-system-x86_64 >/dev/null; then
+if ! cached_vm_kernel >/dev/null || ! command -v qemu-system-x86_64 >/dev/null; then
   vm=OFF
   printf '\n*** SDL 3.4 leg: the VM scenarios SKIPPED: no test bed (scripts/setup-vm.sh).\n\n' >&2
 fi

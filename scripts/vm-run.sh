@@ -23,7 +23,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-. "$root/scripts/sdl3.sh"
+say_prefix=vm-run
+. "$root/scripts/lib.sh"
 
 rw_dirs=() modules=(virtio_pci 9pnet_virtio 9p overlay evdev uinput uhid hid_generic) udev=0
 while [ $# -gt 0 ]; do
@@ -38,8 +39,7 @@ while [ $# -gt 0 ]; do
 done
 [ $# -gt 0 ] || die "usage: scripts/vm-run.sh [--rw DIR]... [--udev] [--module NAME]... [--] COMMAND [ARG]..."
 
-kernel_dir=$(ls -d "$cache"/vm-linux-image-* 2>/dev/null | sort -V | tail -n 1)
-[ -n "$kernel_dir" ] && [ -f "$kernel_dir/.complete" ] ||
+kernel_dir=$(cached_vm_kernel) ||
   die "no kernel for the test bed in $cache: run scripts/setup-vm.sh"
 vmlinuz=$(ls "$kernel_dir"/boot/vmlinuz-* | head -n 1)
 module_root=$(ls -d "$kernel_dir"/lib/modules/* | head -n 1)
@@ -68,64 +68,29 @@ add_module() {
 for m in "${modules[@]}"; do add_module "$m"; done
 
 # The initramfs, cached by what goes into it.
-init_script='#!/bin/busybox sh
-/bin/busybox --install -s /bin
-mount -t proc proc /proc
-mount -t sysfs sys /sys
-mount -t devtmpfs dev /dev
-for m in $(cat /modules/order); do insmod /modules/$m || echo "init: insmod $m failed"; done
-arg() { sed -n "s/.*input_report\.$1=\([^ ]*\).*/\1/p" /proc/cmdline; }
-ctl=$(arg ctl)
-mkdir -p /newroot
-mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000,cache=loose,ro root /newroot ||
-  { echo "init: cannot mount the root"; poweroff -f; }
-mount -t proc proc /newroot/proc
-mount -t sysfs sys /newroot/sys
-mount -t devtmpfs dev /newroot/dev
-mkdir -p /newroot/dev/pts /newroot/dev/shm
-mount -t devpts devpts /newroot/dev/pts
-mount -t tmpfs shm /newroot/dev/shm
-mount -t tmpfs run /newroot/run
-# This machine'"'"'s /tmp shows through (a build or a clone may be there),
-# and what the guest writes there stays in the guest.
-mkdir -p /overlay
-mount -t tmpfs overlay /overlay
-mkdir -p /overlay/tmp /overlay/work
-chmod 1777 /overlay/tmp
-mount -t overlay overlay -o lowerdir=/newroot/tmp,upperdir=/overlay/tmp,workdir=/overlay/work /newroot/tmp ||
-  echo "init: cannot lay /tmp over"
-i=0
-while read -r dir; do
-  mkdir -p "/newroot$dir"
-  mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000 rw$i "/newroot$dir" ||
-    echo "init: cannot mount $dir"
-  i=$((i + 1))
-done < /rw
-chroot /newroot /bin/bash "$ctl/run"
-sync
-poweroff -f
-'
+init=$root/scripts/vm-init.sh
 # The directories to share go to the init through the initramfs' /rw, which
 # is written per run; everything else is cached.
-key=$( (printf '%s' "$init_script"; printf '%s\n' "${ordered[@]}"; cat /bin/busybox) | sha256sum | cut -c1-16)
-initramfs=$kernel_dir/initramfs-$key.cpio.gz
-if [ ! -f "$initramfs" ]; then
-  work=$(mktemp -d "$kernel_dir/.initramfs.XXXXXX")
-  mkdir -p "$work"/{bin,proc,sys,dev,modules,newroot}
-  cp /bin/busybox "$work/bin/busybox"
-  printf '%s' "$init_script" >"$work/init"
-  chmod +x "$work/init"
+key=$( (cat "$init"; printf '%s\n' "${ordered[@]}"; cat /bin/busybox) | sha256sum | cut -c1-16)
+initramfs_dir=$kernel_dir/initramfs-$key
+initramfs=$initramfs_dir/initramfs.cpio.gz
+# Writes DIR/initramfs.cpio.gz from its tree, laid out in DIR/.tree.
+initramfs_into() {
+  local tree=$1/.tree f base
+  mkdir -p "$tree"/{bin,proc,sys,dev,modules,newroot}
+  cp /bin/busybox "$tree/bin/busybox"
+  cp "$init" "$tree/init"
+  chmod +x "$tree/init"
   for f in "${ordered[@]}"; do
     base=${f##*/}
-    xz -dcf "$f" >"$work/modules/${base%%.ko*}.ko"
-    echo "${base%%.ko*}.ko" >>"$work/modules/order"
+    xz -dcf "$f" >"$tree/modules/${base%%.ko*}.ko"
+    echo "${base%%.ko*}.ko" >>"$tree/modules/order"
   done
-  # Built beside the cache's copy and moved into place whole: other runs
-  # may be building the same one.
-  (cd "$work" && find . | cpio -o -H newc --quiet | gzip -1) >"$work.cpio.gz"
-  mv "$work.cpio.gz" "$initramfs"
-  rm -rf "$work"
-fi
+  (cd "$tree" && find . | cpio -o -H newc --quiet | gzip -1) >"$1/initramfs.cpio.gz"
+  rm -rf "$tree"
+}
+# Other runs may be building the same one.
+[ -f "$initramfs_dir/.complete" ] || cached_build "$initramfs_dir" initramfs_into
 
 ctl=$(mktemp -d /tmp/vm-run.XXXXXX)
 trap 'rm -rf "$ctl"' EXIT

@@ -6,8 +6,8 @@
 if [ -z "${INPUT_REPORT_IN_WINDOWS_ROOT:-}" ]; then
   exec "$(dirname "$0")/in-windows-root.sh" "$0" "$@"
 fi
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/input_report
-export WINEPREFIX=${WINEPREFIX:-$(readlink -e "$cache/windows-root").wine} WINEDEBUG=${WINEDEBUG:--all}
+. "$(dirname "$0")/lib.sh"
+export WINEPREFIX=${WINEPREFIX:-$(windows_wine_prefix)} WINEDEBUG=${WINEDEBUG:--all}
 # wine64 itself: Debian's wine wrapper warns on every run of a 64-bit
 # program that 32-bit Wine is missing.
 exec /usr/lib/wine/wine64 "$@"

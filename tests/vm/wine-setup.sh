@@ -25,9 +25,10 @@
 # and evdev nodes; without that it never starts the udev backend.
 set -euo pipefail
 zip=$1 shim=$2 dir=$3 env_file=$4
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/input_report
-in_root=$(cd "$(dirname "$0")/../.." && pwd)/scripts/in-windows-root.sh
-cached_prefix=$(readlink -e "$cache/windows-root").wine
+tree=$(cd "$(dirname "$0")/../.." && pwd)
+. "$tree/scripts/lib.sh"
+in_root=$tree/scripts/in-windows-root.sh
+cached_prefix=$(windows_wine_prefix)
 [ -f "$cached_prefix/.complete" ] || { echo "wine-setup.sh: no Wine prefix in $cache: run scripts/setup-windows.sh" >&2; exit 1; }
 
 mkdir -p "$dir/programs"
