@@ -266,7 +266,7 @@ struct WineScenario {
 
 const std::map<std::string, WineScenario> wine_scenarios = {
     {"xinput",
-     {rawinput_driver, directinput_driver, {{"reconnected", "second"}, {"shared_guid", "pad"}}}},
+     {rawinput_driver, directinput_driver, {{"disconnected", "second"}, {"shared_guid", "pad"}}}},
     {"xinput_driver", {xinput_driver, directinput_driver, {}}},
     {"directinput",
      {rawinput_driver,
